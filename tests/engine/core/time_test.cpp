@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/tween.h"
+
+using namespace engine;
+
+namespace {
+
+class Probe : public Component {};
+
+class TimeTest : public ::testing::Test {
+  protected:
+    Engine engine;
+    Probe* probe = nullptr;
+    void SetUp() override { probe = engine.CreateObject("P")->AddComponent<Probe>(); }
+    void Run(double seconds) {
+        int frames = int(std::ceil(seconds * 60 - 1e-9));
+        for (int i = 0; i < frames; ++i) engine.Step(1.0 / 60);
+    }
+};
+
+TEST_F(TimeTest, InvocationsByNameInScheduleOrder) {
+    std::vector<std::string> calls;
+    probe->Invoke("b", 0.5, [&] { calls.push_back("b"); });
+    probe->Invoke("a", 0.5, [&] { calls.push_back("a"); });
+    probe->InvokeRepeating("tick", 0, 1.0, [&] { calls.push_back("tick"); });
+    probe->Invoke("cancelled", 0.2, [&] { calls.push_back("cancelled"); });
+    probe->CancelInvoke("cancelled");
+    EXPECT_TRUE(probe->IsInvoking("tick"));
+    Run(2.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"tick", "b", "a", "tick", "tick"}));
+    probe->CancelInvoke("tick");
+    Run(2);
+    EXPECT_EQ(calls.size(), 5u);
+}
+
+TEST_F(TimeTest, InvocationsEndWithTheirComponent) {
+    int n = 0;
+    probe->InvokeRepeating("tick", 0, 0.1, [&] { ++n; });
+    Run(0.5);
+    int before = n;
+    Destroy(&probe->gameObject());
+    Run(1);
+    EXPECT_GE(before, 5);
+    EXPECT_LE(n, before + 1);
+}
+
+Routine Steps(std::vector<std::string>& log, Engine& e) {
+    log.push_back("start@" + std::to_string(e.frameCount));
+    co_await NextFrame{};
+    log.push_back("next@" + std::to_string(e.frameCount));
+    co_await WaitForSeconds{0.5};
+    log.push_back("half@" + std::to_string(e.frameCount));
+    co_await WaitForEndOfFrame{};
+    log.push_back("eof@" + std::to_string(e.frameCount));
+}
+
+TEST_F(TimeTest, RoutineWaitsForFramesAndSeconds) {
+    std::vector<std::string> log;
+    engine.Step(1.0 / 60); // frame 1
+    probe->StartCoroutine("steps", Steps(log, engine));
+    EXPECT_EQ(log, (std::vector<std::string>{"start@1"})) << "runs at once to its first wait";
+    Run(1);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1], "next@2");
+    EXPECT_EQ(log[2], "half@32"); // 0.5 s after frame 2
+    EXPECT_EQ(log[3], "eof@32");  // same frame, after drawing
+}
+
+Routine Inner(int& stage) {
+    stage = 1;
+    co_await WaitForSeconds{0.25};
+    stage = 2;
+}
+Routine Outer(int& stage, bool& flag, bool& done) {
+    co_await Inner(stage);
+    co_await WaitUntil{[&] { return flag; }};
+    done = true;
+}
+
+TEST_F(TimeTest, NestedRoutinesAndConditions) {
+    int stage = 0;
+    bool flag = false, done = false;
+    probe->StartCoroutine("outer", Outer(stage, flag, done));
+    EXPECT_EQ(stage, 1);
+    Run(0.3);
+    EXPECT_EQ(stage, 2);
+    EXPECT_FALSE(done);
+    flag = true;
+    Run(1.0 / 60);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(probe->IsRunning("outer"));
+}
+
+Routine Forever(int& n) {
+    for (;;) {
+        ++n;
+        co_await NextFrame{};
+    }
+}
+
+TEST_F(TimeTest, StopByNameAndDeactivationStopRoutines) {
+    int a = 0, b = 0;
+    probe->StartCoroutine("x", Forever(a));
+    probe->StartCoroutine("x", Forever(a)); // a second routine under the same name
+    probe->StartCoroutine("y", Forever(b));
+    Run(0.1);
+    probe->StopCoroutine("x");
+    int stoppedAt = a;
+    Run(0.1);
+    EXPECT_EQ(a, stoppedAt);
+    EXPECT_GT(b, 6);
+    probe->gameObject().SetActive(false);
+    int bAt = b;
+    Run(0.1);
+    EXPECT_EQ(b, bAt);
+}
+
+Routine RealWait(bool& done) {
+    co_await WaitForSecondsRealtime{1.0};
+    done = true;
+}
+
+TEST_F(TimeTest, RealTimeWaitsIgnoreTimeScale) {
+    bool realDone = false;
+    int gameTicks = 0;
+    engine.timeScale = 0.5;
+    probe->StartCoroutine("real", RealWait(realDone));
+    probe->Invoke("game", 1.0, [&] { ++gameTicks; });
+    Run(1.02);
+    EXPECT_TRUE(realDone);
+    EXPECT_EQ(gameTicks, 0) << "one second of game time takes two real seconds at half speed";
+    Run(1.0);
+    EXPECT_EQ(gameTicks, 1);
+}
+
+TEST_F(TimeTest, TweensEaseDelayYoyoAndComplete) {
+    GameObject* o = &probe->gameObject();
+    bool complete = false;
+    engine.Tweens().AnchorPosY(o, 260, 0.3)->SetEase(Ease::Linear);
+    auto t = engine.Tweens().Scale(o, {2, 2, 2}, 0.5);
+    t->SetDelay(0.5).SetEase(Ease::OutBack).OnComplete([&] { complete = true; });
+    Run(0.15);
+    EXPECT_NEAR(o->rect().anchoredPosition.y, 130, 10);
+    Run(0.35);
+    EXPECT_FLOAT_EQ(o->rect().anchoredPosition.y, 260);
+    EXPECT_FLOAT_EQ(o->rect().localScale.x, 1) << "delay not over";
+    Run(0.3);
+    EXPECT_GT(o->rect().localScale.x, 2) << "OutBack overshoots";
+    Run(0.3);
+    EXPECT_TRUE(complete);
+    EXPECT_FLOAT_EQ(o->rect().localScale.x, 2);
+
+    float v = 0;
+    engine.Tweens().To(nullptr, [&] { return v; }, [&](float x) { v = x; }, 1, 0.5)->SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
+    Run(0.5);
+    EXPECT_NEAR(v, 1, 0.05);
+    Run(0.5);
+    EXPECT_FLOAT_EQ(v, 0) << "yoyo comes back";
+}
+
+TEST_F(TimeTest, TweenOnDestroyedTargetEndsQuietly) {
+    GameObject* o = engine.CreateObject("Victim");
+    bool complete = false;
+    engine.Tweens().Scale(o, {3, 3, 3}, 1)->OnComplete([&] { complete = true; });
+    Run(0.2);
+    Destroy(o);
+    Run(1.5);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
+}
+
+TEST_F(TimeTest, SequencePlaysItemsInOrder) {
+    GameObject* o = &probe->gameObject();
+    std::vector<std::string> log;
+    auto seq = engine.Tweens().NewSequence();
+    seq->Append(engine.Tweens().AnchorPosX(o, 100, 0.5))
+        .AppendCallback([&] { log.push_back("mid"); })
+        .Append(engine.Tweens().AnchorPosX(o, 0, 0.5))
+        .OnComplete([&] { log.push_back("done"); });
+    Run(0.5);
+    EXPECT_NEAR(o->rect().anchoredPosition.x, 100, 1e-3);
+    Run(0.6);
+    EXPECT_EQ(log, (std::vector<std::string>{"mid", "done"}));
+    EXPECT_NEAR(o->rect().anchoredPosition.x, 0, 1e-3);
+}
+
+TEST(EaseTest, NamesAndEndpoints) {
+    for (const char* n : {"Linear", "InSine", "OutSine", "InCubic", "OutCubic", "OutBack"}) {
+        Ease e = EaseFromName(n);
+        EXPECT_NEAR(Evaluate(e, 0), 0, 1e-4) << n;
+        EXPECT_NEAR(Evaluate(e, 1), 1, 1e-4) << n;
+    }
+    EXPECT_LT(Evaluate(Ease::InCubic, 0.5f), 0.5f);
+    EXPECT_GT(Evaluate(Ease::OutCubic, 0.5f), 0.5f);
+    EXPECT_EQ(EaseFromName("Nonsense"), Ease::Linear);
+}
+
+} // namespace
