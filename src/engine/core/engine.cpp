@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cassert>
 #include <limits>
 
@@ -453,6 +454,16 @@ void Engine::Step(double realDelta) {
 
 void Engine::RequestFrames(double seconds) {
     framesRequestedUntil_ = std::max(framesRequestedUntil_, unscaledTime + seconds);
+}
+
+void Engine::SkipRealTime(double seconds) {
+    if (seconds > 0) unscaledTime += seconds;
+}
+
+double Engine::NowUnixSeconds() const {
+    if (virtualClock_) return virtualClockStart_ + unscaledTime;
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 bool Engine::WantsFrames() const {

@@ -78,6 +78,12 @@ class Engine {
     // Seconds until the next timed invocation or routine is due (or a large number).
     double SecondsUntilNextTimer() const;
     void RequestFrames(double seconds); // keep the loop running for a while (animations)
+    // Real time that passes without frames (the application in the background).
+    void SkipRealTime(double seconds);
+    // Wall clock: seconds since the Unix epoch. Headless runs count from a fixed start (--now).
+    double NowUnixSeconds() const;
+    void SetVirtualClockStart(double unixSeconds) { virtualClockStart_ = unixSeconds; virtualClock_ = true; }
+    bool VirtualClock() const { return virtualClock_; }
 
     // Time.
     double time = 0, unscaledTime = 0, deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
@@ -186,6 +192,8 @@ class Engine {
     std::vector<Key> keysThisFrame_;
     std::vector<InputEvent> pendingInput_;
     double framesRequestedUntil_ = 0;
+    double virtualClockStart_ = 0;
+    bool virtualClock_ = false;
     bool quit_ = false;
     PlatformBackend* platform_ = nullptr;
     FrameHooks* hooks_ = nullptr;

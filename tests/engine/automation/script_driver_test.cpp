@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/automation/script_driver.h"
+#include "engine/platform/application.h"
+
+using namespace engine;
+
+namespace {
+
+class FakeTarget : public DriverTarget {
+  public:
+    std::map<std::string, Vec2> objects;
+    std::vector<std::string> shots;
+    std::optional<Vec2> FindTappable(const std::string& name) override {
+        auto it = objects.find(name);
+        if (it == objects.end()) return std::nullopt;
+        return it->second;
+    }
+    bool Screenshot(const std::filesystem::path& f) override {
+        shots.push_back(f.string());
+        return true;
+    }
+    bool Dump(const std::filesystem::path& f) override { return f.string() != "/nonexistent/dir/x.json"; }
+};
+
+// Records what reaches the components.
+class Listener : public Component {
+  public:
+    std::vector<std::string> log;
+    void Update() override {
+        if (Input::GetKeyDown(Key::Escape)) log.push_back("escape");
+        if (Input::GetKeyDown(Key::Digit5)) log.push_back("5");
+    }
+    void OnApplicationFocus(bool f) override { log.push_back(f ? "focus" : "unfocus"); }
+    void OnApplicationPause(bool p) override { log.push_back(p ? "pause" : "resume"); }
+};
+
+TEST(ScriptParseTest, ErrorsNameTheLine) {
+    struct Case {
+        const char* script;
+        const char* error; // substring; "" = valid
+    };
+    const Case cases[] = {
+        {"wait 1.5\n# comment\ntap BtnPlayClick  # trailing\nkey Escape\nquit\n", ""},
+        {"wait 1\nwiat 2\n", "s.txt:2: unknown step 'wiat'"},
+        {"wait\n", "s.txt:1: 'wait' needs a number"},
+        {"wait -1\n", "s.txt:1:"},
+        {"wait 1x\n", "s.txt:1:"},
+        {"\n\ntap\n", "s.txt:3: 'tap' needs an argument"},
+        {"key Banana\n", "s.txt:1: unknown key 'Banana'"},
+        {"quit now\n", "s.txt:1: 'quit' takes no argument"},
+    };
+    for (const auto& c : cases) {
+        auto p = ParseScript(c.script, "s.txt");
+        if (*c.error == '\0') EXPECT_EQ(p.error, "") << c.script;
+        else EXPECT_NE(p.error.find(c.error), std::string::npos) << c.script << " -> " << p.error;
+    }
+}
+
+TEST(ScriptDriverTest, DrivesFramesKeysBackgroundAndNetwork) {
+    Engine engine;
+    auto* l = engine.CreateObject("L")->AddComponent<Listener>();
+    FakeTarget target;
+    target.objects["Key_5"] = {10, 10};
+    int frames = 0;
+    ScriptDriver d(engine, target, [&] { engine.Step(1.0 / 60); ++frames; }, "s.txt");
+    auto p = ParseScript("wait 1\nkey Escape\nkey 5\nbackground 130\noffline\nscreenshot a.png\ntap Key_5\n", "s.txt");
+    ASSERT_EQ(p.error, "");
+    double before = engine.unscaledTime;
+    EXPECT_EQ(d.Run(p.steps), 0) << d.Error();
+    EXPECT_EQ(frames, 60 + 1 + 1 + 2 + 2);
+    EXPECT_EQ(l->log, (std::vector<std::string>{"escape", "5", "unfocus", "pause", "resume", "focus"}));
+    EXPECT_GE(engine.unscaledTime - before, 130 + 1);
+    EXPECT_LT(engine.time, 2) << "no game time passes in the background";
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    EXPECT_EQ(target.shots, (std::vector<std::string>{"a.png"}));
+    Application::SetReachable(true);
+}
+
+TEST(ScriptDriverTest, MissingObjectEndsTheRunWithStatus2) {
+    Engine engine;
+    FakeTarget target;
+    ScriptDriver d(engine, target, [&] { engine.Step(1.0 / 60); }, "s.txt");
+    auto p = ParseScript("wait 0.1\ntap Nothing\nwait 5\n", "s.txt");
+    EXPECT_EQ(d.Run(p.steps), 2);
+    EXPECT_EQ(d.Error(), "s.txt:2: no active object named 'Nothing' to tap");
+    EXPECT_LT(engine.time, 1);
+}
+
+} // namespace
