@@ -1,0 +1,176 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "game/game_types.h"
+#include "game/random_source.h"
+#include "game/records.h"
+#include "game/sudoku_board.h"
+
+class CellDetails;
+namespace engine {
+class Text;
+}
+
+// The central component of the game screen "SudokuGamePlay" (spec Parts 1.1 to 1.6): the board
+// model (inherited from SudokuBoard, so the Part 1.1 operations are callable on it), number entry
+// and its judgement in both checking modes, the helping actions, completion, the session
+// lifecycle with its saved games, and the construction of the 81 cell views.
+//
+// One instance per game screen, reached through Instance(); a second one removes itself. The
+// board views (CellDetails, keypad, mistake counter, timer) follow it through its static events.
+// Services owned by other units are reached through GameScreenServices (game_screen_services.h).
+class SudokuGamePlay : public engine::Component, public SudokuBoard {
+  public:
+    SudokuGamePlay();
+    ~SudokuGamePlay() override;
+
+    // The live game screen's component, or nullptr. Never creates one.
+    static SudokuGamePlay* Instance();
+
+    // The random source every new SudokuGamePlay draws from (the app sets it from --seed).
+    // nullptr goes back to a clock-seeded source. The source must outlive the games using it.
+    static void SetDefaultRandomSource(RandomSource* source);
+    static RandomSource& DefaultRandomSource();
+
+    // ---- Static events (Part 1.2) ----------------------------------------------------------
+    static inline engine::Event<int, int, int> CellSelectUI;           // row, column, box
+    static inline engine::Event<> CellDeselectUI;                      //
+    static inline engine::Event<int, int, int, int> WrongCellSelectUI; // row, column, box, number
+    static inline engine::Event<int> HighlightCellUI;                  // digit
+    static inline engine::Event<int> OnMistakeSet;                     // mistake count
+    static inline engine::Event<> OnMistakeRest;                       //
+    static inline engine::Event<> OnResetGameUI;                       //
+    static inline engine::Event<bool, int> KeyHide;                    // hide, digit
+    static inline engine::Event<int, int> RemainNumbers;               // digit, remaining count
+    static inline engine::Event<> OnTimerPause;                        //
+    static inline engine::Event<> OnTimerResume;                       //
+
+    // ---- Board model and game-in-progress lists (Part 1.1) ---------------------------------
+    // Geometry: boxRow, boxCol, totalGrid, cellWidth, cellHeight and the three grids
+    // (cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle) come from SudokuBoard.
+    std::vector<CellData> cellDataList; // one per cell, in build order
+    std::vector<UndoData> undoDataList; // oldest first
+    std::vector<CellDetails*> _cellDataList; // the cell views in build order (a destroyed view leaves nullptr)
+
+    // Part 1.1: prepares the board for one game (new puzzle, or the saved game).
+    void CreateGrid();
+
+    // ---- Selection and number entry (Part 1.2) ---------------------------------------------
+    CellDetails* LastSelectedCell() const;
+    int CurrentMistakeCount() const { return _currentMistakeCount; }
+    void SetCurrentMistakeCount(int count) { _currentMistakeCount = count; }
+    bool isPencilPowerEnable = false;
+
+    // Pointer events on the board: each moves the selection (ManageCellSelection).
+    bool WantsPointer() const override { return true; }
+    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnDrag(engine::PointerEventData& e) override;
+    void OnPointerUp(engine::PointerEventData& e) override;
+    void ManageCellSelection(engine::PointerEventData& e);
+    // Selects `cell` for the player by its object (the object or its descendant), as a pointer does.
+    void ManageCellSelection(engine::GameObject* hit);
+
+    void FirstCellSelection(CellDetails* cell);
+    void KeyPressedUI(int number);
+    bool IsNumberPresentInRow(int rowNo, int number) const;
+    bool IsNumberPresentInColumn(int columnNo, int number) const;
+    bool IsNumberPresentInBox(int boxNo, int number) const;
+    void CheckPlacedNumerIsRight();
+    void SetRemainNumber();
+
+    // ---- Hint, erase, pencil and undo (Part 1.3) -------------------------------------------
+    engine::Text* PencilOff = nullptr; // the power-up bar's ON/OFF label
+    bool HintManage();
+    void EraseManage();
+    void PencilManage(engine::Text* label);
+    void UndoManage();
+    void SetPencilOffText();
+
+    // ---- Completion (Part 1.4) --------------------------------------------------------------
+    void CheckGameCompleteUI(int _r, int _c, int _b);
+    bool IsGameComplete() const;
+    engine::Routine LevelComplete(double delay);
+    void SetPrefOfTotalStartedGames();
+    void SetPrefOfTotalCompletedGames();
+    // The flash colour of a completed row, column or box: (187, 217, 250, 255).
+    static constexpr engine::Color kFlashColor{187, 217, 250, 255};
+
+    // ---- Session lifecycle and saved games (Part 1.5) ---------------------------------------
+    bool playAgain = false;
+    bool isHomeButtonPressed = false;
+    bool isLevelCompleted = false;
+    bool isHelpAvailable = false;
+    bool IsAdDisplayedonStart = false;
+    engine::Text* titleText = nullptr;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    void OnPauseTimer();
+    void OnResumeTimer();
+    void OnRescue();
+    void RestartGame();
+    void BtnPauseClick();
+    void BtnBackfromGameplay();
+    void SaveCurrentGame();
+    void LoadSavedPuzzleValues(const SaveGameData& data);
+    void DeleteContinueFile();
+    void LogFirebaseEvent(const std::string& eventName);
+    // The saved-game file of the current game type: the data folder + "/Easy.json" etc.
+    std::string SaveFilePath() const;
+
+    // ---- Grid construction and layout (Part 1.6) --------------------------------------------
+    // The board container (a grid layout with a background image); its parent's rectangle is
+    // the space the board fits into.
+    engine::GameObject* containerTrans = nullptr;
+    // Templates: a box (a grid layout, built empty), its alternative style, and one cell (cell
+    // view, background image, "Text", "Pencil" with "1".."9"), with its alternative style.
+    engine::TemplateFactory boxTemplate;
+    engine::TemplateFactory boxTemplate_1;
+    engine::TemplateFactory cellTemplate;
+    engine::TemplateFactory cellTemplate_1;
+    int design = 0; // 0 the normal style, any other value the alternative style
+    bool isGridGenerated = false;
+
+    void GenerateGridUI();
+    void GirdSizeCalculate();
+    void FirstCellFind();
+    void InvokeResetFunction();
+
+    // Sizes of Part 1.6 for a style: box size and board size (square, in layout units).
+    static float BoxSizeFor(int design, int cellSize = 64);
+    static float BoardSizeFor(int design, int cellSize = 64);
+
+    // The index in cellDataList of the record at (row, col), or -1. `hint` is tried first.
+    int FindCellDataIndex(int row, int col, int hint = -1) const;
+
+  private:
+    static inline engine::Ref<SudokuGamePlay> instance_;
+    static RandomSource* defaultRandom_;
+
+    engine::Routine StartRoutine();
+    CellDetails* CellAt(int row, int col) const;
+    CellData* CellDataFor(const CellDetails& cell);
+    void RebuildPencilNumbers(CellDetails& cell, CellData& data);
+    void FlashCell(CellDetails& cell, int distance);
+    void RaiseKeyHideForAllDigits();
+    bool ModeSolutionChecked() const;
+
+    engine::Ref<CellDetails> _lastSelectedCell;
+    int _currentMistakeCount = 0;
+    bool duplicate_ = false;
+    engine::Subscription keyPressedSubscription_;
+    // Cell views by board position (row * 9 + col), rebuilt with the board: keeps look-ups cheap.
+    std::array<CellDetails*, 81> byPosition_{};
+};
