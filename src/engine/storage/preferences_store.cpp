@@ -1,0 +1,236 @@
+#include "engine/storage/preferences_store.h"
+
+#include "engine/core/log.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/player_prefs.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Quoted(std::string_view s) {
+    return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The int a JSON value holds, if it is an integer in int range.
+std::optional<int> AsInt(const Json& v) {
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+        return std::nullopt;
+    }
+    if (v.is_number_integer()) {
+        auto i = v.get<std::int64_t>();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+PreferencesStore::PreferencesStore() = default;
+
+PreferencesStore::PreferencesStore(DataFolder& folder) : folder_(&folder) {
+    Load();
+}
+
+PreferencesStore::~PreferencesStore() {
+    PlayerPrefs::Forget(this);
+    try {
+        Flush();
+    } catch (...) {
+        // Out of memory while serialising: nothing more can be done here.
+    }
+}
+
+void PreferencesStore::Load() {
+    const std::string file(kFileName);
+    if (!folder_->Exists(kFileName)) return;
+    std::string error;
+    auto text = folder_->Read(kFileName, kMaxFileBytes, &error);
+    if (!text) return StartUnreadable("cannot be read (" + error + ")");
+
+    Json json = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded()) return StartUnreadable("is not valid JSON");
+    if (!json.is_object()) return StartUnreadable("is not a JSON object");
+
+    std::vector<std::string> dropped;
+    for (const auto& member : json.items()) {
+        const Json& value = member.value();
+        if (auto i = AsInt(value))
+            Set(member.key(), *i);
+        else if (value.is_string())
+            Set(member.key(), value.get<std::string>());
+        else
+            dropped.push_back(member.key());
+    }
+    dirty_ = false;
+    if (dropped.empty()) return;
+
+    std::string names;
+    for (std::size_t i = 0; i < dropped.size() && i < 10; ++i)
+        names += (i ? ", " : "") + Quoted(dropped[i]);
+    if (dropped.size() > 10) names += ", ...";
+    std::string message = "preferences: " + file + " has " + std::to_string(dropped.size()) +
+                          " member(s) that are neither 32-bit integers nor strings (" + names +
+                          "); they are dropped, the other " + std::to_string(entries_.size()) + " kept";
+    if (auto aside = folder_->CopyAside(kFileName, &error)) {
+        setAsideAs_ = aside;
+        LogWarning(message + "; the original is kept as " + *aside);
+    } else {
+        pendingAside_ = PendingAside::Copy;
+        failureReported_ = true; // This line stands for the failure streak it opens.
+        LogWarning(message + "; the original cannot be kept aside (" + error +
+                   "), so it is not overwritten until it can be");
+    }
+    dirty_ = true;
+    Flush();
+}
+
+void PreferencesStore::StartUnreadable(const std::string& why) {
+    const std::string file(kFileName);
+    std::string error;
+    if (auto aside = folder_->MoveAside(kFileName, &error)) {
+        setAsideAs_ = aside;
+        LogWarning("preferences: " + file + " " + why + "; moved aside as " + *aside +
+                   "; starting on default settings");
+    } else {
+        pendingAside_ = PendingAside::Move;
+        failureReported_ = true;
+        LogWarning("preferences: " + file + " " + why + " and cannot be moved aside (" + error +
+                   "); starting on default settings; it is kept and not overwritten until it can be moved");
+    }
+}
+
+const PreferencesStore::Value* PreferencesStore::Find(std::string_view key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].value;
+}
+
+int PreferencesStore::GetInt(std::string_view key, int defaultValue) const {
+    const Value* v = Find(key);
+    if (v && std::holds_alternative<int>(*v)) return std::get<int>(*v);
+    return defaultValue;
+}
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const Value* v = Find(key);
+    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+    return std::string(defaultValue);
+}
+
+void PreferencesStore::Set(std::string_view key, Value value) {
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        Value& slot = entries_[it->second].value;
+        if (slot == value) return;
+        slot = std::move(value);
+    } else {
+        index_.emplace(std::string(key), entries_.size());
+        entries_.push_back(Entry{std::string(key), std::move(value)});
+    }
+    dirty_ = true;
+}
+
+void PreferencesStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const {
+    return index_.find(key) != index_.end();
+}
+
+void PreferencesStore::DeleteKey(std::string_view key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return;
+    std::size_t at = it->second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t i = at; i < entries_.size(); ++i)
+        index_.find(entries_[i].key)->second = i;
+    dirty_ = true;
+}
+
+void PreferencesStore::DeleteAll() {
+    if (entries_.empty()) return;
+    entries_.clear();
+    index_.clear();
+    dirty_ = true;
+}
+
+std::vector<std::string> PreferencesStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(entries_.size());
+    for (const auto& e : entries_)
+        keys.push_back(e.key);
+    return keys;
+}
+
+std::string PreferencesStore::Serialize() const {
+    if (entries_.empty()) return "{}\n";
+    std::string out = "{\n";
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        out += "  ";
+        out += Quoted(e.key);
+        out += ": ";
+        if (std::holds_alternative<int>(e.value))
+            out += std::to_string(std::get<int>(e.value));
+        else
+            out += Quoted(std::get<std::string>(e.value));
+        out += i + 1 < entries_.size() ? ",\n" : "\n";
+    }
+    out += "}\n";
+    return out;
+}
+
+bool PreferencesStore::FailFlush(const std::string& reason) {
+    ++failedFlushes_;
+    if (!failureReported_)
+        LogError("preferences: cannot save (" + reason +
+                 "); settings are kept in memory and saving is retried");
+    failureReported_ = true;
+    return false;
+}
+
+bool PreferencesStore::Flush() {
+    if (!dirty_) return true;
+    if (!folder_) {
+        dirty_ = false;
+        return true;
+    }
+    const std::string file(kFileName);
+    std::string error;
+    if (pendingAside_ != PendingAside::None) {
+        auto aside = pendingAside_ == PendingAside::Move ? folder_->MoveAside(kFileName, &error)
+                                                         : folder_->CopyAside(kFileName, &error);
+        if (!aside) return FailFlush(error);
+        setAsideAs_ = aside;
+        pendingAside_ = PendingAside::None;
+        LogInfo("preferences: the damaged " + file + " is now kept as " + *aside);
+    }
+    const std::string text = Serialize();
+    if (text.size() > kMaxFileBytes)
+        return FailFlush("the store would be " + std::to_string(text.size()) + " bytes, above the limit of " +
+                         std::to_string(kMaxFileBytes));
+    if (!folder_->WriteAtomic(kFileName, text, &error)) return FailFlush(error);
+    dirty_ = false;
+    ++writeCount_;
+    if (failedFlushes_ > 0)
+        LogInfo("preferences: saved " + file + " again after " + std::to_string(failedFlushes_) +
+                " failed attempt(s)");
+    failedFlushes_ = 0;
+    failureReported_ = false;
+    return true;
+}
+
+} // namespace engine

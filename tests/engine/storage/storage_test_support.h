@@ -1,0 +1,149 @@
+#pragma once
+// Helpers shared by the storage tests: a scratch folder, a log capture, folder listings, and a
+// temporary per-process file size limit that stands in for a full disk.
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace storage_test {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it at the end.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/storage-test-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) std::abort();
+        path_ = tmpl;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        // Give back write permission that a test may have taken away, so that removal works.
+        for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_directory(ec)) ::chmod(it->path().c_str(), 0700);
+        ::chmod(path_.c_str(), 0700);
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::filesystem::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> ListDir(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline bool IsTempName(const std::string& n) {
+    return n.size() > 12 && n[0] == '.' && n.find(".tmp-") != std::string::npos;
+}
+
+inline int CountTemps(const std::filesystem::path& dir) {
+    int n = 0;
+    for (const auto& name : ListDir(dir))
+        n += IsTempName(name);
+    return n;
+}
+
+// Sends the engine log to a file of its own (and not to stderr) while alive.
+class LogCapture {
+  public:
+    LogCapture() : file_(dir_ / "log.txt") {
+        engine::SetLogFile(file_);
+        engine::SetLogToStderr(false);
+    }
+    ~LogCapture() {
+        engine::SetLogFile({});
+        engine::SetLogToStderr(true);
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(file_));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // Lines containing needle.
+    int Count(std::string_view needle) const {
+        int n = 0;
+        for (const auto& l : Lines())
+            n += l.find(needle) != std::string::npos;
+        return n;
+    }
+    std::string Text() const { return ReadFile(file_); }
+
+  private:
+    ScratchDir dir_;
+    std::filesystem::path file_;
+};
+
+// While alive, this process cannot make any file larger than limit bytes: writes beyond it fail with
+// EFBIG after a short write, the same path through the writer as ENOSPC on a full disk. SIGXFSZ is
+// ignored meanwhile so that the failing write returns instead of killing the process.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = saved_;
+        r.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// True if dir is really read-only for this process (false when running as root or with
+// CAP_DAC_OVERRIDE, where permission bits do not stop writes).
+inline bool FolderRefusesWrites(const std::filesystem::path& dir) {
+    std::filesystem::path probe = dir / "probe";
+    int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0600);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+}
+
+} // namespace storage_test
