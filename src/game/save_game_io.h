@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/records.h"
+
+namespace engine {
+class DataFolder;
+}
+
+// The saved-game file format and its IO (spec Part 1.5): one SaveGameData as UTF-8 JSON, one
+// compact line without spaces, members in the records' field order; "selectedCell" is written as
+// an object member ({} or {"instanceID":N}) that readers ignore.
+//
+// Load, validate, then install: ParseSaveGame reads the text into a staging SaveGameData (members
+// by name, defaults for missing members, unknown members ignored) and checks the whole record;
+// only a record that is a playable game is returned, so a bad file never touches the board.
+
+// Files larger than this are rejected without being read whole.
+inline constexpr std::size_t kMaxSaveGameBytes = 4u << 20; // 4 MiB
+// JSON nesting deeper than this is rejected while parsing (the format needs 3 levels).
+inline constexpr int kMaxSaveGameDepth = 64;
+// More undo records than this are rejected (a long game has a few hundred).
+inline constexpr std::size_t kMaxUndoRecords = 100000;
+
+// The exact file text of data (no trailing newline).
+std::string SerializeSaveGame(const SaveGameData& data);
+
+struct SaveGameParseResult {
+    std::optional<SaveGameData> data; // set exactly when the text is a playable saved game
+    std::string error;                // empty on success, else one line saying why it was rejected
+    explicit operator bool() const { return data.has_value(); }
+};
+
+// Reads and validates a saved game. Never throws, never crashes, bounded time and memory.
+SaveGameParseResult ParseSaveGame(std::string_view text);
+
+// Only the whole-record checks (also run by ParseSaveGame): "" when data is a playable game,
+// else the reason.
+std::string ValidateSaveGame(const SaveGameData& data);
+
+// The saved-game files in the persistent data folder. Names as the game uses them ("/Easy.json").
+namespace SaveGameFile {
+// Replaces the file atomically. False (and one log line) on failure; the old file is then intact.
+bool Save(engine::DataFolder& folder, std::string_view name, const SaveGameData& data);
+// The saved game, or nullopt when the file is missing or unreadable. An unreadable file (too
+// large, not a playable game) is moved aside ("<name>.unreadable-…", kept, so the next save does
+// not overwrite it) and logged once. `error`, when given, receives the reason ("" when missing).
+std::optional<SaveGameData> Load(engine::DataFolder& folder, std::string_view name,
+                                 std::string* error = nullptr);
+// True when the file is gone afterwards (also when it never existed).
+bool Delete(engine::DataFolder& folder, std::string_view name);
+bool Exists(const engine::DataFolder& folder, std::string_view name);
+} // namespace SaveGameFile
