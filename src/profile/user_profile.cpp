@@ -1,0 +1,33 @@
+#include "profile/user_profile.h"
+
+#include "platform/review_service.h"
+
+engine::Event<std::string>::Id
+UserProfile::AddLanguageChangesListener(std::function<void(std::string)> listener) {
+    return LanguageChangesEvent.Add(std::move(listener));
+}
+
+void UserProfile::RemoveLanguageChangesListener(engine::Event<std::string>::Id id) {
+    LanguageChangesEvent.Remove(id);
+}
+
+void UserProfile::LanguageChangedFunction(const std::string& LangName) {
+    LanguageChangesEvent.Raise(LangName);
+}
+
+engine::Routine UserProfile::RequestReviewFlow() {
+    auto request = platform::ReviewService::DefaultInstance().RequestReviewFlow();
+    engine::WaitUntil requestDone = platform::UntilCompleted(request); // named: see platform/task.h
+    co_await std::move(requestDone);
+    if (request.IsFaulted() || request.Result().error != platform::ReviewErrorCode::NoError) co_return;
+    // The client is looked up again rather than held across the wait, so a service uninstalled
+    // meanwhile is never touched; a different one answers InvalidRequest, which ends the flow too.
+    auto launch = platform::ReviewService::DefaultInstance().LaunchReviewFlow(request.Result().info);
+    engine::WaitUntil launchDone = platform::UntilCompleted(launch);
+    co_await std::move(launchDone);
+    // Neither outcome of the launch changes anything.
+}
+
+void UserProfile::StartRequestReviewFlow() {
+    StartCoroutine("RequestReviewFlow", RequestReviewFlow());
+}

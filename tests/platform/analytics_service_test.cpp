@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/application.h"
+#include "platform/analytics_service.h"
+#include "platform/service_test_support.h"
+
+using namespace platform;
+using service_test::Frames;
+
+namespace {
+
+class AnalyticsServiceTest : public ::testing::Test {
+  protected:
+    engine::Engine engine;
+    service_test::LogCapture log;
+    service_test::ScratchDir dir;
+    AnalyticsService svc{dir.path()};
+
+    std::vector<nlohmann::json> Events() const {
+        std::vector<nlohmann::json> out;
+        for (const auto& l : service_test::Lines(service_test::ReadFile(dir / "analytics.jsonl")))
+            out.push_back(nlohmann::json::parse(l));
+        return out;
+    }
+};
+
+TEST_F(AnalyticsServiceTest, EachEventIsOneJsonLineWithTimeNameAndParams) {
+    svc.SetAnalyticsCollectionEnabled(true);
+    Frames(engine, 90); // 1.5 s since launch
+    svc.LogEvent("mode_easy");
+    svc.LogEvent("level", {{"score", std::int64_t(12)}, {"ratio", 0.5}, {"name", std::string("x")}});
+
+    const auto lines = service_test::Lines(service_test::ReadFile(dir / "analytics.jsonl"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], R"({"t":1.5,"event":"mode_easy","params":{}})");
+    EXPECT_EQ(lines[1], R"({"t":1.5,"event":"level","params":{"score":12,"ratio":0.5,"name":"x"}})");
+    EXPECT_EQ(svc.WrittenCount(), 2u);
+}
+
+TEST_F(AnalyticsServiceTest, ScreenViewIsTheStandardEventWithNameAndClass) {
+    svc.SetAnalyticsCollectionEnabled(true);
+    svc.LogScreenView("SudokuGamePlay", "SudokuGamePlay");
+    auto ev = Events();
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0]["event"], "screen_view");
+    EXPECT_EQ(ev[0]["params"],
+              (nlohmann::json{{"screen_name", "SudokuGamePlay"}, {"screen_class", "SudokuGamePlay"}}));
+}
+
+TEST_F(AnalyticsServiceTest, EventsWhileCollectionIsOffAreRetainedAndWrittenWhenSwitchedOn) {
+    EXPECT_FALSE(svc.CollectionEnabled()) << "off until the game switches it on";
+    svc.LogEvent("ads_init_start");
+    Frames(engine, 60);
+    svc.LogEvent("ads_init_done");
+    EXPECT_FALSE(std::filesystem::exists(dir / "analytics.jsonl"));
+    EXPECT_EQ(svc.PendingCount(), 2u);
+
+    Frames(engine, 60);
+    svc.SetAnalyticsCollectionEnabled(true);
+    auto ev = Events();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0]["event"], "ads_init_start");
+    EXPECT_EQ(ev[0]["t"], 0.0) << "the time of logging, not of writing";
+    EXPECT_EQ(ev[1]["event"], "ads_init_done");
+    EXPECT_EQ(ev[1]["t"], 1.0);
+    EXPECT_EQ(svc.PendingCount(), 0u);
+
+    svc.SetAnalyticsCollectionEnabled(false);
+    svc.LogEvent("later");
+    EXPECT_EQ(Events().size(), 2u);
+    svc.SetAnalyticsCollectionEnabled(true);
+    EXPECT_EQ(Events().size(), 3u);
+}
+
+TEST_F(AnalyticsServiceTest, InvalidNamesAreDroppedAndLogged) {
+    svc.SetAnalyticsCollectionEnabled(true);
+    const std::string forty(40, 'a');
+    EXPECT_TRUE(AnalyticsService::IsValidName(forty));
+    EXPECT_TRUE(AnalyticsService::IsValidName("mode_easy_hint_watchvideo"));
+    for (std::string bad : {std::string(41, 'a'), std::string(""), std::string("1st"), std::string("_x"),
+                            std::string("has space"), std::string("dash-ed"), std::string("firebase_x"),
+                            std::string("ga_x"), std::string("google_x"), std::string("caf\xc3\xa9")}) {
+        EXPECT_FALSE(AnalyticsService::IsValidName(bad)) << bad;
+        svc.LogEvent(bad);
+    }
+    svc.LogEvent("ok", {{"bad name", std::string("v")}, {"good", std::string(150, 'v')}});
+    auto ev = Events();
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0]["params"].size(), 1u);
+    EXPECT_EQ(ev[0]["params"]["good"].get<std::string>().size(), AnalyticsService::kMaxTextValueBytes);
+    EXPECT_EQ(svc.DroppedCount(), 10u);
+    EXPECT_EQ(log.Count("analytics: dropped event with an invalid name"), 10);
+    EXPECT_EQ(log.Count("dropped parameter with an invalid name \"bad name\""), 1);
+}
+
+TEST_F(AnalyticsServiceTest, AnUnwritableFolderIsLoggedOnceAndTheEventsWaitInMemory) {
+    AnalyticsService lost(dir / "not-yet" / "data");
+    lost.SetAnalyticsCollectionEnabled(true);
+    lost.LogEvent("one");
+    lost.LogEvent("two");
+    lost.LogScreenView("MainMenu", "MainMenu");
+    EXPECT_EQ(lost.PendingCount(), 3u);
+    EXPECT_EQ(log.Count("analytics: cannot write"), 1);
+
+    std::filesystem::create_directories(dir / "not-yet" / "data");
+    lost.LogEvent("four");
+    EXPECT_EQ(lost.PendingCount(), 0u);
+    EXPECT_EQ(
+        service_test::Lines(service_test::ReadFile(dir / "not-yet" / "data" / "analytics.jsonl")).size(), 4u);
+    EXPECT_EQ(log.Count("analytics: writing"), 1);
+}
+
+TEST_F(AnalyticsServiceTest, RetainedEventsAreBounded) {
+    for (std::size_t i = 0; i < AnalyticsService::kMaxRetainedEvents + 5; ++i)
+        svc.LogEvent("e" + std::to_string(i));
+    EXPECT_EQ(svc.PendingCount(), AnalyticsService::kMaxRetainedEvents);
+    EXPECT_EQ(log.Count("dropping the oldest"), 1);
+    svc.SetAnalyticsCollectionEnabled(true);
+    auto ev = Events();
+    ASSERT_EQ(ev.size(), AnalyticsService::kMaxRetainedEvents);
+    EXPECT_EQ(ev.front()["event"], "e5");
+}
+
+TEST_F(AnalyticsServiceTest, ThePrivateDefaultInstanceWritesToTheDataFolder) {
+    const auto saved = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath(dir.path());
+    AnalyticsService::Install(nullptr);
+    AnalyticsService& def = AnalyticsService::DefaultInstance();
+    EXPECT_EQ(def.FilePath(), dir / "analytics.jsonl");
+    def.SetAnalyticsCollectionEnabled(true);
+    def.LogEvent("mode_daily");
+    EXPECT_EQ(Events().size(), 1u);
+    AnalyticsService::Install(nullptr);
+    engine::Application::SetPersistentDataPath(saved);
+}
+
+} // namespace
