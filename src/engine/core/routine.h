@@ -54,12 +54,15 @@ class Routine {
         }
         std::suspend_always await_transform(NextFrame) { return Set(WaitSpec::Kind::NextFrame, 0); }
         std::suspend_always await_transform(WaitForEndOfFrame) { return Set(WaitSpec::Kind::EndOfFrame, 0); }
-        std::suspend_always await_transform(WaitUntil w) {
+        // Takes a named WaitUntil only: GCC 12 destroys temporaries of a co_await operand twice
+        // (a lambda capturing a string crashes), so `WaitUntil w{...}; co_await w;` is the form.
+        std::suspend_always await_transform(WaitUntil& w) {
             wait = WaitSpec{};
             wait.kind = WaitSpec::Kind::Until;
             wait.condition = std::move(w.condition);
             return {};
         }
+        std::suspend_always await_transform(WaitUntil&& w) = delete;
         std::suspend_always await_transform(Routine&& inner) {
             wait = WaitSpec{};
             child = inner.Release();

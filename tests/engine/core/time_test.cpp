@@ -78,7 +78,8 @@ Routine Inner(int& stage) {
 }
 Routine Outer(int& stage, bool& flag, bool& done) {
     co_await Inner(stage);
-    co_await WaitUntil{[&] { return flag; }};
+    WaitUntil ready{[&] { return flag; }};
+    co_await ready;
     done = true;
 }
 
