@@ -28,7 +28,7 @@ struct WaitForSecondsRealtime {
 struct NextFrame {};
 // co_await WaitForEndOfFrame{};  resume after this frame has been drawn
 struct WaitForEndOfFrame {};
-// co_await WaitUntil{[&]{ return ready; }};  checked once per frame
+// WaitUntil w{[&]{ return ready; }}; co_await w;  checked once per frame
 struct WaitUntil {
     std::function<bool()> condition;
 };
