@@ -42,20 +42,20 @@ struct GameScreenServices {
     std::function<bool()> interstitialShowing;
     std::function<bool()> showInterstitialAd;
 
-    // UserProfile: currentGameSelectionType and currentGamePlayType. Defaults: Easy, NewGame.
+    // UserProfile: currentGameSelectionType and currentGamePlayType. Default: the instance's.
     std::function<GameSelectionType()> gameSelectionType;
     std::function<GamePlayType()> gamePlayType;
-    // FirebaseRemoteConfigHandler: isMistakeAllow (default false) and the range text of a game
-    // type (default: the initial values "60,75", "50,65", "40,55", "30,45", "30,45").
+    // FirebaseRemoteConfigHandler: isMistakeAllow and the range text of a game type. Default: the
+    // instance's values.
     std::function<bool()> isMistakeAllow;
     std::function<std::string(int gameSelectionType)> difficultyRangeText;
-    // Analytics: an event by name without parameters. Default: nothing.
+    // Analytics: an event by name without parameters. Default: the analytics service.
     std::function<void(const std::string& eventName)> analyticsEvent;
     // Localisation: the translated text of a key. Default: engine::Localization::Instance().
     std::function<std::string(std::string_view key)> translate;
 
     // The keypad's static KeyPressed event (Part 2.2): adds the listener, returns its token.
-    // Default: an inactive token (no keypad yet).
+    // Default: KeyPadUIManage::KeyPressed.
     std::function<engine::Subscription(std::function<void(int)> listener)> subscribeKeyPressed;
 
     // Saved games (Part 1.5). The folder path the file names ("/Easy.json") are appended to;

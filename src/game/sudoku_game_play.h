@@ -14,7 +14,7 @@
 #include "game/sudoku_board.h"
 
 class CellDetails;
-namespace engine {
+namespace engine::ui {
 class Text;
 }
 
@@ -37,7 +37,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     // The random source every new SudokuGamePlay draws from (the app sets it from --seed).
     // nullptr goes back to a clock-seeded source. The source must outlive the games using it.
     static void SetDefaultRandomSource(RandomSource* source);
-    static RandomSource& DefaultRandomSource();
+    static RandomSource& DefaultRandom();
 
     // ---- Static events (Part 1.2) ----------------------------------------------------------
     static inline engine::Event<int, int, int> CellSelectUI;           // row, column, box
@@ -86,10 +86,10 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     void SetRemainNumber();
 
     // ---- Hint, erase, pencil and undo (Part 1.3) -------------------------------------------
-    engine::Text* PencilOff = nullptr; // the power-up bar's ON/OFF label
+    engine::ui::Text* PencilOff = nullptr; // the power-up bar's ON/OFF label
     bool HintManage();
     void EraseManage();
-    void PencilManage(engine::Text* label);
+    void PencilManage(engine::ui::Text* label);
     void UndoManage();
     void SetPencilOffText();
 
@@ -108,7 +108,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     bool isLevelCompleted = false;
     bool isHelpAvailable = false;
     bool IsAdDisplayedonStart = false;
-    engine::Text* titleText = nullptr;
+    engine::ui::Text* titleText = nullptr;
 
     void Awake() override;
     void OnEnable() override;
@@ -154,6 +154,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
 
     // The index in cellDataList of the record at (row, col), or -1. `hint` is tried first.
     int FindCellDataIndex(int row, int col, int hint = -1) const;
+    // A cell view going away leaves the board's lists (called by CellDetails).
+    void OnCellViewDestroyed(CellDetails* cell);
 
   private:
     static inline engine::Ref<SudokuGamePlay> instance_;
@@ -161,7 +163,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
 
     engine::Routine StartRoutine();
     CellDetails* CellAt(int row, int col) const;
-    CellData* CellDataFor(const CellDetails& cell);
+    CellData* CellDataFor(CellDetails& cell);
     void RebuildPencilNumbers(CellDetails& cell, CellData& data);
     void FlashCell(CellDetails& cell, int distance);
     void RaiseKeyHideForAllDigits();

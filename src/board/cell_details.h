@@ -1,0 +1,96 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+
+namespace engine::ui {
+class Image;
+class Text;
+}
+class SudokuGamePlay;
+
+// The view of one board cell (spec Part 2.1): its coordinates and digits, the digit in the colour
+// that tells right from wrong, and the background painted in answer to the game's selection
+// events. The cell object carries the background image; its children are "Text" (the digit) and
+// "Pencil" (the pencil-mark layer with the marks "1".."9").
+//
+// The game's static events are followed only while the component is enabled (tokens dropped on
+// disable). Every value change is written back into the game's CellData of the same position.
+class CellDetails : public engine::Component {
+  public:
+    // Fixed colours of Part 2.1.
+    static constexpr engine::Color kRightDigit{40, 40, 200, 255};
+    static constexpr engine::Color kWrongDigit{200, 40, 40, 255};
+    static constexpr engine::Color kSelected{150, 235, 248, 255};
+    static constexpr engine::Color kConflict{230, 120, 120, 255};
+    static constexpr engine::Color kWrongCellOtherDigit{200, 200, 0, 255};
+    static constexpr engine::Color kHighlight{255, 255, 175, 255};
+
+    std::string cellName;
+    int cellRow = 0;           // 0..8
+    int cellColumn = 0;        // 0..8
+    int cellBox = 0;           // 1..9
+    int cellValueOriginal = 0; // the solution digit
+    int cellValue = 0;         // the digit shown now; 0 (or less) is empty
+    int cellInitialValue = 0;  // the given digit, 0 when the player fills the cell
+    engine::Color cellColor{255, 255, 255, 255};              // base background
+    engine::Color cellSelectionPathColor{239, 250, 255, 255}; // the selection's row, column and box
+
+    bool IsNotChangable() const { return isNotChangable_; }
+    engine::ui::Text* NumberText() const { return numberText_; }
+
+    // Puts a digit into the cell (0 or less empties it); isFromUndo is not used.
+    void UpdateValue(int value, bool wrong, bool isFromUndo);
+    // Shows the stored cellValue when the board is built, with the record's wrong mark.
+    void DisplayValue(bool _isWrongVal);
+
+    // Handlers of the game's events.
+    void CellSelect(int r, int c, int b);
+    void CellDeselect();
+    void WrongCellSelect(int r, int c, int b, int val);
+    void HighlightCellNumber(int digit);
+    void ResetGameUI();
+
+    // ---- What the cell shows (its image, its "Text" and its "Pencil" layer) -----------------
+    engine::Color BackgroundColor() const;
+    void SetBackgroundColor(engine::Color c);
+    // The digit label: "" when empty.
+    const std::string& LabelText() const;
+    engine::Color LabelColor() const;
+    // The "Pencil" layer and its marks (a mark is on when its text is enabled).
+    engine::GameObject* PencilLayer() const { return pencil_; }
+    bool PencilShown() const;
+    void SetPencilShown(bool shown);
+    bool IsMarkOn(int digit) const;
+    void SetMark(int digit, bool on);
+    void ToggleMark(int digit) { SetMark(digit, !IsMarkOn(digit)); }
+    void ClearMarks();
+
+    // The position of this cell's record in the game's cellDataList, as last found (a hint only).
+    int dataIndexHint = -1;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    void BindChildren();
+    void ShowDigit(int value);
+    void ClearLabel();
+    void SetLabelColor(engine::Color c);
+    void WriteRecordValue(int value);
+
+    bool isNotChangable_ = false;
+    engine::ui::Text* numberText_ = nullptr;
+    engine::ui::Image* image_ = nullptr; // the background image on the cell object
+    engine::GameObject* pencil_ = nullptr;
+    std::array<engine::ui::Text*, 9> marks_{}; // the texts of the marks "Pencil/1".."Pencil/9"
+    engine::Color background_{255, 255, 255, 255};
+    engine::Color labelColor_{0, 0, 0, 255}; // used while there is no "Text" label
+    std::string labelText_;
+    engine::Subscriptions subscriptions_;
+};
