@@ -1,0 +1,258 @@
+#include "scenes/theme.h"
+
+#include "controllers/fade_game_object_anim.h"
+#include "controllers/scale_game_object_anim.h"
+#include "engine/localization/localization.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "scenes/localized_text.h"
+
+namespace Theme {
+
+namespace {
+
+constexpr engine::Color kPressedTint{222, 226, 232, 255};
+
+void Place(engine::GameObject& o, engine::Vec2 size, engine::Vec2 position) {
+    o.rect().sizeDelta = size;
+    o.rect().anchoredPosition = position;
+}
+
+struct StyleColors {
+    engine::Color fill;
+    engine::Color label;
+    engine::Color border;
+    float borderWidth;
+    bool shadow;
+    bool bold;
+};
+
+StyleColors ColorsOf(ButtonStyle style) {
+    switch (style) {
+    case ButtonStyle::Primary: return {kAccent, kTextOnAccent, {0, 0, 0, 0}, 0, true, true};
+    case ButtonStyle::Secondary: return {kAccentSoft, kAccentDark, {0, 0, 0, 0}, 0, false, true};
+    case ButtonStyle::Outline: return {kPanel, kAccentDark, kAccent, 3, false, true};
+    case ButtonStyle::Plain: return {{255, 255, 255, 0}, kTextSecondary, {0, 0, 0, 0}, 0, false, false};
+    }
+    return {kAccent, kTextOnAccent, {0, 0, 0, 0}, 0, false, true};
+}
+
+engine::ui::Button* AddButton(engine::GameObject& o, engine::ui::Graphic* target) {
+    auto* button = o.AddComponent<engine::ui::Button>();
+    button->SetTargetGraphic(target);
+    button->pressedColor = kPressedTint;
+    return button;
+}
+
+} // namespace
+
+std::shared_ptr<engine::GameObject> MakeWindow(const std::string& name) {
+    auto window = engine::GameObject::Create(name);
+    window->rect().StretchToFill();
+    window->AddComponent<engine::ui::CanvasGroup>();
+    return window;
+}
+
+engine::GameObject* MakeWindow(engine::GameObject& parent, const std::string& name) {
+    return parent.AddChild(MakeWindow(name));
+}
+
+engine::ui::Image* MakeScreenBackground(engine::GameObject& window, engine::Color color) {
+    engine::GameObject* bg = window.CreateChild("Background");
+    bg->rect().StretchToFill();
+    auto* image = bg->AddComponent<engine::ui::Image>();
+    image->color = color;
+    return image;
+}
+
+engine::GameObject* MakeBackdrop(engine::GameObject& window) {
+    engine::GameObject* bg = window.CreateChild("BlackBg");
+    bg->rect().StretchToFill();
+    // The fade drives the image's opacity from 0 to 1; the group caps the dim.
+    auto* group = bg->AddComponent<engine::ui::CanvasGroup>();
+    group->alpha = kBackdropAlpha;
+    auto* image = bg->AddComponent<engine::ui::Image>();
+    image->color = kBackdrop;
+    image->raycastTarget = true; // taps on the backdrop never reach the window behind
+    bg->AddComponent<FadeGameObjectAnim>();
+    return bg;
+}
+
+engine::GameObject* MakePanel(engine::GameObject& window, engine::Vec2 size, engine::Vec2 position) {
+    engine::GameObject* panel = window.CreateChild("MainContent");
+    Place(*panel, size, position);
+    auto* image = panel->AddComponent<engine::ui::Image>();
+    image->color = kPanel;
+    image->SetCornerRadius(kPanelRadius);
+    image->shadow = true;
+    image->shadowOffset = {0, -14};
+    image->shadowSoftness = 44;
+    image->shadowColor = kPanelShadow;
+    panel->AddComponent<ScaleGameObjectAnim>();
+    return panel;
+}
+
+engine::GameObject* MakeButton(engine::GameObject& parent, const std::string& name, const std::string& textKey,
+                               ButtonStyle style, engine::Vec2 size, engine::Vec2 position) {
+    const StyleColors colors = ColorsOf(style);
+    engine::GameObject* o = parent.CreateChild(name);
+    Place(*o, size, position);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    image->color = colors.fill;
+    image->SetCornerRadius(std::min(kButtonRadius, size.y / 2));
+    image->borderWidth = colors.borderWidth;
+    image->borderColor = colors.border;
+    if (colors.shadow) {
+        image->shadow = true;
+        image->shadowOffset = {0, -6};
+        image->shadowSoftness = 18;
+        image->shadowColor = {kAccentDark.r, kAccentDark.g, kAccentDark.b, 70};
+    }
+    AddButton(*o, image);
+
+    engine::GameObject* labelObject = o->CreateChild("Text");
+    labelObject->rect().anchorMin = {0, 0};
+    labelObject->rect().anchorMax = {1, 1};
+    labelObject->rect().sizeDelta = {-2 * kButtonLabelInset, -24};
+    auto* label = labelObject->AddComponent<engine::ui::Text>();
+    label->fontSize = std::min(kFontButton, size.y * 0.36f);
+    label->minFontSize = kFontMin;
+    label->bold = colors.bold;
+    label->color = colors.label;
+    label->wrap = true;
+    if (!textKey.empty()) {
+        label->text = engine::Localization::Instance().Translate(textKey);
+        labelObject->AddComponent<LocalizedText>()->key = textKey;
+    }
+    return o;
+}
+
+engine::ui::Text* ButtonLabel(engine::GameObject& button) {
+    engine::GameObject* t = button.Find("Text");
+    return t ? t->GetComponent<engine::ui::Text>() : nullptr;
+}
+
+void AddButtonIcon(engine::GameObject& button, const std::string& sprite) {
+    engine::ui::Text* label = ButtonLabel(button);
+    const float h = button.rect().sizeDelta.y;
+    const float iconSize = h * 0.38f;
+    const engine::Color color = label ? label->color : kTextOnAccent;
+    engine::GameObject* iconObject = button.CreateChild("Icon");
+    Anchor(*iconObject, {0, 0.5f}, {kButtonLabelInset + 4, 0});
+    iconObject->rect().sizeDelta = {iconSize, iconSize};
+    auto* icon = iconObject->AddComponent<engine::ui::Image>();
+    icon->sprite = sprite;
+    icon->color = color;
+    icon->raycastTarget = false;
+    // Keep the label centred on the button, clear of the icon on both sides.
+    if (label) {
+        const float inset = kButtonLabelInset + iconSize + 16;
+        label->gameObject().rect().sizeDelta = {-2 * inset, -24};
+    }
+}
+
+engine::ui::Text* MakeLabel(engine::GameObject& parent, const std::string& name, const std::string& textKey,
+                            float fontSize, engine::Color color, engine::Vec2 size, engine::Vec2 position,
+                            engine::ui::TextAnchor alignment, bool bold) {
+    engine::GameObject* o = parent.CreateChild(name);
+    Place(*o, size, position);
+    auto* label = o->AddComponent<engine::ui::Text>();
+    label->fontSize = fontSize;
+    label->minFontSize = std::min(kFontMin, fontSize);
+    label->color = color;
+    label->alignment = alignment;
+    label->bold = bold;
+    if (!textKey.empty()) {
+        label->text = engine::Localization::Instance().Translate(textKey);
+        o->AddComponent<LocalizedText>()->key = textKey;
+    }
+    return label;
+}
+
+engine::GameObject* MakeIconButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                                   ButtonStyle style, engine::Vec2 size, engine::Vec2 position) {
+    const StyleColors colors = ColorsOf(style);
+    engine::GameObject* o = parent.CreateChild(name);
+    Place(*o, size, position);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    image->sprite = "circle";
+    image->color = colors.fill;
+    if (colors.shadow) {
+        image->shadow = true;
+        image->shadowOffset = {0, -5};
+        image->shadowSoftness = 16;
+        image->shadowColor = {kAccentDark.r, kAccentDark.g, kAccentDark.b, 60};
+    }
+    AddButton(*o, image);
+
+    engine::GameObject* iconObject = o->CreateChild("Icon");
+    iconObject->rect().sizeDelta = {size.x * 0.5f, size.y * 0.5f};
+    auto* icon = iconObject->AddComponent<engine::ui::Image>();
+    icon->sprite = sprite;
+    icon->color = style == ButtonStyle::Plain ? kTextPrimary : colors.label;
+    icon->raycastTarget = false;
+    return o;
+}
+
+engine::GameObject* MakeSwitch(engine::GameObject& parent, const std::string& name, engine::Vec2 position) {
+    engine::GameObject* control = parent.CreateChild(name);
+    Place(*control, {kSwitchWidth, kSwitchHeight}, position);
+    // The off track, always there; "EnableBG" fades in over it while on.
+    auto* track = control->AddComponent<engine::ui::Image>();
+    track->color = kSwitchOff;
+    track->SetCornerRadius(kSwitchHeight / 2);
+    AddButton(*control, track);
+
+    engine::GameObject* enableBg = control->CreateChild("EnableBG");
+    enableBg->rect().StretchToFill();
+    auto* onTrack = enableBg->AddComponent<engine::ui::Image>();
+    onTrack->color = kAccent.WithAlpha(0);
+    onTrack->SetCornerRadius(kSwitchHeight / 2);
+    onTrack->raycastTarget = false;
+
+    engine::GameObject* knob = control->CreateChild("On");
+    Place(*knob, {kSwitchKnobSize, kSwitchKnobSize}, {-kSwitchTravel, 0});
+    engine::GameObject* knobImageObject = knob->CreateChild("On");
+    knobImageObject->rect().StretchToFill();
+    auto* knobImage = knobImageObject->AddComponent<engine::ui::Image>();
+    knobImage->sprite = "circle";
+    knobImage->color = kSwitchKnobColor;
+    knobImage->shadow = true;
+    knobImage->shadowOffset = {0, -3};
+    knobImage->shadowSoftness = 8;
+    knobImage->shadowColor = {16, 24, 40, 60};
+    knobImage->raycastTarget = false;
+    return control;
+}
+
+engine::ui::Image* MakeRect(engine::GameObject& parent, const std::string& name, engine::Color color,
+                            engine::Vec2 size, engine::Vec2 position, float radius) {
+    engine::GameObject* o = parent.CreateChild(name);
+    Place(*o, size, position);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    image->color = color;
+    image->SetCornerRadius(radius);
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::ui::Image* MakeIcon(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                            engine::Color color, float size, engine::Vec2 position) {
+    engine::GameObject* o = parent.CreateChild(name);
+    Place(*o, {size, size}, position);
+    auto* image = o->AddComponent<engine::ui::Image>();
+    image->sprite = sprite;
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+void Anchor(engine::GameObject& o, engine::Vec2 anchor, engine::Vec2 offset) {
+    o.rect().anchorMin = o.rect().anchorMax = anchor;
+    o.rect().pivot = anchor;
+    o.rect().anchoredPosition = offset;
+}
+
+} // namespace Theme
