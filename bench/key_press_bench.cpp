@@ -1,0 +1,122 @@
+// A key press on a built board of 81 cell views (spec Parts 1.2 to 1.4): the judgement, the
+// events with their 81 cell listeners (plus keypad and mistake-counter stand-ins), the refresh of
+// the other cells, the remaining counts and the completion check. Target: median <= 20 us.
+//   BM_KeyPress/<case>  counters median_us, p99_us of single presses.
+//     0 conflict_free   conflict-checked mode, two conflict-free digits in turn on one cell
+//     1 conflict_wrong  conflict-checked mode, two conflicting digits in turn (WrongCellSelectUI)
+//     2 solution_wrong  solution-checked mode, two wrong digits in turn
+// Run: sudoku_bench --benchmark_filter=KeyPress
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "board/cell_details.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/storage/player_prefs.h"
+#include "game/game_screen_services.h"
+#include "game/sudoku_game_play.h"
+#include "scenes/game_board_template.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Sol(int r, int c) { return (r * 3 + r / 3 + c) % 9 + 1; }
+
+// The pattern solution with (0,0), (0,1) and (3,0) open: at (0,0) the digits 1 and 2 are both
+// free of conflicts, 5 and 6 both conflict, and both 5 and 6 are wrong against the solution 1.
+SaveGameData Puzzle() {
+    SaveGameData data;
+    for (int l = 0; l < 9; ++l)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                CellData cell;
+                cell.rowId = 3 * (l / 3) + i;
+                cell.colId = 3 * (l % 3) + j;
+                cell.boxId = l + 1;
+                cell.originalValue = Sol(cell.rowId, cell.colId);
+                const bool open = (cell.rowId == 0 && cell.colId <= 1) || (cell.rowId == 3 && cell.colId == 0);
+                cell.displayValue = cell.value = open ? 0 : cell.originalValue;
+                data.cellDataList.push_back(cell);
+            }
+    return data;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    const auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+void BM_KeyPress(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    engine::SetLogToStderr(false);
+    engine::Engine eng;
+    GameScreenServices::Reset();
+    GameScreenServices& s = GameScreenServices::Current();
+    const bool solutionMode = which == 2;
+    s.isMistakeAllow = [solutionMode] { return solutionMode; };
+    s.gameSelectionType = [] { return GameSelectionType::Easy; };
+    s.gamePlayType = [] { return GamePlayType::Continue; };
+    s.persistentDataPath = [] { return std::string("/bench"); };
+    s.readSaveGame = [](const std::string&) { return std::optional<SaveGameData>(Puzzle()); };
+    s.analyticsEvent = [](const std::string&) {};
+    s.translate = [](std::string_view k) { return std::string(k); };
+    ScriptedRandomSource random{{}, 1};
+    SudokuGamePlay::SetDefaultRandomSource(&random);
+
+    // Stand-ins for the keypad (nine keys) and the mistake counter.
+    std::array<int, 10> remain{};
+    std::array<bool, 10> hidden{};
+    int mistakes = 0;
+    engine::Subscriptions listeners;
+    listeners += SudokuGamePlay::RemainNumbers.Subscribe([&](int d, int n) { remain[size_t(d)] = n; });
+    listeners += SudokuGamePlay::KeyHide.Subscribe([&](bool h, int d) { hidden[size_t(d)] = h; });
+    listeners += SudokuGamePlay::WrongCellSelectUI.Subscribe([&](int, int, int, int) { ++mistakes; });
+
+    engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
+    engine::GameObject* area = screen->CreateChild("BoardArea");
+    area->rect().sizeDelta = {1080, 1500};
+    engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
+    auto* game = screen->AddComponent<SudokuGamePlay>();
+    GameBoardTemplate::Install(*game, board);
+    for (int i = 0; i < 3 && !game->isGridGenerated; ++i) eng.Step(1.0 / 60);
+    if (game->_cellDataList.size() != 81) {
+        state.SkipWithError("board not built");
+        return;
+    }
+    CellDetails* target = nullptr;
+    for (CellDetails* c : game->_cellDataList)
+        if (c->cellRow == 0 && c->cellColumn == 0) target = c;
+    game->ManageCellSelection(&target->gameObject());
+
+    const int digits[3][2] = {{1, 2}, {5, 6}, {5, 6}};
+    std::vector<double> samples;
+    samples.reserve(1 << 20);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const int digit = digits[which][n & 1];
+        const auto t0 = Clock::now();
+        game->KeyPressedUI(digit);
+        const auto t1 = Clock::now();
+        if (samples.size() < samples.capacity())
+            samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if ((++n & 4095) == 0) game->undoDataList.clear(); // the stack would grow without end
+    }
+    benchmark::DoNotOptimize(remain);
+    benchmark::DoNotOptimize(hidden);
+    benchmark::DoNotOptimize(mistakes);
+    state.counters["median_us"] = Percentile(samples, 0.5);
+    state.counters["p99_us"] = Percentile(samples, 0.99);
+    listeners.Clear();
+    GameScreenServices::Reset();
+    SudokuGamePlay::SetDefaultRandomSource(nullptr);
+}
+BENCHMARK(BM_KeyPress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+} // namespace

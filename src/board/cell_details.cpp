@@ -1,0 +1,195 @@
+#include "board/cell_details.h"
+
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/game_screen_services.h"
+#include "game/sudoku_game_play.h"
+
+namespace {
+
+bool SolutionChecked() { return GameScreenServices::Current().isMistakeAllow(); }
+
+// The digit labels, made once: showing a digit builds no string.
+const std::string& DigitText(int value) {
+    static const std::string texts[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    static thread_local std::string other;
+    if (value >= 0 && value <= 9) return texts[value];
+    other = std::to_string(value);
+    return other;
+}
+
+} // namespace
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+void CellDetails::Awake() { BindChildren(); }
+
+void CellDetails::OnEnable() {
+    BindChildren();
+    subscriptions_ += SudokuGamePlay::CellSelectUI.Subscribe([this](int r, int c, int b) { CellSelect(r, c, b); });
+    subscriptions_ += SudokuGamePlay::CellDeselectUI.Subscribe([this] { CellDeselect(); });
+    subscriptions_ += SudokuGamePlay::WrongCellSelectUI.Subscribe(
+        [this](int r, int c, int b, int v) { WrongCellSelect(r, c, b, v); });
+    subscriptions_ += SudokuGamePlay::HighlightCellUI.Subscribe([this](int d) { HighlightCellNumber(d); });
+    subscriptions_ += SudokuGamePlay::OnResetGameUI.Subscribe([this] { ResetGameUI(); });
+}
+
+void CellDetails::OnDisable() { subscriptions_.Clear(); }
+
+void CellDetails::OnDestroy() {
+    subscriptions_.Clear();
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->OnCellViewDestroyed(this);
+}
+
+void CellDetails::BindChildren() {
+    if (!owner()) return;
+    if (!image_) {
+        image_ = gameObject().GetComponent<engine::ui::Image>();
+        if (image_) background_ = image_->color;
+    }
+    if (!numberText_)
+        if (engine::GameObject* text = gameObject().Find("Text")) numberText_ = text->GetComponent<engine::ui::Text>();
+    if (!pencil_) {
+        pencil_ = gameObject().Find("Pencil");
+        if (pencil_)
+            for (int d = 1; d <= 9; ++d)
+                if (engine::GameObject* mark = pencil_->Find(DigitText(d)))
+                    marks_[d - 1] = mark->GetComponent<engine::ui::Text>();
+    }
+}
+
+// ---- values -------------------------------------------------------------------------------
+
+void CellDetails::UpdateValue(int value, bool wrong, bool /*isFromUndo*/) {
+    cellValue = value;
+    if (value <= 0) {
+        isNotChangable_ = false;
+        ClearLabel();
+    } else {
+        ShowDigit(value);
+        if (wrong) {
+            isNotChangable_ = false;
+            SetLabelColor(kWrongDigit);
+        } else {
+            if (SolutionChecked()) isNotChangable_ = true;
+            SetLabelColor(kRightDigit);
+        }
+    }
+    WriteRecordValue(value);
+}
+
+void CellDetails::DisplayValue(bool _isWrongVal) {
+    BindChildren();
+    if (cellValue <= 0) {
+        ClearLabel();
+        return;
+    }
+    ShowDigit(cellValue);
+    const bool given = cellInitialValue > 0;
+    if (!SolutionChecked()) {
+        if (_isWrongVal) SetLabelColor(kWrongDigit);
+        else if (!given) SetLabelColor(kRightDigit);
+        else isNotChangable_ = true;
+    } else {
+        if (!given) SetLabelColor(cellValueOriginal == cellValue ? kRightDigit : kWrongDigit);
+        else isNotChangable_ = true;
+    }
+}
+
+void CellDetails::ResetGameUI() {
+    cellValue = cellInitialValue;
+    if (cellValue <= 0) {
+        isNotChangable_ = false;
+        ClearLabel();
+    } else {
+        isNotChangable_ = true;
+        ShowDigit(cellValue);
+    }
+}
+
+void CellDetails::WriteRecordValue(int value) {
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    if (!game) return;
+    const int index = game->FindCellDataIndex(cellRow, cellColumn, dataIndexHint);
+    if (index < 0) return;
+    dataIndexHint = index;
+    game->cellDataList[static_cast<size_t>(index)].value = value;
+}
+
+// ---- colours ------------------------------------------------------------------------------
+
+void CellDetails::CellDeselect() { SetBackgroundColor(cellColor); }
+
+void CellDetails::CellSelect(int r, int c, int b) {
+    if (r == cellRow && c == cellColumn) SetBackgroundColor(kSelected);
+    else if (r == cellRow || c == cellColumn || b == cellBox) SetBackgroundColor(cellSelectionPathColor);
+}
+
+void CellDetails::WrongCellSelect(int r, int c, int b, int val) {
+    const bool self = r == cellRow && c == cellColumn;
+    const bool shares = r == cellRow || c == cellColumn || b == cellBox;
+    if (cellValue == val) {
+        if (self) return;
+        if (shares) {
+            SetBackgroundColor(kConflict);
+            return;
+        }
+    }
+    if (self) SetBackgroundColor(kWrongCellOtherDigit);
+    else if (shares) SetBackgroundColor(cellSelectionPathColor);
+}
+
+void CellDetails::HighlightCellNumber(int digit) {
+    if (cellValue == digit) SetBackgroundColor(kHighlight);
+}
+
+// ---- what the cell shows --------------------------------------------------------------------
+
+engine::Color CellDetails::BackgroundColor() const { return image_ ? image_->color : background_; }
+
+void CellDetails::SetBackgroundColor(engine::Color c) {
+    background_ = c;
+    if (image_) image_->color = c;
+}
+
+const std::string& CellDetails::LabelText() const { return numberText_ ? numberText_->text : labelText_; }
+
+engine::Color CellDetails::LabelColor() const { return numberText_ ? numberText_->color : labelColor_; }
+
+void CellDetails::ShowDigit(int value) {
+    if (numberText_) numberText_->text = DigitText(value);
+    else labelText_ = DigitText(value);
+}
+
+void CellDetails::ClearLabel() {
+    if (numberText_) numberText_->text.clear();
+    else labelText_.clear();
+}
+
+void CellDetails::SetLabelColor(engine::Color c) {
+    if (numberText_) numberText_->color = c;
+    else labelColor_ = c;
+}
+
+bool CellDetails::PencilShown() const { return pencil_ && pencil_->activeSelf(); }
+
+void CellDetails::SetPencilShown(bool shown) {
+    BindChildren();
+    if (pencil_) pencil_->SetActive(shown);
+}
+
+bool CellDetails::IsMarkOn(int digit) const {
+    if (digit < 1 || digit > 9) return false;
+    const engine::ui::Text* mark = marks_[static_cast<size_t>(digit - 1)];
+    return mark && mark->enabled();
+}
+
+void CellDetails::SetMark(int digit, bool on) {
+    BindChildren();
+    if (digit < 1 || digit > 9) return;
+    if (engine::ui::Text* mark = marks_[static_cast<size_t>(digit - 1)]) mark->SetEnabled(on);
+}
+
+void CellDetails::ClearMarks() {
+    for (int d = 1; d <= 9; ++d) SetMark(d, false);
+}

@@ -1,0 +1,247 @@
+#include "game/sudoku_game_play.h"
+
+#include "board/cell_details.h"
+#include "engine/core/log.h"
+#include "engine/storage/player_prefs.h"
+#include "game/game_screen_services.h"
+#include "game/sudoku_game_play_labels.h"
+#include "profile/constants.h"
+
+// Session lifecycle, saved games and counters (spec Parts 1.1 CreateGrid and 1.5).
+
+namespace {
+
+GameScreenServices& Services() { return GameScreenServices::Current(); }
+
+constexpr double kMethodInvokeDelay = Constants::MethodInvokeDelay;
+
+struct TypeRow {
+    const char* title;
+    const char* analytics;
+    const char* started;
+    const char* completed;
+};
+// By GameSelectionType value, Easy..Daily.
+constexpr TypeRow kTypeRows[5] = {
+    {"EASY", "mode_easy", "TotalStartedEasyGames", "TotalCompletedEasyGames"},
+    {"MEDIUM", "mode_medium", "TotalStartedMediumGames", "TotalCompletedMediumGames"},
+    {"HARD", "mode_hard", "TotalStartedHardGames", "TotalCompletedHardGames"},
+    {"EXPERT", "mode_expert", "TotalStartedExpertGames", "TotalCompletedExpertGames"},
+    {"DAILY", "mode_daily", "TotalStartedDailyGames", "TotalCompletedDailyGames"},
+};
+
+const TypeRow* RowOf(GameSelectionType type) {
+    const int t = static_cast<int>(type);
+    return t >= 0 && t < 5 ? &kTypeRows[t] : nullptr;
+}
+
+} // namespace
+
+RandomSource* SudokuGamePlay::defaultRandom_ = nullptr;
+
+void SudokuGamePlay::SetDefaultRandomSource(RandomSource* source) { defaultRandom_ = source; }
+
+RandomSource& SudokuGamePlay::DefaultRandom() {
+    if (defaultRandom_) return *defaultRandom_;
+    static ::DefaultRandomSource clockSeeded = ::DefaultRandomSource::FromClock();
+    return clockSeeded;
+}
+
+SudokuGamePlay::SudokuGamePlay() : SudokuBoard(DefaultRandom()) {}
+SudokuGamePlay::~SudokuGamePlay() = default;
+
+SudokuGamePlay* SudokuGamePlay::Instance() { return instance_.Get(); }
+
+CellDetails* SudokuGamePlay::LastSelectedCell() const { return _lastSelectedCell.Get(); }
+
+bool SudokuGamePlay::ModeSolutionChecked() const { return Services().isMistakeAllow(); }
+
+// ---- lifecycle (Part 1.5) -------------------------------------------------------------------
+
+void SudokuGamePlay::Awake() {
+    SudokuGamePlay* current = instance_.Get();
+    if (current && current != this) {
+        duplicate_ = true;
+        engine::Destroy(this);
+        return;
+    }
+    instance_ = SelfRef<SudokuGamePlay>();
+    isGridGenerated = false;
+}
+
+void SudokuGamePlay::OnEnable() {
+    if (duplicate_) return;
+    playAgain = false;
+    isHomeButtonPressed = false;
+    isLevelCompleted = false;
+    isHelpAvailable = false;
+    keyPressedSubscription_ = Services().subscribeKeyPressed([this](int number) { KeyPressedUI(number); });
+    const TypeRow* row = RowOf(Services().gameSelectionType());
+    SetLabelText(titleText, Services().translate(row ? row->title : "EASY"));
+    if (row) LogFirebaseEvent(row->analytics);
+    SetPencilOffText();
+}
+
+void SudokuGamePlay::Start() {
+    if (duplicate_) return;
+    StartCoroutine("StartRoutine", StartRoutine());
+}
+
+void SudokuGamePlay::OnDisable() { keyPressedSubscription_.Reset(); }
+
+void SudokuGamePlay::OnDestroy() { keyPressedSubscription_.Reset(); }
+
+engine::Routine SudokuGamePlay::StartRoutine() {
+    co_await engine::WaitForEndOfFrame{};
+    CreateGrid();
+    GenerateGridUI();
+    GirdSizeCalculate();
+    GameScreenServices& s = Services();
+    if (s.currentSessionCount() > 1 && s.interstitialAvailable()) {
+        IsAdDisplayedonStart = s.showInterstitialAd();
+        engine::WaitUntil adClosed{[] { return !GameScreenServices::Current().interstitialShowing(); }};
+        co_await adClosed;
+    } else {
+        IsAdDisplayedonStart = false;
+    }
+}
+
+void SudokuGamePlay::OnApplicationPause(bool paused) {
+    if (duplicate_ || !paused) return;
+    if (!Services().interstitialShowing()) SaveCurrentGame();
+}
+
+// ---- CreateGrid (Part 1.1) --------------------------------------------------------------------
+
+void SudokuGamePlay::CreateGrid() {
+    CreateGrids();
+    const GameSelectionType type = Services().gameSelectionType();
+    const int typeValue = static_cast<int>(type);
+    const DifficultyRangeSetting& setting = RangeSettingFor(typeValue);
+    if (type == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
+    const std::string text = Services().difficultyRangeText(RowOf(type) ? typeValue : 0);
+    const DifficultyRange range = ParseRange(text, setting.fallbackLo, setting.fallbackHi);
+    const int kept = DrawKeptPercentage(range);
+    SeedDiagonal();
+    if (Services().gamePlayType() == GamePlayType::NewGame) {
+        SetPrefOfTotalStartedGames();
+    } else if (std::optional<SaveGameData> saved = Services().readSaveGame(SaveFilePath())) {
+        LoadSavedPuzzleValues(*saved);
+        return;
+    }
+    GenerateFromDiagonal(kept);
+}
+
+// ---- counters (Part 1.4) ----------------------------------------------------------------------
+
+void SudokuGamePlay::SetPrefOfTotalStartedGames() {
+    if (const TypeRow* row = RowOf(Services().gameSelectionType()))
+        engine::PlayerPrefs::SetInt(row->started, engine::PlayerPrefs::GetInt(row->started, 0) + 1);
+}
+
+void SudokuGamePlay::SetPrefOfTotalCompletedGames() {
+    if (const TypeRow* row = RowOf(Services().gameSelectionType()))
+        engine::PlayerPrefs::SetInt(row->completed, engine::PlayerPrefs::GetInt(row->completed, 0) + 1);
+}
+
+// ---- saved games (Part 1.5) -------------------------------------------------------------------
+
+std::string SudokuGamePlay::SaveFilePath() const {
+    const int type = static_cast<int>(Services().gameSelectionType());
+    return Services().persistentDataPath() + std::string(RangeSettingFor(type).saveFileName);
+}
+
+void SudokuGamePlay::SaveCurrentGame() {
+    if (isLevelCompleted) return;
+    SaveGameData data;
+    data.mistakeCount = CurrentMistakeCount();
+    data.cellDataList = cellDataList;
+    data.undoDataList = undoDataList;
+    const std::string path = SaveFilePath();
+    if (Services().gameSelectionType() == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
+    Services().writeSaveGame(path, data);
+}
+
+void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
+    cellDataList.clear();
+    int rightCount[10] = {};
+    for (const CellData& cell : data.cellDataList) {
+        if (cell.rowId >= 0 && cell.rowId < totalGrid && cell.colId >= 0 && cell.colId < totalGrid) {
+            cellArrGrid[cell.rowId][cell.colId] = cell.originalValue;
+            cellArrFillPuzzle[cell.rowId][cell.colId] = cell.value;
+            cellArrDefaultPuzzle[cell.rowId][cell.colId] = cell.displayValue;
+        }
+        cellDataList.push_back(cell);
+        if (cell.value >= 1 && cell.value <= 9 && cell.value == cell.originalValue) ++rightCount[cell.value];
+    }
+    undoDataList.clear();
+    for (const UndoData& undo : data.undoDataList) {
+        undoDataList.push_back(undo);
+        undoDataList.back().selectedCell.Reset();
+    }
+    SetCurrentMistakeCount(data.mistakeCount);
+    OnMistakeSet.Raise(data.mistakeCount);
+    for (int d = 1; d <= 9; ++d)
+        if (rightCount[d] == 9) KeyHide.Raise(true, d);
+}
+
+void SudokuGamePlay::DeleteContinueFile() {
+    const std::string path = SaveFilePath();
+    if (Services().gameSelectionType() == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 0);
+    Services().deleteSaveGame(path);
+}
+
+void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) { Services().analyticsEvent(eventName); }
+
+// ---- session operations (Part 1.5) ------------------------------------------------------------
+
+void SudokuGamePlay::OnPauseTimer() {
+    SaveCurrentGame();
+    OnTimerPause.Raise();
+}
+
+void SudokuGamePlay::OnResumeTimer() { OnTimerResume.Raise(); }
+
+void SudokuGamePlay::OnRescue() {
+    OnResumeTimer();
+    OnMistakeRest.Raise();
+}
+
+void SudokuGamePlay::RestartGame() {
+    undoDataList.clear();
+    OnResetGameUI.Raise();
+    for (CellData& data : cellDataList) data.value = data.displayValue;
+    cellArrFillPuzzle = cellArrDefaultPuzzle;
+    Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });
+}
+
+void SudokuGamePlay::BtnPauseClick() {
+    GameScreenServices& s = Services();
+    if (!s.canInput()) return;
+    s.disableInputForDelay(0.5);
+    s.buttonTap();
+    Invoke("PauseClick", kMethodInvokeDelay, [] { GameScreenServices::Current().spawnScreen("PauseDialog"); });
+}
+
+void SudokuGamePlay::BtnBackfromGameplay() {
+    GameScreenServices& s = Services();
+    if (!s.canInput()) return;
+    s.disableInputForDelay(0.5);
+    s.buttonTap();
+    Invoke("BackfromGameplay", kMethodInvokeDelay, [this] {
+        OnPauseTimer();
+        isHomeButtonPressed = true;
+        GameScreenServices::Current().backButtonPressed(true);
+    });
+}
+
+// ---- pencil label (Part 1.3) -----------------------------------------------------------------
+
+void SudokuGamePlay::PencilManage(engine::ui::Text* label) {
+    isPencilPowerEnable = !isPencilPowerEnable;
+    SetLabelText(label, Services().translate(isPencilPowerEnable ? "ON" : "OFF"));
+}
+
+void SudokuGamePlay::SetPencilOffText() {
+    SetLabelText(PencilOff, Services().translate(isPencilPowerEnable ? "ON" : "OFF"));
+}

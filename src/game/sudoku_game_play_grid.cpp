@@ -1,0 +1,224 @@
+#include <cmath>
+#include <string>
+
+#include "board/cell_details.h"
+#include "engine/core/log.h"
+#include "engine/ui/image.h"
+#include "game/game_screen_services.h"
+#include "game/sudoku_game_play.h"
+
+// Building the board, fitting it, the first cell and the refresh after a restart (spec Part 1.6).
+
+namespace {
+
+struct StyleNumbers {
+    float cellSpacing;  // between cells in a box
+    float boxSpacing;   // between boxes
+    float boardPadding; // around the boxes
+};
+constexpr StyleNumbers kNormal{2, 3, 3};
+constexpr StyleNumbers kAlternative{-1, 0, 3};
+
+const StyleNumbers& StyleOf(int design) { return design == 0 ? kNormal : kAlternative; }
+
+// The size of an object's rectangle: the layout pass's result when there is one, else what its
+// anchors and size give inside its parent's rectangle.
+engine::Vec2 RectSizeOf(const engine::GameObject* o) {
+    if (!o) return {};
+    const engine::RectTransform& rt = o->rect();
+    if (rt.rectSize.x > 0 || rt.rectSize.y > 0) return rt.rectSize;
+    const engine::Vec2 span{rt.anchorMax.x - rt.anchorMin.x, rt.anchorMax.y - rt.anchorMin.y};
+    if (span.x == 0 && span.y == 0) return rt.sizeDelta;
+    const engine::Vec2 parent = RectSizeOf(o->parent());
+    return {parent.x * span.x + rt.sizeDelta.x, parent.y * span.y + rt.sizeDelta.y};
+}
+
+// Places the children of `grid` in rows of `columns` cells of `cell` units, from the top left.
+// FIXME: use the UI toolkit's GridLayoutGroup once it lands; the placement is the same.
+void ArrangeGrid(engine::GameObject& grid, float cell, float spacing, float padding, int columns) {
+    int i = 0;
+    for (const auto& child : grid.children()) {
+        engine::RectTransform& rt = child->rect();
+        const int row = i / columns, col = i % columns;
+        rt.anchorMin = rt.anchorMax = {0, 1};
+        rt.pivot = {0.5f, 0.5f};
+        rt.sizeDelta = {cell, cell};
+        rt.anchoredPosition = {padding + col * (cell + spacing) + cell / 2, -(padding + row * (cell + spacing) + cell / 2)};
+        ++i;
+    }
+}
+
+} // namespace
+
+float SudokuGamePlay::BoxSizeFor(int design, int cellSize) {
+    return StyleOf(design).cellSpacing * (boxCol - 1) + float(cellSize) * boxCol;
+}
+
+float SudokuGamePlay::BoardSizeFor(int design, int cellSize) {
+    const StyleNumbers& s = StyleOf(design);
+    return BoxSizeFor(design, cellSize) * 3 + s.boxSpacing * 2 + s.boardPadding * 2;
+}
+
+void SudokuGamePlay::GenerateGridUI() {
+    isGridGenerated = false;
+    const bool alternative = design != 0;
+    const engine::TemplateFactory& makeBox = alternative && boxTemplate_1 ? boxTemplate_1 : boxTemplate;
+    const engine::TemplateFactory& makeCell = alternative && cellTemplate_1 ? cellTemplate_1 : cellTemplate;
+    if (!containerTrans || !makeBox || !makeCell) {
+        engine::LogError("GenerateGridUI: the board container or its templates are missing");
+        return;
+    }
+    const StyleNumbers& style = StyleOf(design);
+    const float boxSize = BoxSizeFor(design, cellWidth);
+    const float boardSize = BoardSizeFor(design, cellWidth);
+    const int N = totalGrid;
+
+    _cellDataList.clear();
+    byPosition_.fill(nullptr);
+    int running = 0;
+    for (int l = 0; l < N; ++l) {
+        std::shared_ptr<engine::GameObject> boxObject = makeBox();
+        engine::GameObject* box = containerTrans->AddChild(std::move(boxObject));
+        box->SetName("Box_" + std::to_string(l));
+        box->rect().sizeDelta = {boxSize, boxSize};
+        for (int i = 0; i < boxRow; ++i) {
+            for (int j = 0; j < boxCol; ++j) {
+                engine::GameObject* cellObject = box->AddChild(makeCell());
+                cellObject->SetName("Cell_" + std::to_string(++running));
+                const int row = boxRow * (l / boxRow) + i, col = boxCol * (l % boxRow) + j;
+                CellDetails* cell = cellObject->GetComponent<CellDetails>();
+                if (!cell) cell = cellObject->AddComponent<CellDetails>();
+                cell->cellName = cellObject->name();
+                cell->cellBox = l + 1;
+                cell->cellRow = row;
+                cell->cellColumn = col;
+                cell->cellValueOriginal = cellArrGrid[row][col];
+                cell->cellValue = cellArrFillPuzzle[row][col];
+                cell->cellInitialValue = cellArrDefaultPuzzle[row][col];
+
+                bool wrong = false;
+                int index = FindCellDataIndex(row, col);
+                if (index < 0) {
+                    CellData data;
+                    data.rowId = row;
+                    data.colId = col;
+                    data.boxId = l + 1;
+                    data.originalValue = cellArrGrid[row][col];
+                    data.value = cellArrFillPuzzle[row][col];
+                    data.displayValue = cellArrDefaultPuzzle[row][col];
+                    cellDataList.push_back(std::move(data));
+                    index = static_cast<int>(cellDataList.size()) - 1;
+                } else {
+                    const CellData& data = cellDataList[static_cast<size_t>(index)];
+                    if (!data.isPencilOn) cell->SetPencilShown(false);
+                    if (!data.pencilNumbers.empty()) {
+                        if (data.isPencilOn) cell->SetPencilShown(true);
+                        // The listed digits, split at ",".
+                        size_t start = 0;
+                        const std::string& list = data.pencilNumbers;
+                        while (start <= list.size()) {
+                            size_t comma = list.find(',', start);
+                            if (comma == std::string::npos) comma = list.size();
+                            const std::string part = list.substr(start, comma - start);
+                            if (part.size() == 1 && part[0] >= '1' && part[0] <= '9') cell->SetMark(part[0] - '0', true);
+                            start = comma + 1;
+                        }
+                    }
+                    wrong = data.isWrongValue;
+                }
+                cell->dataIndexHint = index;
+                const engine::Ref<CellDetails> link = cell->SelfRef<CellDetails>();
+                for (UndoData& undo : undoDataList)
+                    if (undo.rowId == row && undo.colId == col) undo.selectedCell = link;
+
+                cell->DisplayValue(wrong);
+                cellObject->SetActive(true);
+                _cellDataList.push_back(cell);
+                byPosition_[static_cast<size_t>(row * N + col)] = cell;
+
+                if (alternative) {
+                    if (auto* image = cellObject->GetComponent<engine::ui::Image>()) {
+                        if (cellArrFillPuzzle[row][col] == 0) {
+                            image->borderWidth = 4;
+                            image->shadow = true;
+                        }
+                        if (row == N - 1 || col == N - 1) image->shadow = true;
+                        // top-left, top-right, bottom-right, bottom-left
+                        if (row == 0 && col == 0) image->cornerRadius[0] = 10;
+                        if (row == 0 && col == N - 1) image->cornerRadius[1] = 10;
+                        if (row == N - 1 && col == N - 1) image->cornerRadius[2] = 10;
+                        if (row == N - 1 && col == 0) image->cornerRadius[3] = 10;
+                    }
+                }
+            }
+        }
+        ArrangeGrid(*box, float(cellWidth), style.cellSpacing, 0, boxCol);
+        box->SetActive(true);
+    }
+    ArrangeGrid(*containerTrans, boxSize, style.boxSpacing, style.boardPadding, boxRow);
+    if (alternative)
+        if (auto* background = containerTrans->GetComponent<engine::ui::Image>()) background->SetEnabled(false);
+    containerTrans->rect().sizeDelta = {boardSize, boardSize};
+
+    isGridGenerated = true;
+    FirstCellFind();
+    SetRemainNumber();
+}
+
+void SudokuGamePlay::GirdSizeCalculate() {
+    if (!containerTrans) return;
+    const engine::Vec2 space = RectSizeOf(containerTrans->parent());
+    const engine::Vec2 board = RectSizeOf(containerTrans);
+    const float w = space.x, h = space.y, a = board.x, b = board.y;
+    if (!(a > 0) || !(b > 0)) return;
+    const float scale = (a > w || b > h) ? std::fmin(w / a, h / b) : std::fmin((w - 20) / a, (h - 20) / b);
+    if (!std::isfinite(scale)) return;
+    containerTrans->rect().localScale = {scale, scale, scale};
+}
+
+void SudokuGamePlay::FirstCellFind() {
+    const int N = totalGrid;
+    int rowCount[9] = {}, colCount[9] = {};
+    for (int r = 0; r < N; ++r)
+        for (int c = 0; c < N; ++c)
+            if (cellArrFillPuzzle[r][c] != 0) {
+                ++rowCount[r];
+                ++colCount[c];
+            }
+    auto choose = [N](const int* count) {
+        int chosen = 0, best = -1;
+        for (int i = 0; i < N; ++i)
+            if (count[i] < N && count[i] > best) {
+                best = count[i];
+                chosen = i;
+            }
+        return chosen;
+    };
+    const int row = choose(rowCount), col = choose(colCount);
+    CellDetails* pick = nullptr;
+    for (CellDetails* cell : _cellDataList)
+        if (cell && cell->cellRow == row && cell->cellValue == 0) {
+            pick = cell;
+            break;
+        }
+    if (!pick)
+        for (CellDetails* cell : _cellDataList)
+            if (cell && cell->cellColumn == col && cell->cellValue == 0) {
+                pick = cell;
+                break;
+            }
+    if (pick) FirstCellSelection(pick);
+}
+
+void SudokuGamePlay::InvokeResetFunction() {
+    FirstCellFind();
+    const bool solutionChecked = ModeSolutionChecked();
+    int count[10] = {};
+    for (const CellDetails* cell : _cellDataList) {
+        if (!cell) continue;
+        const int v = cell->cellValue;
+        if (v >= 1 && v <= 9 && (!solutionChecked || v == cell->cellValueOriginal)) ++count[v];
+    }
+    for (int d = 1; d <= totalGrid; ++d) KeyHide.Raise(count[d] == totalGrid, d);
+    SetRemainNumber();
+}

@@ -1,0 +1,77 @@
+#include "scenes/game_board_template.h"
+
+#include <string>
+
+#include "board/cell_details.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/sudoku_game_play.h"
+
+namespace GameBoardTemplate {
+
+namespace {
+
+void Stretch(engine::GameObject& o) { o.rect().StretchToFill(); }
+
+} // namespace
+
+std::shared_ptr<engine::GameObject> BuildCell(int design) {
+    auto cell = engine::GameObject::Create("Cell");
+    cell->rect().sizeDelta = {64, 64};
+    auto* image = cell->AddComponent<engine::ui::Image>();
+    image->color = {255, 255, 255, 255};
+    if (design != 0) image->borderColor = kBoardLines;
+    cell->AddComponent<CellDetails>();
+
+    engine::GameObject* text = cell->CreateChild("Text");
+    Stretch(*text);
+    auto* label = text->AddComponent<engine::ui::Text>();
+    label->fontSize = 40;
+    label->color = kGivenDigit;
+    label->raycastTarget = false;
+
+    engine::GameObject* pencil = cell->CreateChild("Pencil");
+    Stretch(*pencil);
+    const float mark = 64.f / 3.f;
+    for (int d = 1; d <= 9; ++d) {
+        engine::GameObject* m = pencil->CreateChild(std::to_string(d));
+        const int row = (d - 1) / 3, col = (d - 1) % 3;
+        m->rect().anchorMin = m->rect().anchorMax = {0, 1};
+        m->rect().sizeDelta = {mark, mark};
+        m->rect().anchoredPosition = {mark * (col + 0.5f), -mark * (row + 0.5f)};
+        auto* markText = m->AddComponent<engine::ui::Text>();
+        markText->text = std::to_string(d);
+        markText->fontSize = 16;
+        markText->color = kPencilMark;
+        markText->raycastTarget = false;
+        markText->SetEnabled(false);
+    }
+    cell->SetActive(false);
+    return cell;
+}
+
+std::shared_ptr<engine::GameObject> BuildBox(int design) {
+    (void)design;
+    auto box = engine::GameObject::Create("Box");
+    box->SetActive(false);
+    return box;
+}
+
+engine::GameObject* BuildBoardContainer(engine::GameObject& area) {
+    engine::GameObject* board = area.CreateChild("Board");
+    auto* background = board->AddComponent<engine::ui::Image>();
+    background->color = kBoardLines;
+    background->raycastTarget = false;
+    board->rect().sizeDelta = {600, 600};
+    return board;
+}
+
+void Install(SudokuGamePlay& game, engine::GameObject* container) {
+    game.containerTrans = container;
+    game.boxTemplate = [] { return BuildBox(0); };
+    game.boxTemplate_1 = [] { return BuildBox(1); };
+    game.cellTemplate = [] { return BuildCell(0); };
+    game.cellTemplate_1 = [] { return BuildCell(1); };
+}
+
+} // namespace GameBoardTemplate

@@ -1,0 +1,184 @@
+// The game screen's lifecycle, saved games, counters and buttons (Parts 1.1 CreateGrid, 1.4, 1.5).
+#include "engine/ui/text.h"
+#include "sudoku_game_play_fixture.h"
+
+using namespace gameplay_test;
+
+namespace {
+
+using Session = GameFixture;
+
+TEST_F(Session, OneInstancePerScreen) {
+    StartKnown({{0, 0}});
+    auto* second = engine.CreateObject("Other")->AddComponent<SudokuGamePlay>();
+    EXPECT_EQ(SudokuGamePlay::Instance(), game);
+    Frame();
+    EXPECT_TRUE(second->IsDestroyed()) << "the second component removes itself";
+    EXPECT_EQ(SudokuGamePlay::Instance(), game);
+    engine::Destroy(screen);
+    Frame();
+    EXPECT_EQ(SudokuGamePlay::Instance(), nullptr);
+}
+
+struct TypeCase {
+    int type;
+    const char* title;
+    const char* analytics; // "" for none
+    const char* file;
+};
+const TypeCase kTypes[] = {
+    {0, "T:EASY", "mode_easy", "/data/Easy.json"},       {1, "T:MEDIUM", "mode_medium", "/data/Medium.json"},
+    {2, "T:HARD", "mode_hard", "/data/Hard.json"},       {3, "T:EXPERT", "mode_expert", "/data/Expert.json"},
+    {4, "T:DAILY", "mode_daily", "/data/Daily.json"},    {7, "T:EASY", "", "/data/Easy.json"},
+};
+class Types : public GameFixture, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(Types, TitleAnalyticsFileAndCounters) {
+    const TypeCase& c = GetParam();
+    type = static_cast<GameSelectionType>(c.type);
+    play = GamePlayType::NewGame;
+    // The title label is part of the screen before the component is enabled.
+    screen = engine.CreateObject("SudokuGamePlay");
+    screen->SetActive(false);
+    auto* title = screen->CreateChild("Title")->AddComponent<engine::ui::Text>();
+    area = screen->CreateChild("BoardArea");
+    board = GameBoardTemplate::BuildBoardContainer(*area);
+    game = screen->AddComponent<SudokuGamePlay>();
+    game->titleText = title;
+    GameBoardTemplate::Install(*game, board);
+    screen->SetActive(true);
+    EXPECT_EQ(title->text, c.title);
+    EXPECT_EQ(analytics, std::string(c.analytics).empty() ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{c.analytics});
+    Frame();
+    ASSERT_TRUE(game->isGridGenerated);
+    EXPECT_EQ(game->SaveFilePath(), c.file);
+    const char* names[] = {"Easy", "Medium", "Hard", "Expert", "Daily"};
+    for (int t = 0; t < 5; ++t)
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(std::string("TotalStarted") + names[t] + "Games", 0), t == c.type ? 1 : 0);
+    game->OnPauseTimer();
+    EXPECT_TRUE(files.count(c.file));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameStatusDaily", 0), c.type == 4 ? 1 : 0);
+    game->DeleteContinueFile();
+    EXPECT_FALSE(files.count(c.file));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameStatusDaily", 0), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Table, Types, ::testing::ValuesIn(kTypes),
+                         [](const auto& info) { return "type" + std::to_string(info.param.type); });
+
+TEST_F(Session, EnablingClearsTheFlagsAndDisablingLeavesTheKeypad) {
+    StartKnown({{0, 0}});
+    game->playAgain = game->isHomeButtonPressed = game->isHelpAvailable = true;
+    screen->SetActive(false);
+    EXPECT_FALSE(keypad);
+    screen->SetActive(true);
+    EXPECT_TRUE(keypad);
+    EXPECT_FALSE(game->playAgain || game->isHomeButtonPressed || game->isHelpAvailable || game->isLevelCompleted);
+}
+
+TEST_F(Session, ContinueWithoutAReadableFileStartsANewPuzzleUncounted) {
+    StartGame(std::nullopt); // Continue, no file
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalStartedEasyGames", 0), 0);
+    int given = 0;
+    for (auto* cell : game->_cellDataList) given += cell->cellInitialValue > 0;
+    EXPECT_GT(given, 0);
+    EXPECT_LT(given, 81);
+}
+
+TEST_F(Session, SameSeedSamePuzzle) {
+    play = GamePlayType::NewGame;
+    StartGame(std::nullopt);
+    const std::string first = GridToString(game->cellArrDefaultPuzzle);
+    SudokuBoard reference;
+    ScriptedRandomSource again{{}, 1234};
+    reference.SetRandomSource(again);
+    auto& row = SudokuBoard::RangeSettingFor(0);
+    const DifficultyRange range = SudokuBoard::ParseRange(row.defaultText, row.fallbackLo, row.fallbackHi);
+    reference.GenerateNewPuzzle(range);
+    EXPECT_EQ(first, GridToString(reference.cellArrDefaultPuzzle)) << "CreateGrid draws like the pure generator";
+}
+
+TEST_F(Session, SavedGameHoldsTheListsAndTheMistakes) {
+    StartKnown({{0, 0}, {4, 4}});
+    Place(0, 0, 5);
+    game->SetCurrentMistakeCount(1);
+    game->OnPauseTimer();
+    EXPECT_EQ(Count("OnTimerPause()"), 1);
+    const SaveGameData& saved = files.at("/data/Easy.json");
+    EXPECT_EQ(saved.mistakeCount, 1);
+    EXPECT_EQ(saved.cellDataList.size(), 81u);
+    EXPECT_EQ(saved.undoDataList.size(), game->undoDataList.size());
+    EXPECT_EQ(saved.cellDataList[0].value, 5);
+}
+
+TEST_F(Session, BackgroundSavesUnlessAnInterstitialShows) {
+    bool showing = true;
+    GameScreenServices::Current().interstitialShowing = [&] { return showing; };
+    StartKnown({{0, 0}});
+    files.clear();
+    engine.SendPause(true);
+    EXPECT_TRUE(files.empty());
+    showing = false;
+    engine.SendPause(true);
+    EXPECT_TRUE(files.count("/data/Easy.json"));
+    files.clear();
+    engine.SendPause(false);
+    EXPECT_TRUE(files.empty()) << "nothing happens on the way back";
+}
+
+TEST_F(Session, PauseButton) {
+    StartKnown({{0, 0}});
+    inputOpen = false;
+    game->BtnPauseClick();
+    Wait(0.5);
+    EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(taps, 0);
+    inputOpen = true;
+    game->BtnPauseClick();
+    EXPECT_EQ(inputBlocks, std::vector<double>{0.5});
+    EXPECT_EQ(taps, 1);
+    Wait(0.25);
+    EXPECT_TRUE(spawned.empty());
+    Wait(0.1);
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0].first, "PauseDialog");
+}
+
+TEST_F(Session, BackButtonSavesAndLeaves) {
+    StartKnown({{0, 0}});
+    files.clear();
+    game->BtnBackfromGameplay();
+    Wait(0.25);
+    EXPECT_EQ(backRequests, 0);
+    Wait(0.1);
+    EXPECT_EQ(backRequests, 1);
+    EXPECT_TRUE(game->isHomeButtonPressed);
+    EXPECT_TRUE(files.count("/data/Easy.json"));
+    EXPECT_EQ(Count("OnTimerPause()"), 1);
+}
+
+TEST_F(Session, RescueResumesTheTimerThenResetsMistakes) {
+    StartKnown({{0, 0}});
+    Place(0, 0, 5);
+    game->OnRescue();
+    EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
+              (std::vector<std::string>{"OnTimerResume()", "OnMistakeRest()"}));
+    EXPECT_EQ(Cell(0, 0)->cellValue, 5) << "the board is unchanged";
+}
+
+TEST_F(Session, InterstitialAtTheStart) {
+    bool showing = false;
+    GameScreenServices& s = GameScreenServices::Current();
+    s.currentSessionCount = [] { return 2; };
+    s.interstitialAvailable = [] { return true; };
+    s.interstitialShowing = [&] { return showing; };
+    s.showInterstitialAd = [&] { return showing = true; };
+    StartKnown({{0, 0}});
+    EXPECT_TRUE(game->IsAdDisplayedonStart);
+    EXPECT_TRUE(game->IsRunning("StartRoutine")) << "waits for the ad to close";
+    showing = false;
+    Frame();
+    EXPECT_FALSE(game->IsRunning("StartRoutine"));
+}
+
+} // namespace
