@@ -22,8 +22,11 @@ class DataFolder;
 inline constexpr std::size_t kMaxSaveGameBytes = 4u << 20; // 4 MiB
 // JSON nesting deeper than this is rejected while parsing (the format needs 3 levels).
 inline constexpr int kMaxSaveGameDepth = 64;
-// More undo records than this are rejected (a long game has a few hundred).
-inline constexpr std::size_t kMaxUndoRecords = 100000;
+// More undo records than this are rejected (a long game has a few hundred; a file of the game's own
+// writing reaches the size limit at about 31000).
+inline constexpr std::size_t kMaxUndoRecords = 50000;
+// A larger mistake count is rejected (the counter adds 1 to it; the limit is a few).
+inline constexpr int kMaxMistakeCount = 1000000;
 
 // The exact file text of data (no trailing newline).
 std::string SerializeSaveGame(const SaveGameData& data);
@@ -34,7 +37,8 @@ struct SaveGameParseResult {
     explicit operator bool() const { return data.has_value(); }
 };
 
-// Reads and validates a saved game. Never throws, never crashes, bounded time and memory.
+// Reads and validates a saved game. Never throws, never crashes, bounded time and memory. The
+// returned record's pencil lists are in the game's form (ascending, each digit once).
 SaveGameParseResult ParseSaveGame(std::string_view text);
 
 // Only the whole-record checks (also run by ParseSaveGame): "" when data is a playable game,
@@ -44,6 +48,8 @@ std::string ValidateSaveGame(const SaveGameData& data);
 // The saved-game files in the persistent data folder. Names as the game uses them ("/Easy.json").
 namespace SaveGameFile {
 // Replaces the file atomically. False (and one log line) on failure; the old file is then intact.
+// A record that would not read back (ValidateSaveGame fails: no board yet, for example) is not
+// written, so a good saved game is never replaced by an unreadable one.
 bool Save(engine::DataFolder& folder, std::string_view name, const SaveGameData& data);
 // The saved game, or nullopt when the file is missing or unreadable. An unreadable file (too
 // large, not a playable game) is moved aside ("<name>.unreadable-…", kept, so the next save does
@@ -53,4 +59,11 @@ std::optional<SaveGameData> Load(engine::DataFolder& folder, std::string_view na
 // True when the file is gone afterwards (also when it never existed).
 bool Delete(engine::DataFolder& folder, std::string_view name);
 bool Exists(const engine::DataFolder& folder, std::string_view name);
+
+// The same by full path (folder path + "/Easy.json", as SudokuGamePlay::SaveFilePath gives it),
+// for the game screen's seam (GameScreenServices::writeSaveGame, readSaveGame, deleteSaveGame).
+bool SaveToPath(const std::string& path, const SaveGameData& data);
+std::optional<SaveGameData> LoadFromPath(const std::string& path, std::string* error = nullptr);
+bool DeleteAtPath(const std::string& path);
+bool ExistsAtPath(const std::string& path);
 } // namespace SaveGameFile
