@@ -16,7 +16,7 @@ struct Unit {};
 // tasks: it completes once, either with a result or with an error text (faulted). Completion and
 // every continuation happen on the main thread, during a frame (the services complete their
 // tasks through platform::RunLater). A routine waits for one with
-//   co_await engine::WaitUntil{[task] { return task.IsCompleted(); }};
+//   engine::WaitUntil w{[task] { return task.IsCompleted(); }}; co_await w;
 // Copies share one state. A default-constructed task never completes.
 template <class T> class Task {
   public:

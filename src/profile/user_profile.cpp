@@ -18,13 +18,13 @@ void UserProfile::LanguageChangedFunction(const std::string& LangName) {
 engine::Routine UserProfile::RequestReviewFlow() {
     auto request = platform::ReviewService::DefaultInstance().RequestReviewFlow();
     engine::WaitUntil requestDone = platform::UntilCompleted(request); // named: see platform/task.h
-    co_await std::move(requestDone);
+    co_await requestDone;
     if (request.IsFaulted() || request.Result().error != platform::ReviewErrorCode::NoError) co_return;
     // The client is looked up again rather than held across the wait, so a service uninstalled
     // meanwhile is never touched; a different one answers InvalidRequest, which ends the flow too.
     auto launch = platform::ReviewService::DefaultInstance().LaunchReviewFlow(request.Result().info);
     engine::WaitUntil launchDone = platform::UntilCompleted(launch);
-    co_await std::move(launchDone);
+    co_await launchDone;
     // Neither outcome of the launch changes anything.
 }
 
