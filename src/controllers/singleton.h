@@ -33,7 +33,10 @@ template <class T> class Singleton : public engine::Component {
         T* current = instance_.Get();
         if (!current) instance_ = self->template SelfRef<T>();
         else if (current != self) {
+            // The duplicate goes with its whole object at the end of the frame; disabled now, it
+            // never gets OnEnable, Start or frames, so it adds no listeners meanwhile.
             duplicate_ = true;
+            SetEnabled(false);
             engine::Destroy(&gameObject());
             return;
         }

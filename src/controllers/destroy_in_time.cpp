@@ -1,0 +1,5 @@
+#include "controllers/destroy_in_time.h"
+
+#include "controllers/float_seconds.h"
+
+void DestroyInTime::OnEnable() { engine::Destroy(&gameObject(), Orchardline::Controllers::FloatSeconds(DestroyTime)); }

@@ -1,0 +1,55 @@
+#include "controllers/input_controller.h"
+
+#include "controllers/float_seconds.h"
+#include "controllers/stack_manager.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace Orchardline::Controllers {
+
+void InputController::DisableInputForDelay(float delay) {
+    InputController* gate = Instance();
+    if (gate) gate->StopCoroutine(kReopenRoutine);
+    _canInput = false;
+    if (!gate || !gate->isActiveAndEnabled()) {
+        // Without an engine (or with the gate's object hidden) there is nothing to wait on.
+        if (delay <= 0) _canInput = true;
+        else engine::LogWarning("InputController: no active gate component; input stays blocked");
+        return;
+    }
+    gate->StartCoroutine(kReopenRoutine, gate->EnableInputAfterDelay(FloatSeconds(delay)));
+}
+
+engine::Routine InputController::EnableInputAfterDelay(double delay) {
+    const double deadline = engine::Time::realtimeSinceStartup() + delay;
+    // Checked at once and then once per frame; the tolerance absorbs the rounding of summed frames.
+    while (engine::Time::realtimeSinceStartup() + 1e-9 < deadline) co_await engine::NextFrame{};
+    _canInput = true;
+}
+
+void InputController::DisableInput(bool) {
+    if (HasInstance()) Instance()->StopCoroutine(kReopenRoutine);
+    _canInput = false;
+}
+
+void InputController::EnableInput(bool) {
+    if (HasInstance()) Instance()->StopCoroutine(kReopenRoutine);
+    _canInput = true;
+}
+
+void InputController::Update() {
+    if (!engine::Input::GetKeyDown(engine::Key::Escape) || !canInput()) return;
+    StackManager* stack = StackManager::Instance();
+    engine::GameObject* front = stack ? stack->PeekScreen() : nullptr;
+    if (!front) return;
+    const std::string& name = front->name();
+    if (name == "MainMenu") {
+        stack->SpawnUIScreen("QuitGamePopup", false, 0, true, true);
+        return;
+    }
+    if (name != "PrivacyPolicyAsk" && OnBackButtonPressedEvent.HasListeners() && !isLoading)
+        OnBackButtonPressedEvent.Raise(false);
+}
+
+} // namespace Orchardline::Controllers

@@ -1,0 +1,279 @@
+#include "controllers/stack_manager.h"
+
+#include <algorithm>
+
+#include "controllers/closable_dialog.h"
+#include "controllers/extention_methods.h"
+#include "controllers/float_seconds.h"
+#include "controllers/input_controller.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/sudoku_game_play.h"
+
+namespace Orchardline::Controllers {
+
+namespace {
+bool IsResultDialog(const std::string& name) {
+    return name.find("LevelCompleteDialog") != std::string::npos || name.find("LevelFailedDialog") != std::string::npos ||
+           name.find("GameOverDialog") != std::string::npos;
+}
+} // namespace
+
+void StackManager::OnEnable() {
+    backKey_ = InputController::OnBackButtonPressedEvent.Subscribe([this](bool ignoreInput) {
+        OnBackButtonPressed(ignoreInput);
+    });
+}
+
+void StackManager::OnDisable() { backKey_.Reset(); }
+
+// ---- opening ----------------------------------------------------------------------------------
+
+PrespawedScreen* StackManager::FindLivePrespawned(const std::string& name) {
+    for (PrespawedScreen& entry : prespawedScreens)
+        if (auto n = entry.screenName(); n && *n == name) return &entry;
+    return nullptr;
+}
+
+engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, bool doRequireLoading, bool setUIParent) {
+    return SpawnUIScreen(_screenName, doRequireLoading, 0, setUIParent, true);
+}
+
+engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, bool doRequireLoading, float loadTime,
+                                                bool setUIParent, bool SetPositionOnZero) {
+    if (PrespawedScreen* entry = FindLivePrespawned(_screenName)) {
+        engine::GameObject* window = entry->screenObject.Get();
+        const std::string name = *entry->screenName();
+        const bool isScreen = entry->isScreen;
+        if (doRequireLoading) InputController::DisableInputForDelay(loadTime);
+        window->SetActive(true);
+        ExtentionMethods::OnWindowSpawned(window);
+        OnScreenStatusChangedEvent.Raise(true, name);
+        if (isScreen && !StackContains(window))
+            if (engine::GameObject* front = PeekScreen()) front->SetActive(false);
+        PushScreen(window);
+        ManageUIInput(true);
+        return window;
+    }
+
+    engine::GameObject* window = GetUIScreen(_screenName);
+    if (!window) {
+        engine::LogWarning("StackManager: no window named " + _screenName + "; nothing opened");
+        return nullptr;
+    }
+    window->SetName(_screenName);
+    if (setUIParent && UICanvas) window->SetParent(UICanvas.Get());
+    engine::RectTransform& r = window->rect();
+    r.localScale = {1, 1, 1};
+    r.sizeDelta = {0, 0}; // size offsets (0, 0) ...
+    r.anchoredPosition = {0, 0}; // ... which also centre it on its anchors
+    if (SetPositionOnZero) ExtentionMethods::ResetRectTransform(window);
+    window->SetActive(true);
+    window->SetAsLastSibling();
+    ExtentionMethods::OnWindowSpawned(window);
+    OnScreenStatusChangedEvent.Raise(true, _screenName);
+    PushScreen(window);
+    ManageUIInput(true);
+    return window;
+}
+
+engine::GameObject* StackManager::GetUIScreen(const std::string& _screenName) {
+    engine::Engine* eng = engine::Engine::Current();
+    if (!eng || !eng->HasTemplate(_screenName)) return nullptr;
+    return eng->Instantiate(_screenName, nullptr);
+}
+
+void StackManager::SpawnGameplay() { SpawnUIScreen(kGamePlay, false, 0, true, true); }
+
+// ---- closing ----------------------------------------------------------------------------------
+
+void StackManager::OnBackButtonPressed(bool ignoreInput) {
+    if (!ignoreInput && !InputController::canInput()) return;
+    InputController::DisableInputForDelay(0.5f);
+
+    engine::GameObject* W = PeekScreen();
+    const engine::Ref<engine::GameObject> wRef = W ? W->SelfRef() : engine::Ref<engine::GameObject>();
+    const bool hasEntry = W && GetPrespawnedScreenData(W);
+    const bool isFullScreen = hasEntry && GetPrespawnedScreenData(W)->isScreen;
+    doesContainsWindowTransition = false;
+    bool remove = false;
+
+    if (W && isFullScreen) {
+        const std::string name = W->name();
+        PopScreeen();
+        doesContainsWindowTransition = ExtentionMethods::OnWindowDespawned(W);
+        if (engine::GameObject* front = PeekScreen()) SpawnUIScreen(front->name(), false, 0, true, true);
+        OnScreenStatusChangedEvent.Raise(false, name);
+        remove = true;
+    } else if (W) {
+        const std::string name = W->name();
+        if (!doAllowPerformBackForPopups(W)) {
+            remove = false;
+        } else {
+            if (name == kGamePlay) {
+                remove = HandleGamePlayFlow(W, true);
+            } else if (IsResultDialog(name)) {
+                PopScreeen();
+                engine::Destroy(W);
+                SudokuGamePlay* game = SudokuGamePlay::Instance();
+                const bool playAgain = game && game->playAgain;
+                if (engine::GameObject* gameScreen = PopScreeen()) engine::Destroy(gameScreen);
+                if (playAgain) {
+                    InputController::DisableInputForDelay(1.5f);
+                    Invoke("SpawnGameplay", 1.0, [this] { SpawnGameplay(); });
+                } else {
+                    SpawnUIScreen(kMainMenu, false, 0, true, true);
+                }
+                remove = false;
+            } else {
+                PopScreeen();
+                doesContainsWindowTransition = ExtentionMethods::OnWindowDespawned(W);
+                remove = true;
+            }
+            OnScreenStatusChangedEvent.Raise(false, name);
+        }
+    } else {
+        remove = true;
+    }
+
+    ManageUIInput(false);
+
+    // A listener may have destroyed the window meanwhile; the handle knows.
+    W = wRef.Get();
+    if (remove && !doesContainsWindowTransition && W) {
+        if (hasEntry) W->SetActive(false); // pre-spawned windows are only hidden
+        else engine::Destroy(W);
+    }
+}
+
+bool StackManager::HandleGamePlayFlow(engine::GameObject* /*RemovingScreen*/, bool doRemoveScreen) {
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    if (game && game->isHomeButtonPressed) {
+        PopScreeen();
+        SpawnUIScreen(kMainMenu, false, 0, true, true);
+        return doRemoveScreen;
+    }
+    if (!game || (!game->isHelpAvailable && !game->isLevelCompleted)) SpawnUIScreen(kPauseDialog, false, 0, true, true);
+    return false;
+}
+
+bool StackManager::doAllowPerformBackForPopups(engine::GameObject* window) {
+    if (!window || window->name() != kSelectionDialog) return true;
+    ClosableDialog* dialog = window->GetComponent<ClosableDialog>();
+    if (!dialog) dialog = window->GetComponentInChildren<ClosableDialog>(true);
+    if (!dialog || dialog->IsCloseClick()) return true;
+    dialog->CloseButton();
+    return false;
+}
+
+void StackManager::DeSpawnUIScreen(float /*delayTime*/) {
+    if (engine::GameObject* window = PopScreeen()) {
+        const std::string name = window->name();
+        if (GetPrespawnedScreenData(window)) window->SetActive(false);
+        OnScreenStatusChangedEvent.Raise(false, name);
+    }
+    ManageUIInput(false);
+}
+
+engine::GameObject* StackManager::DespawnLastScreenAndSpawningNewScreen(const std::string& _ScreenName,
+                                                                       float despawnDelay) {
+    InputController::DisableInputForDelay(despawnDelay + 0.5f);
+    DeSpawnUIScreen(despawnDelay);
+    return SpawnUIScreen(_ScreenName, false, 0, true, true);
+}
+
+// ---- pointer routing --------------------------------------------------------------------------
+
+void StackManager::SetHitTesting(engine::GameObject* window, bool on) {
+    if (auto* group = window->GetComponent<engine::ui::CanvasGroup>()) group->blocksRaycasts = on;
+}
+
+void StackManager::ManageUIInput(bool isSpawning) {
+    engine::GameObject* front = PeekScreen();
+    if (isSpawning) {
+        for (auto& ref : GameWindowStack) {
+            engine::GameObject* window = ref.Get();
+            if (!window || window == front || window->name() == kMainMenu) continue;
+            SetHitTesting(window, false);
+        }
+    } else if (front) {
+        SetHitTesting(front, true);
+    }
+}
+
+// ---- stack access -----------------------------------------------------------------------------
+
+bool StackManager::StackContains(const engine::GameObject* window) const {
+    return window && std::any_of(GameWindowStack.begin(), GameWindowStack.end(),
+                                 [window](const engine::Ref<engine::GameObject>& r) { return r.Get() == window; });
+}
+
+void StackManager::PushScreen(engine::GameObject* PushObject) {
+    std::erase_if(GameWindowStack, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+    if (!PushObject || StackContains(PushObject)) return;
+    GameWindowStack.push_back(PushObject->SelfRef());
+}
+
+engine::GameObject* StackManager::PopScreeen() {
+    // Windows destroyed elsewhere drop out of the stack: they can never come to the front again.
+    while (!GameWindowStack.empty() && !GameWindowStack.back()) GameWindowStack.pop_back();
+    if (GameWindowStack.empty()) return nullptr;
+    engine::GameObject* window = GameWindowStack.back().Get();
+    GameWindowStack.pop_back();
+    return window;
+}
+
+engine::GameObject* StackManager::PeekScreen() const {
+    for (auto it = GameWindowStack.rbegin(); it != GameWindowStack.rend(); ++it)
+        if (engine::GameObject* window = it->Get()) return window;
+    return nullptr;
+}
+
+std::string StackManager::PeekScreenName() const {
+    engine::GameObject* window = PeekScreen();
+    return window ? window->name() : std::string();
+}
+
+PrespawedScreen* StackManager::GetPrespawnedScreenData(const engine::GameObject* _screenObject) {
+    if (!_screenObject) return nullptr;
+    for (PrespawedScreen& entry : prespawedScreens)
+        if (entry.screenObject.Get() == _screenObject) return &entry;
+    return nullptr;
+}
+
+// ---- events and others ------------------------------------------------------------------------
+
+void StackManager::invokeScreenStatusMethod(bool isSpawned, const std::string& name) {
+    OnScreenStatusChangedEvent.Raise(isSpawned, name);
+}
+
+void StackManager::InvokeScreenStatusUpdate(bool isSpawned, const std::string& popupName) {
+    OnScreenStatusChangedEvent.Raise(isSpawned, popupName);
+}
+
+void StackManager::QuitGame(float delay) { Invoke("QuitThisGame", FloatSeconds(delay), [this] { QuitThisGame(); }); }
+
+void StackManager::QuitThisGame() {
+    engine::LogInfo("StackManager: moving the task to the background");
+    engine::Application::MoveTaskToBack();
+}
+
+void StackManager::ShowMessage(const std::string& /*titleID*/, const std::string& /*messageID*/,
+                               bool doSetAsLastSibling) {
+    engine::GameObject* popup = SpawnUIScreen(kCommonPopup, false, 0, true, true);
+    if (popup && doSetAsLastSibling) popup->SetAsLastSibling();
+}
+
+void StackManager::FadeLoading(float alpha, double seconds) {
+    engine::ui::Image* overlay = t_loading.Get();
+    if (!overlay) return;
+    engine::Engine::Get().Tweens().KillAll(&overlay->gameObject());
+    if (seconds <= 0) overlay->SetOpacity(alpha);
+    else engine::ui::TweenFade(overlay, alpha, seconds);
+}
+
+} // namespace Orchardline::Controllers

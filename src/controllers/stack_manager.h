@@ -1,0 +1,120 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controllers/prespawed_screen.h"
+#include "controllers/singleton.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+
+namespace engine::ui {
+class Image;
+}
+
+namespace Orchardline::Controllers {
+
+// The stack of windows of the main scene (spec Part 3.1). Windows are opened by name: a
+// pre-spawned window (an entry of prespawedScreens) is shown again, otherwise the screen template
+// registered under that name (Engine::RegisterTemplate) is instantiated under UICanvas and
+// destroyed when it closes. The top of the stack is the window in front. Closing goes through
+// OnBackButtonPressed, which also carries the rules for leaving the game screen and for the
+// result dialogs. Every opening and closing is announced on OnScreenStatusChangedEvent.
+//
+// Windows route pointers through a CanvasGroup on their root object: its blocksRaycasts is the
+// window's hit-testing switch (ManageUIInput). Loaded windows are stretched to their parent
+// (anchors 0..1, size offsets 0), so templates anchor their root to fill.
+class StackManager : public Singleton<StackManager> {
+  public:
+    // ---- Data ----------------------------------------------------------------------------
+    // Open windows, bottom first; the last is the front window. Never holds a window twice.
+    std::vector<engine::Ref<engine::GameObject>> GameWindowStack;
+    // The pre-spawned windows, set up with the main scene; code never adds to it.
+    std::vector<PrespawedScreen> prespawedScreens;
+    // Parent of windows loaded from templates.
+    engine::Ref<engine::GameObject> UICanvas;
+    // The loading overlay: a full-screen image whose opacity other Parts fade (FadeLoading).
+    engine::Ref<engine::ui::Image> t_loading;
+    // Result of the last OnWindowDespawned during a back request.
+    bool doesContainsWindowTransition = false;
+
+    // Raised after a window is opened (true) or closed (false), with its name.
+    static inline engine::Event<bool, std::string> OnScreenStatusChangedEvent;
+    static engine::Event<bool, std::string>::Id AddScreenStatusListener(std::function<void(bool, std::string)> listener) {
+        return OnScreenStatusChangedEvent.Add(std::move(listener));
+    }
+    static void RemoveScreenStatusListener(engine::Event<bool, std::string>::Id id) {
+        OnScreenStatusChangedEvent.Remove(id);
+    }
+
+    // ---- Opening and closing ---------------------------------------------------------------
+    // Opens a window by name; returns it, or nullptr when there is neither a live pre-spawned
+    // window nor a template of that name (then nothing changes, and a line is logged).
+    // doRequireLoading and loadTime act on the pre-spawned path only.
+    engine::GameObject* SpawnUIScreen(const std::string& _screenName, bool doRequireLoading, float loadTime,
+                                      bool setUIParent, bool SetPositionOnZero);
+    // The same with loadTime 0 and SetPositionOnZero true.
+    engine::GameObject* SpawnUIScreen(const std::string& _screenName, bool doRequireLoading = false,
+                                      bool setUIParent = true);
+    // Closes the front window by the rules of Part 3.1. With ignoreInput false it acts only while
+    // input is allowed (InputController::canInput); buttons pass true, the back key false.
+    void OnBackButtonPressed(bool ignoreInput);
+    // Opens "SudokuGamePlay"; run by name ("SpawnGameplay") 1 s after a result dialog's replay.
+    void SpawnGameplay();
+    // The back rule of the game screen; RemovingScreen is not used.
+    bool HandleGamePlayFlow(engine::GameObject* RemovingScreen, bool doRemoveScreen);
+    // Pops the front window, hides it if it is a live pre-spawned one, announces its closing and
+    // refreshes the pointer routing. A loaded window is only popped (Part 3.1 leaves it open).
+    // delayTime is not used.
+    void DeSpawnUIScreen(float delayTime = 0);
+    // Blocks input for despawnDelay + 0.5 s, DeSpawnUIScreen, then opens _ScreenName.
+    engine::GameObject* DespawnLastScreenAndSpawningNewScreen(const std::string& _ScreenName, float despawnDelay);
+
+    // ---- Stack access ----------------------------------------------------------------------
+    void PushScreen(engine::GameObject* PushObject);
+    // The removed front window; nullptr when the stack is empty (or its window is gone).
+    engine::GameObject* PopScreeen();
+    engine::GameObject* PeekScreen() const;
+    // The front window's name, or "".
+    std::string PeekScreenName() const;
+    bool StackContains(const engine::GameObject* window) const;
+    // The entry whose window is _screenObject, or nullptr.
+    PrespawedScreen* GetPrespawnedScreenData(const engine::GameObject* _screenObject);
+    // A new instance of the screen template at resource path _screenName (under the scene root),
+    // or nullptr.
+    engine::GameObject* GetUIScreen(const std::string& _screenName);
+    bool doAllowPerformBackForScreens(const PrespawedScreen* /*entry*/) const { return true; }
+    // false only for a "SelectionDialog" whose close has not started: then it starts it.
+    bool doAllowPerformBackForPopups(engine::GameObject* window);
+
+    // ---- Events and others -----------------------------------------------------------------
+    void invokeScreenStatusMethod(bool isSpawned, const std::string& name);
+    void InvokeScreenStatusUpdate(bool isSpawned, const std::string& popupName);
+    // After `delay` seconds, QuitThisGame: the application's task goes to the background
+    // (minimised on the desktop); the application keeps running.
+    void QuitGame(float delay);
+    void QuitThisGame();
+    // Opens "CommonPopup"; with doSetAsLastSibling, draws it above its siblings. The two text
+    // identifiers are not displayed (the popup shows its own texts).
+    void ShowMessage(const std::string& titleID, const std::string& messageID, bool doSetAsLastSibling);
+    // Pointer routing after an opening (true) or a closing (false).
+    void ManageUIInput(bool isSpawning);
+    // Fades t_loading's opacity to `alpha` over `seconds` of game time (Parts 1.4, 4.4).
+    void FadeLoading(float alpha, double seconds);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static constexpr const char* kGamePlay = "SudokuGamePlay";
+    static constexpr const char* kMainMenu = "MainMenu";
+    static constexpr const char* kPauseDialog = "PauseDialog";
+    static constexpr const char* kSelectionDialog = "SelectionDialog";
+    static constexpr const char* kCommonPopup = "CommonPopup";
+
+  private:
+    PrespawedScreen* FindLivePrespawned(const std::string& name);
+    static void SetHitTesting(engine::GameObject* window, bool on);
+    engine::Subscription backKey_;
+};
+
+} // namespace Orchardline::Controllers
