@@ -3,6 +3,7 @@
 
 #include "board/cell_details.h"
 #include "engine/core/log.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "game/game_screen_services.h"
 #include "game/sudoku_game_play.h"
@@ -21,31 +22,27 @@ constexpr StyleNumbers kAlternative{-1, 0, 3};
 
 const StyleNumbers& StyleOf(int design) { return design == 0 ? kNormal : kAlternative; }
 
-// The size of an object's rectangle: the layout pass's result when there is one, else what its
-// anchors and size give inside its parent's rectangle.
+// The size of an object's rectangle: its size when its anchors are a point; else the layout
+// pass's result when there is one, else what its anchors and size give in its parent's rectangle.
 engine::Vec2 RectSizeOf(const engine::GameObject* o) {
     if (!o) return {};
     const engine::RectTransform& rt = o->rect();
-    if (rt.rectSize.x > 0 || rt.rectSize.y > 0) return rt.rectSize;
     const engine::Vec2 span{rt.anchorMax.x - rt.anchorMin.x, rt.anchorMax.y - rt.anchorMin.y};
     if (span.x == 0 && span.y == 0) return rt.sizeDelta;
+    if (rt.rectSize.x > 0 || rt.rectSize.y > 0) return rt.rectSize;
     const engine::Vec2 parent = RectSizeOf(o->parent());
     return {parent.x * span.x + rt.sizeDelta.x, parent.y * span.y + rt.sizeDelta.y};
 }
 
-// Places the children of `grid` in rows of `columns` cells of `cell` units, from the top left.
-// FIXME: use the UI toolkit's GridLayoutGroup once it lands; the placement is the same.
-void ArrangeGrid(engine::GameObject& grid, float cell, float spacing, float padding, int columns) {
-    int i = 0;
-    for (const auto& child : grid.children()) {
-        engine::RectTransform& rt = child->rect();
-        const int row = i / columns, col = i % columns;
-        rt.anchorMin = rt.anchorMax = {0, 1};
-        rt.pivot = {0.5f, 0.5f};
-        rt.sizeDelta = {cell, cell};
-        rt.anchoredPosition = {padding + col * (cell + spacing) + cell / 2, -(padding + row * (cell + spacing) + cell / 2)};
-        ++i;
-    }
+// The grid layout of a box or of the board container, added when the template has none.
+void SetGrid(engine::GameObject& o, float cell, float spacing, float padding, int columns) {
+    auto* grid = o.GetComponent<engine::ui::GridLayoutGroup>();
+    if (!grid) grid = o.AddComponent<engine::ui::GridLayoutGroup>();
+    grid->padding = {padding, padding, padding, padding};
+    grid->cellSize = {cell, cell};
+    grid->spacing = {spacing, spacing};
+    grid->constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = columns;
 }
 
 } // namespace
@@ -73,6 +70,7 @@ void SudokuGamePlay::GenerateGridUI() {
     const float boardSize = BoardSizeFor(design, cellWidth);
     const int N = totalGrid;
 
+    SetGrid(*containerTrans, boxSize, style.boxSpacing, style.boardPadding, boxRow);
     _cellDataList.clear();
     byPosition_.fill(nullptr);
     int running = 0;
@@ -81,6 +79,7 @@ void SudokuGamePlay::GenerateGridUI() {
         engine::GameObject* box = containerTrans->AddChild(std::move(boxObject));
         box->SetName("Box_" + std::to_string(l));
         box->rect().sizeDelta = {boxSize, boxSize};
+        SetGrid(*box, float(cellWidth), style.cellSpacing, 0, boxCol);
         for (int i = 0; i < boxRow; ++i) {
             for (int j = 0; j < boxCol; ++j) {
                 engine::GameObject* cellObject = box->AddChild(makeCell());
@@ -152,10 +151,8 @@ void SudokuGamePlay::GenerateGridUI() {
                 }
             }
         }
-        ArrangeGrid(*box, float(cellWidth), style.cellSpacing, 0, boxCol);
         box->SetActive(true);
     }
-    ArrangeGrid(*containerTrans, boxSize, style.boxSpacing, style.boardPadding, boxRow);
     if (alternative)
         if (auto* background = containerTrans->GetComponent<engine::ui::Image>()) background->SetEnabled(false);
     containerTrans->rect().sizeDelta = {boardSize, boardSize};

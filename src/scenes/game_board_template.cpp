@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/cell_details.h"
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/sudoku_game_play.h"
@@ -19,8 +20,8 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
     auto cell = engine::GameObject::Create("Cell");
     cell->rect().sizeDelta = {64, 64};
     auto* image = cell->AddComponent<engine::ui::Image>();
-    image->color = {255, 255, 255, 255};
-    if (design != 0) image->borderColor = kBoardLines;
+    image->color = Theme::kBoard;
+    if (design != 0) image->borderColor = kCellBorder;
     cell->AddComponent<CellDetails>();
 
     engine::GameObject* text = cell->CreateChild("Text");
@@ -53,6 +54,9 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
 std::shared_ptr<engine::GameObject> BuildBox(int design) {
     (void)design;
     auto box = engine::GameObject::Create("Box");
+    auto* grid = box->AddComponent<engine::ui::GridLayoutGroup>();
+    grid->constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
     box->SetActive(false);
     return box;
 }
@@ -63,6 +67,9 @@ engine::GameObject* BuildBoardContainer(engine::GameObject& area) {
     background->color = kBoardLines;
     background->raycastTarget = false;
     board->rect().sizeDelta = {600, 600};
+    auto* grid = board->AddComponent<engine::ui::GridLayoutGroup>();
+    grid->constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
     return board;
 }
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
+#include "scenes/theme.h"
 
 class SudokuGamePlay;
 
@@ -10,18 +11,19 @@ class SudokuGamePlay;
 // "1".."9" laid out 3 x 3), the box template, and the board container.
 namespace GameBoardTemplate {
 
-// Colours of the templates.
-inline constexpr engine::Color kBoardLines{52, 58, 64, 255};  // the container's background: box lines
-inline constexpr engine::Color kGivenDigit{33, 37, 41, 255};  // label colour of the given digits
-inline constexpr engine::Color kPencilMark{108, 117, 125, 255};
+// Colours of the templates (the theme's palette).
+inline constexpr engine::Color kBoardLines = Theme::kLineDark;  // the container's background: box lines
+inline constexpr engine::Color kCellBorder = Theme::kLineThin;  // cell borders of the alternative style
+inline constexpr engine::Color kGivenDigit = Theme::kTextPrimary; // label colour of the given digits
+inline constexpr engine::Color kPencilMark = Theme::kTextSecondary;
 
 // One cell, 64 x 64, built inactive (the grid builder shows it once it is filled). `design` 0 is
 // the normal style, any other value the alternative style.
 std::shared_ptr<engine::GameObject> BuildCell(int design);
-// One box, empty and inactive.
+// One box: an empty, inactive grid layout.
 std::shared_ptr<engine::GameObject> BuildBox(int design);
-// The board container "Board" under `area` (the space the board must fit into), with its
-// background image.
+// The board container "Board" under `area` (the space the board must fit into): a grid layout
+// with its background image.
 engine::GameObject* BuildBoardContainer(engine::GameObject& area);
 // Points the game at the container and the templates above.
 void Install(SudokuGamePlay& game, engine::GameObject* container);

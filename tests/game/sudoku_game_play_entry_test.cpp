@@ -1,5 +1,9 @@
 // Number entry, its undo records, hint, erase, pencil, undo and pointer selection (Parts 1.2, 1.3).
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "sudoku_game_play_fixture.h"
 
 using namespace gameplay_test;
@@ -272,6 +276,41 @@ TEST_P(Entry, PointerSelection) {
     EXPECT_EQ(Count("CellSelectUI"), 4);
     EXPECT_EQ(game->LastSelectedCell(), Cell(0, 2));
     EXPECT_EQ(game->undoDataList.size(), records);
+}
+
+} // namespace
+
+namespace {
+
+// The pointer through the UI toolkit: a press, a drag across cells and a release on the board
+// move the selection; a cell's label and marks are not hit in its place.
+TEST_F(EntryConflictMode, PointerThroughTheEventSystem) {
+    engine::HeadlessPlatform platform(1080, 1920);
+    engine.SetPlatform(&platform);
+    engine::ui::UiSystem ui(engine);
+    ui.Install();
+    screenParent = engine.CreateObject("Canvas");
+    screenParent->AddComponent<engine::ui::Canvas>();
+    screenParent->AddComponent<engine::ui::CanvasScaler>();
+    StartKnown(kEmpty);
+    Frame();
+    auto centre = [&](int r, int c) { return ui.ScreenRect(Cell(r, c)->gameObject())->Center(); };
+    auto feed = [&](engine::InputEvent::Type t, engine::Vec2 p) {
+        engine::InputEvent e{t};
+        e.screen = p;
+        engine.Feed(e);
+        Frame();
+    };
+    EXPECT_EQ(ui.Raycast(centre(0, 3)).object, &Cell(0, 3)->gameObject());
+    feed(engine::InputEvent::Type::PointerDown, centre(0, 3));
+    EXPECT_EQ(game->LastSelectedCell(), Cell(0, 3));
+    feed(engine::InputEvent::Type::PointerMove, centre(1, 3));
+    EXPECT_EQ(game->LastSelectedCell(), Cell(1, 3));
+    feed(engine::InputEvent::Type::PointerUp, centre(2, 4));
+    EXPECT_EQ(game->LastSelectedCell(), Cell(2, 4));
+    EXPECT_EQ(Count("CellSelectUI"), 3);
+    engine.SetHooks(nullptr);
+    engine.SetPlatform(nullptr);
 }
 
 } // namespace

@@ -90,6 +90,7 @@ class GameFixture : public ::testing::Test {
     std::vector<std::string> startEvents;
 
     SudokuGamePlay* game = nullptr;
+    engine::GameObject* screenParent = nullptr; // where StartGame puts the screen (default: the scene)
     engine::GameObject* screen = nullptr;
     engine::GameObject* area = nullptr;
     engine::GameObject* board = nullptr;
@@ -142,7 +143,7 @@ class GameFixture : public ::testing::Test {
     // continued (play type Continue); without it a new puzzle is generated.
     void StartGame(std::optional<SaveGameData> saved, int design = 0) {
         if (saved) files["/data/Easy.json"] = *saved;
-        screen = engine.CreateObject("SudokuGamePlay");
+        screen = engine.CreateObject("SudokuGamePlay", screenParent);
         area = screen->CreateChild("BoardArea");
         area->rect().sizeDelta = {1080, 1500};
         board = GameBoardTemplate::BuildBoardContainer(*area);

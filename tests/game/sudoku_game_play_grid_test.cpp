@@ -1,5 +1,6 @@
 // Building the board, its layout styles, fitting, the first cell, restoring a continued game and
 // restart (Parts 1.5, 1.6).
+#include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "sudoku_game_play_fixture.h"
 
@@ -48,6 +49,7 @@ struct StyleCase {
     int design;
     float box, board;
     bool background;
+    float cellSpacing, boxSpacing;
 };
 class Styles : public GameFixture, public ::testing::WithParamInterface<StyleCase> {};
 
@@ -56,7 +58,19 @@ TEST_P(Styles, SizesAndDecorations) {
     StartGame(KnownPuzzle({{0, 0}, {8, 8}}), c.design);
     EXPECT_EQ(board->Child(0)->rect().sizeDelta, (engine::Vec2{c.box, c.box}));
     EXPECT_EQ(board->rect().sizeDelta, (engine::Vec2{c.board, c.board}));
+    EXPECT_FLOAT_EQ(board->rect().localScale.x, (1080.f - 20) / c.board) << "fitted to the 1080 x 1500 area";
     EXPECT_EQ(board->GetComponent<engine::ui::Image>()->enabled(), c.background);
+    using engine::ui::GridLayoutGroup;
+    const auto* boxGrid = board->Child(0)->GetComponent<GridLayoutGroup>();
+    const auto* boardGrid = board->GetComponent<GridLayoutGroup>();
+    EXPECT_EQ(boxGrid->cellSize, (engine::Vec2{64, 64}));
+    EXPECT_EQ(boxGrid->spacing, (engine::Vec2{c.cellSpacing, c.cellSpacing}));
+    EXPECT_EQ(boxGrid->padding.left + boxGrid->padding.top, 0);
+    EXPECT_EQ(boxGrid->constraintCount, 3);
+    EXPECT_EQ(boardGrid->cellSize, (engine::Vec2{c.box, c.box}));
+    EXPECT_EQ(boardGrid->spacing, (engine::Vec2{c.boxSpacing, c.boxSpacing}));
+    EXPECT_EQ(boardGrid->padding.left + boardGrid->padding.right + boardGrid->padding.top + boardGrid->padding.bottom, 12);
+    EXPECT_EQ(boardGrid->constraintCount, 3);
     const auto* empty = Cell(0, 0)->gameObject().GetComponent<engine::ui::Image>();
     const auto* given = Cell(4, 4)->gameObject().GetComponent<engine::ui::Image>();
     const auto* corner = Cell(8, 8)->gameObject().GetComponent<engine::ui::Image>();
@@ -76,7 +90,7 @@ TEST_P(Styles, SizesAndDecorations) {
     EXPECT_EQ(corner->cornerRadius, (std::array<float, 4>{0, 0, 10, 0}));
 }
 INSTANTIATE_TEST_SUITE_P(Table, Styles,
-                         ::testing::Values(StyleCase{0, 196, 600, true}, StyleCase{1, 190, 576, false}),
+                         ::testing::Values(StyleCase{0, 196, 600, true, 2, 3}, StyleCase{1, 190, 576, false, -1, 0}),
                          [](const auto& info) { return info.param.design ? "alternative" : "normal"; });
 
 TEST_F(Grid, GirdSizeCalculateTable) {

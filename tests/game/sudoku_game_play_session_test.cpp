@@ -10,10 +10,10 @@ using Session = GameFixture;
 
 TEST_F(Session, OneInstancePerScreen) {
     StartKnown({{0, 0}});
-    auto* second = engine.CreateObject("Other")->AddComponent<SudokuGamePlay>();
+    auto second = engine.CreateObject("Other")->AddComponent<SudokuGamePlay>()->SelfRef<SudokuGamePlay>();
     EXPECT_EQ(SudokuGamePlay::Instance(), game);
     Frame();
-    EXPECT_TRUE(second->IsDestroyed()) << "the second component removes itself";
+    EXPECT_FALSE(second.Alive()) << "the second component removes itself";
     EXPECT_EQ(SudokuGamePlay::Instance(), game);
     engine::Destroy(screen);
     Frame();
