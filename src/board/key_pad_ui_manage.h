@@ -1,11 +1,18 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+}
 
 // The row of number keys 1..9 under the board (spec Part 2.2). Keys are copies of keyTemplate
 // named "Key_1".."Key_9", each with the children "Text" (the digit) and "NoOfRemainCount" (how
@@ -21,35 +28,51 @@ class KeyPadUIManage : public engine::Component {
 
     // Parent of the keys; carries a GridLayoutGroup (spacing, padding, fixed column count).
     engine::GameObject* containerTrans = nullptr;
-    // The key copied once per digit: a Button, first child the digit label, children "Text" and
-    // "NoOfRemainCount" found by name.
+    // The key copied once per digit: a Button on its root, its first child the digit label, and
+    // the children "Text" and "NoOfRemainCount" (labels) found by name.
     engine::TemplateFactory keyTemplate;
-    // Played on a tap (through the audio controller; only while sound is on).
+    // Played on a tap through the audio controller (only while sound is on).
     engine::AudioClipPtr tapSound;
     bool isKeyGenerated = false;
 
+    // Name of the delayed refit after a size change, and its delay.
+    static constexpr const char* kRefit = "GirdSizeCalculate";
+    static constexpr double kRefitDelay = 0.15;
+
     void OnEnable() override;
     void OnDisable() override;
-    // Refits the keys 0.15 s after the component's own rectangle changed size.
+    // Watches the component's own rectangle: after a size change (keys built), cancels a pending
+    // refit and runs GirdSizeCalculate kRefitDelay seconds later.
     void OnLayout() override;
 
-    // Builds the keys "Key_1".."Key_9" and sizes the key row.
+    // Builds the keys "Key_1".."Key_9" (replacing keys built before) and sizes the key row.
     void GenerateGridUI();
-    // Hides (true) or restores (false) the label, the remaining count and the tap of one key.
+    // Hides (true) or restores (false) the label, the remaining count and the tap of one key;
+    // the key itself stays visible.
     void KeyHideShow(bool isHideShow, int number);
     // Shows displayCount on the key's "NoOfRemainCount" ("0" when negative).
     void KeyRemainCountShow(int number, int displayCount);
-    // Shrinks the key row to fit the component's own rectangle (never enlarges).
+    // Shrinks the key row to fit the component's own rectangle (never enlarges it).
     void GirdSizeCalculate();
 
-    // The tap of the key named keyName ("Key_5"): input gate, 0.5 s block, tap sound, KeyPressed.
-    void OnKeyTapped(const std::string& keyName);
+    // A tap on the key object `key`: input gate, 0.5 s block, tap sound, KeyPressed with the
+    // number after "_" in the key's name.
+    void OnKeyTapped(engine::GameObject* key);
 
-    // The scale GirdSizeCalculate applies to a row of rowW x rowH in an area of areaW x areaH;
-    // nullopt when the row keeps its scale (it fits, it is degenerate, or the scale is not finite).
+    // The key object of a digit, or nullptr.
+    engine::GameObject* KeyOf(int number) const;
+    // The key row's size from the last GenerateGridUI (A x B of Part 2.2).
+    engine::Vec2 RowSize() const { return rowSize_; }
+
+    // The scale GirdSizeCalculate gives a row of rowW x rowH in an area of areaW x areaH, or
+    // nullopt when the row keeps its scale (it fits, it is degenerate, the scale is not finite).
     static std::optional<float> FitScale(float areaW, float areaH, float rowW, float rowH);
+    // The number after the first "_" of a key name ("Key_5" -> 5); 0 when it is not a number.
+    static int NumberOfKeyName(const std::string& name);
 
   private:
     engine::Subscriptions subs_;
-    float lastW_ = -1, lastH_ = -1;
+    std::vector<engine::Ref<engine::GameObject>> keys_;
+    engine::Vec2 rowSize_{};
+    engine::Vec2 lastSize_{-1, -1};
 };

@@ -1,0 +1,59 @@
+#include "board/mistake_ui_manage.h"
+
+#include <climits>
+
+#include "controllers/stack_manager.h"
+#include "engine/ui/text.h"
+#include "game/sudoku_game_play.h"
+#include "profile/pref_keys.h"
+
+using Orchardline::Controllers::StackManager;
+
+int MistakeUIManage::EffectiveLimit(int stored) {
+    // "total_mistake" mirrors a remote setting and is stored as received. A limit of 0 or less
+    // could never be met by a count that starts at 0 and only grows (the game could not be
+    // lost), so such a value falls back to the default limit.
+    return stored > 0 ? stored : kDefaultMistakeLimit;
+}
+
+void MistakeUIManage::OnEnable() {
+    totalMistakeCount = EffectiveLimit(PrefKeys::TotalMistake.Get(totalMistakeCount));
+    subs_ += SudokuGamePlay::WrongCellSelectUI.Subscribe(
+        [this](int r, int c, int b, int n) { WrongCellSelect(r, c, b, n); });
+    subs_ += SudokuGamePlay::OnResetGameUI.Subscribe([this] { ResetGameUI(); });
+    subs_ += SudokuGamePlay::OnMistakeRest.Subscribe([this] { ResetGameUI(); });
+    subs_ += SudokuGamePlay::OnMistakeSet.Subscribe([this](int count) { setGameUI(count); });
+    mistakeText = gameObject().GetComponent<engine::ui::Text>();
+    ShowCount();
+}
+
+void MistakeUIManage::OnDisable() { subs_.Clear(); }
+
+void MistakeUIManage::WrongCellSelect(int, int, int, int) {
+    if (currentMistakeCount < INT_MAX) ++currentMistakeCount;
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    if (game) game->SetCurrentMistakeCount(currentMistakeCount);
+    ShowCount();
+    if (currentMistakeCount != totalMistakeCount) return;
+    if (game) game->OnPauseTimer(); // saves the game and stops the timer
+    if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen(kGameOverDialog, false, true);
+}
+
+void MistakeUIManage::setGameUI(int count) {
+    currentMistakeCount = count;
+    ShowCount();
+}
+
+void MistakeUIManage::ResetGameUI() {
+    currentMistakeCount = 0;
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->SetCurrentMistakeCount(0);
+    ShowCount();
+}
+
+std::string MistakeUIManage::LabelText() const {
+    return std::to_string(currentMistakeCount) + "/" + std::to_string(totalMistakeCount);
+}
+
+void MistakeUIManage::ShowCount() {
+    if (mistakeText) mistakeText->text = LabelText();
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+
+namespace engine::ui {
+class Text;
+}
+
+// The mistake counter of the game screen (spec Part 2.2): a label "count/limit" that counts each
+// wrong number, writes the count back into the game (SudokuGamePlay::CurrentMistakeCount) and, when
+// the count reaches the limit, pauses the game (which saves it) and opens "GameOverDialog".
+//
+// While enabled it follows SudokuGamePlay::WrongCellSelectUI (WrongCellSelect), OnResetGameUI and
+// OnMistakeRest (ResetGameUI) and OnMistakeSet (setGameUI).
+class MistakeUIManage : public engine::Component {
+  public:
+    static constexpr int kDefaultMistakeLimit = 3;
+    static constexpr const char* kGameOverDialog = "GameOverDialog";
+
+    int currentMistakeCount = 0;                    // mistakes in this game
+    int totalMistakeCount = kDefaultMistakeLimit;   // the limit
+    engine::ui::Text* mistakeText = nullptr;        // this object's own label
+
+    // Reads the limit from "total_mistake", listens, takes its label, shows the count.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // A wrong number: one mistake more; at exactly the limit, pause the game and open the dialog.
+    void WrongCellSelect(int row, int column, int box, int number);
+    // A loaded game's count: shown, the game's count untouched, no dialog.
+    void setGameUI(int count);
+    // Restart and second chance: the count (here and in the game) back to 0.
+    void ResetGameUI();
+
+    // The label text, "1/3".
+    std::string LabelText() const;
+    // A stored limit as used: values of 0 or less (a remote value can be anything) give the default.
+    static int EffectiveLimit(int stored);
+
+  private:
+    void ShowCount();
+    engine::Subscriptions subs_;
+};

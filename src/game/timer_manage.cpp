@@ -1,0 +1,63 @@
+#include "game/timer_manage.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "engine/ui/text.h"
+#include "game/sudoku_game_play.h"
+#include "profile/pref_keys.h"
+#include "profile/user_profile.h"
+
+std::string TimerManage::FormatTime(int seconds) {
+    const int t = seconds < 0 ? 0 : seconds;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t / 3600, (t / 60) % 60, t % 60);
+    return buf;
+}
+
+GameSelectionType TimerManage::CurrentType() const {
+    UserProfile* profile = UserProfile::Instance();
+    return profile ? profile->currentGameSelectionType : GameSelectionType::Easy;
+}
+
+void TimerManage::OnEnable() {
+    if (!timerText) timerText = gameObject().GetComponent<engine::ui::Text>();
+    // The key of an unknown game type has no name: it reads the default and ignores writes, so
+    // no key is read or written for it.
+    currentTime = PrefKeys::DifficultyTimer(CurrentType()).Get(PrefKeys::kDifficultyTimerAtGameTimer);
+    ShowTime();
+    StartTicking();
+    subs_ += SudokuGamePlay::OnTimerPause.Subscribe([this] { TimerPause(); });
+    subs_ += SudokuGamePlay::OnTimerResume.Subscribe([this] { TimerResume(); });
+}
+
+void TimerManage::OnDisable() {
+    subs_.Clear();
+    CancelInvoke(kTick);
+}
+
+void TimerManage::TimerPause() {
+    CancelInvoke(kTick);
+    PrefKeys::DifficultyTimer(CurrentType()).Set(currentTime);
+}
+
+void TimerManage::TimerResume() {
+    currentTime = PrefKeys::DifficultyTimer(CurrentType()).Get(currentTime);
+    StartTicking();
+}
+
+void TimerManage::IncrementTimer() {
+    if (currentTime < INT_MAX) ++currentTime; // 68 years of play: stop there rather than overflow
+    ShowTime();
+}
+
+void TimerManage::StartTicking() {
+    // A resume while the tick runs would otherwise add a second tick (the events come in pairs, so
+    // this only guards against a future caller).
+    CancelInvoke(kTick);
+    InvokeRepeating(kTick, 0, 1, [this] { IncrementTimer(); });
+}
+
+void TimerManage::ShowTime() {
+    if (timerText) timerText->text = FormatTime(currentTime);
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "game/game_types.h"
+
+namespace engine::ui {
+class Text;
+}
+
+// The game screen's clock (spec Part 1.7): a label counting the seconds spent on the current
+// game, one a second. The running time lives in the stored preferences under one key per game
+// type ("EasyDifficultyTimer" ... "DailyDifficultyTimer"), written only at a pause, so that it
+// survives leaving and continuing a game; the level-complete dialog reads the same key.
+//
+// Driven only by SudokuGamePlay::OnTimerPause and OnTimerResume, followed while enabled.
+class TimerManage : public engine::Component {
+  public:
+    // The label showing the time; set up with the screen (if unset, the Text on this object).
+    engine::ui::Text* timerText = nullptr;
+    // Seconds counted for the game in progress.
+    int currentTime = 0;
+
+    // The name of the repeating tick (an invocation on this component).
+    static constexpr const char* kTick = "IncrementTimer";
+
+    // Load, show, start ticking (first tick at once, then every second), listen.
+    void OnEnable() override;
+    // Stop listening. The tick stops too (left to the implementer by the spec): a view enabled
+    // again starts a fresh tick from the stored value, never a second one beside the first.
+    void OnDisable() override;
+
+    void TimerPause();     // stops the tick and stores currentTime
+    void TimerResume();    // reloads the stored time (keeping currentTime if absent), ticks again
+    void IncrementTimer(); // one second more, shown (not stored)
+
+    // "HH:MM:SS", each field at least two digits (100 hours: "100:00:00"); negative times show 0.
+    static std::string FormatTime(int seconds);
+
+  private:
+    GameSelectionType CurrentType() const;
+    void StartTicking();
+    void ShowTime();
+
+    engine::Subscriptions subs_;
+};

@@ -1,0 +1,181 @@
+// The mistake counter: the "n/limit" label, the limit from "total_mistake", the write-back into
+// the game, and the game-over dialog exactly at the limit.
+#include "controllers/controllers_test_support.h"
+
+#include "board/mistake_ui_manage.h"
+#include "engine/ui/text.h"
+#include "game/game_screen_services.h"
+#include "game/sudoku_game_play.h"
+
+using namespace controllers_test;
+
+namespace {
+
+class MistakeTest : public ScreenFlowTest {
+  protected:
+    using GameObject = engine::GameObject;
+    SudokuGamePlay* game = nullptr;
+    GameObject* counterObject = nullptr;
+    MistakeUIManage* counter = nullptr;
+    int saves = 0, pauses = 0;
+    engine::Subscription pauseToken;
+
+    void SetUp() override {
+        ScreenFlowTest::SetUp();
+        GameScreenServices::Reset();
+        GameScreenServices::Current().writeSaveGame = [this](const std::string&, const SaveGameData&) {
+            ++saves;
+            return true;
+        };
+        RegisterWindow("GameOverDialog");
+        pauseToken = SudokuGamePlay::OnTimerPause.Subscribe([this] { ++pauses; });
+    }
+    void TearDown() override {
+        pauseToken.Reset();
+        ScreenFlowTest::TearDown();
+        GameScreenServices::Reset();
+    }
+
+    // The game screen's component, registered as the instance but kept inactive, so that it never
+    // starts building a board in these tests.
+    void MakeGame() {
+        GameObject* g = engine->CreateObject("SudokuGamePlay");
+        game = g->AddComponent<SudokuGamePlay>();
+        g->SetActive(false);
+        ASSERT_EQ(SudokuGamePlay::Instance(), game);
+    }
+    void MakeCounter() {
+        counterObject = engine->CreateObject("MistakeText");
+        counterObject->AddComponent<engine::ui::Text>();
+        counter = counterObject->AddComponent<MistakeUIManage>();
+    }
+    std::string Label() const { return counterObject->GetComponent<engine::ui::Text>()->text; }
+    void Mistake() { SudokuGamePlay::WrongCellSelectUI.Raise(2, 3, 2, 7); }
+    int GameOverDialogs() const {
+        int n = 0;
+        for (auto& w : stack->GameWindowStack)
+            if (w && w->name().find("GameOverDialog") != std::string::npos) ++n;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(MistakeTest, TheDefaultLimitOfThreeOpensTheDialogOnTheThirdMistake) {
+    MakeGame();
+    MakeCounter();
+    EXPECT_EQ(counter->totalMistakeCount, 3);
+    EXPECT_EQ(Label(), "0/3");
+    Mistake();
+    EXPECT_EQ(Label(), "1/3");
+    EXPECT_EQ(game->CurrentMistakeCount(), 1);
+    Mistake();
+    EXPECT_EQ(Label(), "2/3");
+    EXPECT_EQ(game->CurrentMistakeCount(), 2);
+    EXPECT_EQ(GameOverDialogs(), 0);
+    EXPECT_EQ(saves + pauses, 0);
+    Mistake();
+    EXPECT_EQ(Label(), "3/3");
+    EXPECT_EQ(game->CurrentMistakeCount(), 3);
+    EXPECT_EQ(saves, 1) << "the game is saved";
+    EXPECT_EQ(pauses, 1) << "the timer is paused";
+    EXPECT_EQ(GameOverDialogs(), 1);
+    EXPECT_EQ(stack->PeekScreenName(), "GameOverDialog");
+    // Beyond the limit nothing opens again.
+    Mistake();
+    EXPECT_EQ(Label(), "4/3");
+    EXPECT_EQ(GameOverDialogs(), 1);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(MistakeTest, AStoredLimitOfFiveOpensTheDialogOnTheFifthMistake) {
+    engine::PlayerPrefs::SetInt("total_mistake", 5);
+    MakeGame();
+    MakeCounter();
+    EXPECT_EQ(Label(), "0/5");
+    for (int i = 1; i <= 4; ++i) Mistake();
+    EXPECT_EQ(Label(), "4/5");
+    EXPECT_EQ(GameOverDialogs(), 0);
+    Mistake();
+    EXPECT_EQ(Label(), "5/5");
+    EXPECT_EQ(GameOverDialogs(), 1);
+    EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(MistakeTest, ALimitOfZeroOrLessFallsBackToTheDefault) {
+    for (int stored : {0, -1, -2147483647 - 1}) {
+        engine::PlayerPrefs::SetInt("total_mistake", stored);
+        MakeCounter();
+        EXPECT_EQ(counter->totalMistakeCount, 3) << stored;
+        EXPECT_EQ(Label(), "0/3");
+        counterObject->SetActive(false);
+    }
+    EXPECT_EQ(MistakeUIManage::EffectiveLimit(1), 1);
+    EXPECT_EQ(MistakeUIManage::EffectiveLimit(1000), 1000);
+}
+
+TEST_F(MistakeTest, ALoadedCountIsShownAndOneMoreMistakeReachesTheLimit) {
+    MakeGame();
+    MakeCounter();
+    game->SetCurrentMistakeCount(2);
+    SudokuGamePlay::OnMistakeSet.Raise(2);
+    EXPECT_EQ(Label(), "2/3");
+    EXPECT_EQ(GameOverDialogs(), 0);
+    EXPECT_EQ(pauses, 0);
+    Mistake();
+    EXPECT_EQ(Label(), "3/3");
+    EXPECT_EQ(GameOverDialogs(), 1);
+}
+
+TEST_F(MistakeTest, SetGameUILeavesTheGamesCountAloneAndOpensNothing) {
+    MakeGame();
+    MakeCounter();
+    game->SetCurrentMistakeCount(7);
+    counter->setGameUI(3); // at the limit, but only shown
+    EXPECT_EQ(Label(), "3/3");
+    EXPECT_EQ(game->CurrentMistakeCount(), 7);
+    EXPECT_EQ(GameOverDialogs(), 0);
+    // Above the limit, raised further: never equal to the limit, so nothing opens.
+    counter->setGameUI(5);
+    Mistake();
+    EXPECT_EQ(Label(), "6/3");
+    EXPECT_EQ(game->CurrentMistakeCount(), 6);
+    EXPECT_EQ(GameOverDialogs(), 0);
+    EXPECT_EQ(pauses, 0);
+}
+
+TEST_F(MistakeTest, RestartAndSecondChanceResetTheCountHereAndInTheGame) {
+    MakeGame();
+    MakeCounter();
+    Mistake();
+    Mistake();
+    SudokuGamePlay::OnResetGameUI.Raise();
+    EXPECT_EQ(Label(), "0/3");
+    EXPECT_EQ(game->CurrentMistakeCount(), 0);
+    for (int i = 0; i < 3; ++i) Mistake();
+    EXPECT_EQ(GameOverDialogs(), 1);
+    SudokuGamePlay::OnMistakeRest.Raise(); // the second chance
+    EXPECT_EQ(Label(), "0/3");
+    EXPECT_EQ(game->CurrentMistakeCount(), 0);
+    Mistake();
+    EXPECT_EQ(Label(), "1/3");
+}
+
+TEST_F(MistakeTest, ADisabledCounterDoesNotListen) {
+    MakeCounter();
+    counterObject->SetActive(false);
+    EXPECT_EQ(SudokuGamePlay::WrongCellSelectUI.ListenerCount(), 0u);
+    EXPECT_EQ(SudokuGamePlay::OnResetGameUI.ListenerCount(), 0u);
+    EXPECT_EQ(SudokuGamePlay::OnMistakeRest.ListenerCount(), 0u);
+    EXPECT_EQ(SudokuGamePlay::OnMistakeSet.ListenerCount(), 0u);
+    Mistake();
+    EXPECT_EQ(counter->currentMistakeCount, 0);
+}
+
+TEST_F(MistakeTest, WithoutAGameScreenItStillCountsAndOpensTheDialog) {
+    MakeCounter();
+    for (int i = 0; i < 3; ++i) Mistake();
+    EXPECT_EQ(Label(), "3/3");
+    EXPECT_EQ(GameOverDialogs(), 1);
+}

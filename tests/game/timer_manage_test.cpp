@@ -1,0 +1,178 @@
+// The game timer: per-type stored time, HH:MM:SS text, the tick, pause and resume.
+#include "game/timer_manage.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/ui/text.h"
+#include "game/sudoku_game_play.h"
+#include "profile/user_profile.h"
+
+using engine::PlayerPrefs;
+
+namespace {
+
+class TimerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PlayerPrefs::Install(nullptr); // a fresh, in-memory store
+        UserProfile::Instance()->currentGameSelectionType = GameSelectionType::Easy;
+    }
+    void TearDown() override { PlayerPrefs::Install(nullptr); }
+
+    // The timer view as the game screen has it: a label with the timer on the same object.
+    TimerManage* MakeTimer() {
+        obj = engine.CreateObject("Timer");
+        obj->SetActive(false);
+        label = obj->AddComponent<engine::ui::Text>();
+        TimerManage* t = obj->AddComponent<TimerManage>();
+        t->timerText = label;
+        obj->SetActive(true); // enabled: load, show, tick
+        return t;
+    }
+    void Frame() { engine.Step(1.0 / 60.0); }
+    void Run(double seconds) {
+        for (int i = 0, n = int(std::lround(seconds * 60)); i < n; ++i) Frame();
+    }
+    std::string Shown() const { return label->text; }
+
+    engine::Engine engine;
+    engine::GameObject* obj = nullptr;
+    engine::ui::Text* label = nullptr;
+};
+
+} // namespace
+
+TEST(TimerFormat, HoursMinutesSecondsWithAtLeastTwoDigits) {
+    EXPECT_EQ(TimerManage::FormatTime(0), "00:00:00");
+    EXPECT_EQ(TimerManage::FormatTime(59), "00:00:59");
+    EXPECT_EQ(TimerManage::FormatTime(60), "00:01:00");
+    EXPECT_EQ(TimerManage::FormatTime(3725), "01:02:05");
+    EXPECT_EQ(TimerManage::FormatTime(359999), "99:59:59");
+    EXPECT_EQ(TimerManage::FormatTime(360000), "100:00:00");
+    EXPECT_EQ(TimerManage::FormatTime(INT_MAX), "596523:14:07");
+    EXPECT_EQ(TimerManage::FormatTime(-5), "00:00:00");
+}
+
+TEST_F(TimerTest, ContinuedGameShowsItsTimeThenTicksAtOnce) {
+    PlayerPrefs::SetInt("EasyDifficultyTimer", 59);
+    TimerManage* t = MakeTimer();
+    EXPECT_EQ(t->currentTime, 59);
+    EXPECT_EQ(Shown(), "00:00:59");
+    Frame(); // the first tick comes at once
+    EXPECT_EQ(Shown(), "00:01:00");
+    Run(0.9);
+    EXPECT_EQ(Shown(), "00:01:00");
+    Run(0.1);
+    EXPECT_EQ(Shown(), "00:01:01");
+    Run(10);
+    EXPECT_EQ(Shown(), "00:01:11");
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 59) << "the tick does not store";
+}
+
+TEST_F(TimerTest, PauseStoresAndResumeGoesOnFromTheStoredValue) {
+    TimerManage* t = MakeTimer();
+    Frame();
+    Run(3);
+    EXPECT_EQ(t->currentTime, 4); // ticks at 0, 1, 2 and 3 s
+    SudokuGamePlay::OnTimerPause.Raise();
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 4);
+    Run(5);
+    EXPECT_EQ(Shown(), "00:00:04") << "paused";
+    // Something else (the level-complete dialog, a new game) changed the stored time meanwhile.
+    PlayerPrefs::SetInt("EasyDifficultyTimer", 30);
+    SudokuGamePlay::OnTimerResume.Raise();
+    EXPECT_EQ(t->currentTime, 30);
+    Frame(); // first tick at the moment of resuming
+    EXPECT_EQ(Shown(), "00:00:31");
+    Run(1);
+    EXPECT_EQ(Shown(), "00:00:32");
+    // A resume without a stored key keeps the current value.
+    SudokuGamePlay::OnTimerPause.Raise();
+    PlayerPrefs::DeleteKey("EasyDifficultyTimer");
+    SudokuGamePlay::OnTimerResume.Raise();
+    EXPECT_EQ(t->currentTime, 32);
+    Frame();
+    EXPECT_EQ(Shown(), "00:00:33");
+}
+
+TEST_F(TimerTest, ASecondResumeDoesNotDoubleTheSpeed) {
+    TimerManage* t = MakeTimer();
+    Frame();
+    SudokuGamePlay::OnTimerResume.Raise();
+    SudokuGamePlay::OnTimerResume.Raise();
+    const int at = t->currentTime;
+    Run(10);
+    EXPECT_LE(t->currentTime - at, 11);
+    EXPECT_GE(t->currentTime - at, 10);
+}
+
+TEST_F(TimerTest, OneHundredHoursShowThreeHourDigits) {
+    PlayerPrefs::SetInt("DailyDifficultyTimer", 100 * 3600 - 1);
+    UserProfile::Instance()->currentGameSelectionType = GameSelectionType::Daily;
+    MakeTimer();
+    EXPECT_EQ(Shown(), "99:59:59");
+    Frame();
+    EXPECT_EQ(Shown(), "100:00:00");
+}
+
+TEST_F(TimerTest, EachGameTypeHasItsKeyAndAnUnknownTypeNone) {
+    const std::pair<GameSelectionType, const char*> types[] = {
+        {GameSelectionType::Easy, "EasyDifficultyTimer"},     {GameSelectionType::Medium, "MediumDifficultyTimer"},
+        {GameSelectionType::Hard, "HardDifficultyTimer"},     {GameSelectionType::Expert, "ExpertDifficultyTimer"},
+        {GameSelectionType::Daily, "DailyDifficultyTimer"},
+    };
+    int stored = 100;
+    for (auto [type, key] : types) PlayerPrefs::SetInt(key, stored++);
+    stored = 100;
+    for (auto [type, key] : types) {
+        UserProfile::Instance()->currentGameSelectionType = type;
+        TimerManage* t = MakeTimer();
+        EXPECT_EQ(t->currentTime, stored) << key;
+        Frame();
+        SudokuGamePlay::OnTimerPause.Raise();
+        EXPECT_EQ(PlayerPrefs::GetInt(key, -1), stored + 1) << key;
+        obj->SetActive(false);
+        ++stored;
+    }
+    UserProfile::Instance()->currentGameSelectionType = static_cast<GameSelectionType>(9);
+    TimerManage* t = MakeTimer();
+    EXPECT_EQ(t->currentTime, 0);
+    Frame();
+    SudokuGamePlay::OnTimerPause.Raise();
+    stored = 100;
+    for (auto [type, key] : types) EXPECT_EQ(PlayerPrefs::GetInt(key, -1), ++stored) << key;
+    EXPECT_FALSE(PlayerPrefs::HasKey("")) << "no key written for an unknown type";
+}
+
+TEST_F(TimerTest, DisabledViewNeitherListensNorTicks) {
+    PlayerPrefs::SetInt("EasyDifficultyTimer", 10);
+    TimerManage* t = MakeTimer();
+    Frame();
+    obj->SetActive(false);
+    EXPECT_EQ(SudokuGamePlay::OnTimerPause.ListenerCount(), 0u);
+    EXPECT_EQ(SudokuGamePlay::OnTimerResume.ListenerCount(), 0u);
+    SudokuGamePlay::OnTimerPause.Raise();
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 10);
+    Run(3);
+    EXPECT_EQ(t->currentTime, 11);
+    // Enabled again: loads the stored time and runs one tick, not two.
+    obj->SetActive(true);
+    EXPECT_EQ(Shown(), "00:00:10");
+    Frame();
+    Run(5);
+    EXPECT_EQ(t->currentTime, 16);
+}
+
+TEST_F(TimerTest, TheBackgroundDoesNotStoreTheTime) {
+    PlayerPrefs::SetInt("EasyDifficultyTimer", 7);
+    MakeTimer();
+    Run(2);
+    engine.SendPause(true);
+    engine.SendPause(false);
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 7);
+}
