@@ -39,6 +39,21 @@ class CellDetails : public engine::Component {
     engine::Color cellColor{255, 255, 255, 255};              // base background
     engine::Color cellSelectionPathColor{239, 250, 255, 255}; // the selection's row, column and box
 
+    // The properties of Part 2.1 (the fields above are public as well).
+    const std::string& CellName() const { return cellName; }
+    void SetCellName(std::string name) { cellName = std::move(name); }
+    int CellRow() const { return cellRow; }
+    void SetCellRow(int v) { cellRow = v; }
+    int CellColumn() const { return cellColumn; }
+    void SetCellColumn(int v) { cellColumn = v; }
+    int CellBox() const { return cellBox; }
+    void SetCellBox(int v) { cellBox = v; }
+    int CellValueOriginal() const { return cellValueOriginal; }
+    void SetCellValueOriginal(int v) { cellValueOriginal = v; }
+    int CellValue() const { return cellValue; }
+    void SetCellValue(int v) { cellValue = v; }
+    int CellInitialValue() const { return cellInitialValue; }
+    void SetCellInitialValue(int v) { cellInitialValue = v; }
     bool IsNotChangable() const { return isNotChangable_; }
     engine::ui::Text* NumberText() const { return numberText_; }
 

@@ -1,12 +1,9 @@
 #include "game/game_screen_services.h"
 
-#include <filesystem>
-
 #include "board/key_pad_ui_manage.h"
 #include "engine/core/log.h"
 #include "engine/localization/localization.h"
 #include "engine/platform/application.h"
-#include "engine/storage/data_folder.h"
 #include "game/save_game_io.h"
 #include "game/sudoku_board.h"
 #include "platform/analytics_service.h"
@@ -14,18 +11,6 @@
 #include "services/firebase_remote_config_handler.h"
 
 namespace {
-
-// The folder and the name ("/Easy.json") of a saved-game path; nothing for a path outside a real
-// folder (no data folder set).
-std::optional<std::pair<std::filesystem::path, std::string>> SplitSavePath(const std::string& path) {
-    const std::filesystem::path file(path);
-    const std::filesystem::path folder = file.parent_path();
-    if (folder.empty() || folder == file.root_path()) {
-        engine::LogWarning("no data folder for the saved game " + path);
-        return std::nullopt;
-    }
-    return std::make_pair(folder, "/" + file.filename().string());
-}
 
 GameScreenServices MakeDefaults() {
     GameScreenServices s;
@@ -67,23 +52,10 @@ GameScreenServices MakeDefaults() {
     };
     s.persistentDataPath = [] { return engine::Application::persistentDataPath().string(); };
     s.writeSaveGame = [](const std::string& path, const SaveGameData& data) {
-        auto split = SplitSavePath(path);
-        if (!split) return false;
-        engine::DataFolder folder(split->first);
-        return SaveGameFile::Save(folder, split->second, data);
+        return SaveGameFile::SaveToPath(path, data);
     };
-    s.readSaveGame = [](const std::string& path) -> std::optional<SaveGameData> {
-        auto split = SplitSavePath(path);
-        if (!split) return std::nullopt;
-        engine::DataFolder folder(split->first);
-        return SaveGameFile::Load(folder, split->second);
-    };
-    s.deleteSaveGame = [](const std::string& path) {
-        auto split = SplitSavePath(path);
-        if (!split) return;
-        engine::DataFolder folder(split->first);
-        if (SaveGameFile::Exists(folder, split->second)) SaveGameFile::Delete(folder, split->second);
-    };
+    s.readSaveGame = [](const std::string& path) { return SaveGameFile::LoadFromPath(path); };
+    s.deleteSaveGame = [](const std::string& path) { SaveGameFile::DeleteAtPath(path); };
     return s;
 }
 
