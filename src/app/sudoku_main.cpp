@@ -1,1 +1,248 @@
-int main() { return 0; }
+// The game: command line, wiring of the engine, services and scenes, and the frame loop.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/silent_audio_backend.h"
+#include "engine/automation/script_driver.h"
+#include "engine/backend/headless/headless_platform.h"
+#include "engine/backend/sdl/sdl_audio_backend.h"
+#include "engine/backend/sdl/sdl_offscreen.h"
+#include "engine/backend/sdl/sdl_window_app.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/localization/localization.h"
+#include "engine/platform/application.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/storage/preferences_store.h"
+#include "controllers/game_screen_wiring.h"
+#include "game/random_source.h"
+#include "game/sudoku_game_play.h"
+#include "platform/analytics_service.h"
+#include "platform/remote_config_service.h"
+#include "scenes/app_scenes.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    std::string dataDir;
+    std::string seed;
+    std::string now;
+    std::string window = "540x960";
+    std::string remoteConfig;
+    std::string assets;
+    bool offline = false;
+    double runFor = -1;
+};
+
+bool ParseWindow(const std::string& s, int& w, int& h) {
+    char x = 0;
+    std::istringstream in(s);
+    if (!(in >> w >> x >> h) || x != 'x' || !in.eof()) return false;
+    return w >= 200 && h >= 200 && w <= 8192 && h <= 8192;
+}
+
+// "YYYY-MM-DDTHH:MM:SS" in local time, as seconds since the epoch.
+bool ParseNow(const std::string& s, double& out) {
+    std::tm tm{};
+    std::istringstream in(s);
+    char d1, d2, t, c1, c2;
+    in >> tm.tm_year >> d1 >> tm.tm_mon >> d2 >> tm.tm_mday >> t >> tm.tm_hour >> c1 >> tm.tm_min >> c2 >> tm.tm_sec;
+    if (in.fail() || !in.eof() || d1 != '-' || d2 != '-' || t != 'T' || c1 != ':' || c2 != ':') return false;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    std::time_t v = std::mktime(&tm);
+    if (v == std::time_t(-1)) return false;
+    out = double(v);
+    return true;
+}
+
+bool ParseSeed(const std::string& s, std::uint64_t& out) {
+    if (s.empty() || s.size() > 20) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+std::filesystem::path DefaultAssets(const char* argv0) {
+    // Next to the executable first (the build folder), then the working directory.
+    std::error_code ec;
+    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec && std::filesystem::exists(exe.parent_path() / "assets")) return exe.parent_path() / "assets";
+    auto local = std::filesystem::path(argv0).parent_path() / "assets";
+    if (std::filesystem::exists(local)) return local;
+    return "assets";
+}
+
+std::string SystemLocale() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(var); v && *v) return v;
+    return "C";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    CLI::App cli{"Sudoku: a calm, complete Sudoku game.\n"
+                 "Without options it opens a window; --headless --script FILE drives it without one."};
+    cli.add_flag("--headless", opt.headless, "No window and no sound device; a virtual clock stepped frame by frame");
+    cli.add_option("--script", opt.script, "Drive the game with the steps of FILE (see docs/scripting.md)");
+    cli.add_option("--data-dir", opt.dataDir, "Folder for preferences, saved games and logs")->type_name("DIR");
+    cli.add_option("--seed", opt.seed, "Seed of the random source, for reproducible puzzles")->type_name("N");
+    cli.add_option("--now", opt.now, "Start of the headless clock, local time")->type_name("YYYY-MM-DDTHH:MM:SS");
+    cli.add_option("--window", opt.window, "Window size in pixels")->type_name("WxH")->capture_default_str();
+    cli.add_option("--remote-config", opt.remoteConfig, "JSON file served as the remote configuration")
+        ->type_name("FILE");
+    cli.add_option("--assets", opt.assets, "Folder of the game's assets")->type_name("DIR");
+    cli.add_flag("--offline", opt.offline, "Start without network reachability");
+    cli.add_option("--run-for", opt.runFor, "Headless without a script: seconds of game time to run")->type_name("S");
+    cli.set_version_flag("--version", std::string("sudoku ") + SUDOKU_VERSION);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "sudoku: " << e.what() << "\nRun with --help for the options.\n";
+        return 2;
+    }
+
+    int winW = 0, winH = 0;
+    if (!ParseWindow(opt.window, winW, winH)) {
+        std::cerr << "sudoku: --window wants WxH between 200 and 8192, got '" << opt.window << "'\n";
+        return 2;
+    }
+    std::uint64_t seed = 0;
+    bool seeded = !opt.seed.empty();
+    if (seeded && !ParseSeed(opt.seed, seed)) {
+        std::cerr << "sudoku: --seed wants a non-negative whole number, got '" << opt.seed << "'\n";
+        return 2;
+    }
+    double nowStart = 0;
+    if (!opt.now.empty() && !ParseNow(opt.now, nowStart)) {
+        std::cerr << "sudoku: --now wants YYYY-MM-DDTHH:MM:SS, got '" << opt.now << "'\n";
+        return 2;
+    }
+    engine::ScriptParse script;
+    if (!opt.script.empty()) {
+        std::ifstream in(opt.script);
+        if (!in) {
+            std::cerr << "sudoku: cannot read script " << opt.script << "\n";
+            return 2;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        script = engine::ParseScript(ss.str(), opt.script);
+        if (!script.error.empty()) {
+            std::cerr << script.error << "\n";
+            return 2;
+        }
+    }
+
+    // Data folder, log and preferences first, so everything after can log and read settings.
+    std::filesystem::path dataRoot =
+        opt.dataDir.empty() ? engine::DataFolder::DefaultRoot(SUDOKU_APP_ID) : std::filesystem::path(opt.dataDir);
+    engine::DataFolder folder(dataRoot);
+    engine::SetLogFile(folder.Root() / "sudoku.log");
+    engine::LogInfo(std::string("sudoku ") + SUDOKU_VERSION + " starting; data in " + folder.Root().string());
+    engine::Application::SetPersistentDataPath(folder.Root());
+    engine::PreferencesStore prefs(folder);
+    engine::PlayerPrefs::Install(&prefs);
+
+    std::filesystem::path assets = opt.assets.empty() ? DefaultAssets(argv[0]) : std::filesystem::path(opt.assets);
+    engine::Application::SetAssetsPath(assets);
+    if (opt.offline) engine::Application::SetReachable(false);
+
+    engine::Engine engine;
+    if (!opt.now.empty()) engine.SetVirtualClockStart(nowStart);
+    else if (opt.headless) engine.SetVirtualClockStart(engine.NowUnixSeconds());
+    engine.AddFrameEndHook([&] { prefs.Flush(); });
+    engine.AddSuspendHook([&] { prefs.Flush(); });
+
+    platform::AnalyticsService analytics(folder.Root());
+    platform::AnalyticsService::Install(&analytics);
+    if (!opt.remoteConfig.empty()) platform::RemoteConfigService::DefaultInstance().SetServerFile(opt.remoteConfig);
+
+    auto& loc = engine::Localization::Instance();
+    loc.Load(assets / "i18n");
+    loc.SetStore({[] { return engine::PlayerPrefs::GetString(engine::Localization::kPreferenceKey, ""); },
+                  [](const std::string& name) { engine::PlayerPrefs::SetString(engine::Localization::kPreferenceKey, name); }});
+    loc.Start(SystemLocale());
+
+    DefaultRandomSource random = seeded ? DefaultRandomSource(seed) : DefaultRandomSource::FromClock();
+    SudokuGamePlay::SetDefaultRandomSource(&random);
+
+    Orchardline::Controllers::PlugScreenFlowIntoGameScreen();
+    scenes::RegisterScenes(engine);
+    engine.LoadScene(scenes::kLaunchScene);
+
+    int status = 0;
+    if (opt.headless) {
+        engine::HeadlessPlatform platform(1080, 1920, 160);
+        engine.SetPlatform(&platform);
+        engine::AudioSystem audio(std::make_unique<engine::SilentAudioBackend>(), &engine);
+        audio.SetAssetRoot(assets);
+        std::string why;
+        auto target = engine::sdl::OffscreenTarget::Create(engine, platform.ScreenWidth(), platform.ScreenHeight(), &why);
+        if (!target) {
+            engine::LogError("offscreen renderer unavailable: " + why);
+            return 1;
+        }
+        auto frame = [&] { engine.Step(engine::ScriptDriver::kFrameSeconds); };
+        if (!opt.script.empty()) {
+            engine::ScriptDriver driver(engine, *target, frame, opt.script);
+            status = driver.Run(script.steps);
+            if (status != 0) std::cerr << driver.Error() << "\n";
+        } else {
+            double seconds = opt.runFor >= 0 ? opt.runFor : 2.0;
+            int frames = int(std::ceil(seconds / engine::ScriptDriver::kFrameSeconds));
+            for (int i = 0; i < frames && !engine.QuitRequested(); ++i) frame();
+        }
+        engine.RunSuspendHooks();
+        engine.SetHooks(nullptr);
+        engine.SetPlatform(nullptr);
+    } else {
+        std::string why;
+        engine::sdl::WindowOptions wo;
+        wo.width = winW;
+        wo.height = winH;
+        auto app = engine::sdl::SdlWindowApp::Create(engine, wo, &why);
+        if (!app) {
+            std::cerr << "sudoku: cannot open a window: " << why << "\n(--headless runs without one)\n";
+            return 1;
+        }
+        engine::AudioSystem audio(engine::CreateSdlAudioBackend(), &engine);
+        audio.SetAssetRoot(assets);
+        if (!opt.script.empty()) {
+            engine::ScriptDriver driver(engine, *app, [&] { app->PumpEvents(0); app->Frame(); }, opt.script);
+            status = driver.Run(script.steps);
+            if (status != 0) std::cerr << driver.Error() << "\n";
+        } else {
+            app->Run();
+        }
+        engine.RunSuspendHooks();
+        engine.SetHooks(nullptr);
+        engine.SetPlatform(nullptr);
+    }
+    prefs.Flush();
+    engine::LogInfo("sudoku stopped");
+    return status;
+}

@@ -1,0 +1,110 @@
+#include "scenes/app_scenes.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/audio/audio_source.h"
+#include "audio/ui_audio_controller.h"
+#include "controllers/input_controller.h"
+#include "controllers/pause_resume_handler.h"
+#include "controllers/prespawed_screen.h"
+#include "controllers/singleton.h"
+#include "controllers/stack_manager.h"
+#include "profile/user_profile.h"
+#include "scenes/dialog_templates.h"
+#include "scenes/popup_templates.h"
+#include "scenes/theme.h"
+#include "services/firebase_remote_config_handler.h"
+
+namespace scenes {
+namespace {
+
+using namespace engine;
+
+GameObject* MakeCanvas(GameObject& root, const std::string& name) {
+    GameObject* c = root.CreateChild(name);
+    c->AddComponent<ui::Canvas>();
+    auto* scaler = c->AddComponent<ui::CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.5f;
+    return c;
+}
+
+GameObject* MakeLabel(GameObject& parent, const std::string& name, const std::string& text, float size, Vec2 pos) {
+    GameObject* o = parent.CreateChild(name);
+    o->rect().sizeDelta = {900, size * 1.6f};
+    o->rect().anchoredPosition = pos;
+    auto* t = o->AddComponent<ui::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = {33, 37, 41, 255};
+    return o;
+}
+
+// Waits briefly on the splash, then loads the main scene.
+class LaunchLoader : public Component {
+  public:
+    void Start() override {
+        Invoke("LoadMainScene", 0.5, [] { Engine::Get().LoadSceneAsync(kMainScene); });
+    }
+};
+
+void BuildLaunchScene(GameObject& root) {
+    GameObject* canvas = MakeCanvas(root, "LaunchCanvas");
+    GameObject* bg = canvas->CreateChild("Background");
+    bg->rect().StretchToFill();
+    bg->AddComponent<ui::Image>()->color = {244, 247, 251, 255};
+    MakeLabel(*canvas, "Title", "Sudoku", 120, {0, 80});
+    canvas->AddComponent<LaunchLoader>();
+}
+
+void BuildMainScene(GameObject& root) {
+    using namespace Orchardline::Controllers;
+    // The long-lived single instances, kept for the whole run.
+    GameObject* managers = root.CreateChild("Managers");
+    managers->AddComponent<DontDestroy>();
+    auto* stack = managers->AddComponent<StackManager>();
+    managers->AddComponent<InputController>();
+    managers->AddComponent<PauseResumeHandler>();
+    managers->AddComponent<UserProfile>();
+    managers->AddComponent<FirebaseRemoteConfigHandler>();
+
+    // Effects play on the controller's own source; music on a source of its own.
+    GameObject* audioObject = managers->CreateChild("UIAudioController");
+    audioObject->AddComponent<AudioSource>();
+    GameObject* musicObject = audioObject->CreateChild("Music");
+    auto* music = musicObject->AddComponent<AudioSource>();
+    music->SetLoop(true);
+    auto* audio = audioObject->AddComponent<UIAudioController>();
+    audio->BGAudioSource = music->SelfRef<AudioSource>();
+    audio->AssignDefaultClips();
+
+    GameObject* canvas = MakeCanvas(root, "UICanvas");
+    stack->UICanvas = canvas->SelfRef();
+    GameObject* menu = DialogTemplates::BuildMainMenu(*canvas);
+    stack->prespawedScreens.push_back(PrespawedScreen(menu, true));
+
+    // The loading overlay sits above every window.
+    GameObject* overlayCanvas = MakeCanvas(root, "LoadingCanvas");
+    overlayCanvas->GetComponent<ui::Canvas>()->sortingOrder = 100;
+    GameObject* loading = overlayCanvas->CreateChild("t_loading");
+    loading->rect().StretchToFill();
+    auto* overlay = loading->AddComponent<ui::Image>();
+    overlay->color = Theme::kScreenBackground;
+    overlay->SetOpacity(0);
+    overlay->raycastTarget = false;
+    stack->t_loading = overlay->SelfRef<ui::Image>();
+}
+
+} // namespace
+
+void RegisterScenes(Engine& engine) {
+    RegisterDialogTemplates(engine);
+    RegisterPopupTemplates(engine);
+    engine.RegisterScene(kLaunchScene, BuildLaunchScene);
+    engine.RegisterScene(kMainScene, BuildMainScene);
+}
+
+} // namespace scenes
