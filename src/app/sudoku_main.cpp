@@ -216,6 +216,7 @@ int main(int argc, char** argv) {
             int frames = int(std::ceil(seconds / engine::ScriptDriver::kFrameSeconds));
             for (int i = 0; i < frames && !engine.QuitRequested(); ++i) frame();
         }
+        if (std::getenv("SUDOKU_DEBUG_FRAMES")) std::cerr << "frames wanted by: " << engine.WhyFrames() << "\n";
         engine.RunSuspendHooks();
         engine.SetHooks(nullptr);
         engine.SetPlatform(nullptr);

@@ -13,6 +13,11 @@ namespace engine {
 
 Engine* Engine::current_ = nullptr;
 
+namespace {
+// How long the windowed loop may sleep while a routine waits for a condition.
+constexpr double kConditionPollSeconds = 1.0;
+} // namespace
+
 Engine::Engine() : previous_(current_), tweens_(std::make_unique<TweenManager>()) {
     current_ = this;
     world_ = GameObject::Create("");
@@ -477,9 +482,32 @@ bool Engine::WantsFrames() const {
         while (h && h.promise().child) h = h.promise().child;
         if (!h) continue;
         auto k = h.promise().wait.kind;
-        if (k != WaitSpec::Kind::GameSeconds && k != WaitSpec::Kind::RealSeconds) return true;
+        // Conditions are polled on the frames that run anyway, and a few times a second at most.
+        if (k == WaitSpec::Kind::NextFrame || k == WaitSpec::Kind::EndOfFrame || k == WaitSpec::Kind::None)
+            return true;
     }
     return false;
+}
+
+std::string Engine::WhyFrames() const {
+    std::string why;
+    auto add = [&](const std::string& s) { why += (why.empty() ? "" : ", ") + s; };
+    if (pendingScene_) add("scene load");
+    if (!pendingStart_.empty()) add("components to start");
+    if (!pendingInput_.empty()) add("input");
+    if (size_t n = tweens_->ActiveCount()) add(std::to_string(n) + " tweens");
+    if (framesRequestedUntil_ > unscaledTime) add("frames requested");
+    if (!destroyQueue_.empty() || !delayedDestroys_.empty()) add("destroys");
+    for (auto& s : routines_) {
+        if (s->stopped) continue;
+        auto h = s->routine.Get();
+        while (h && h.promise().child) h = h.promise().child;
+        if (!h) continue;
+        auto k = h.promise().wait.kind;
+        if (k == WaitSpec::Kind::NextFrame || k == WaitSpec::Kind::EndOfFrame || k == WaitSpec::Kind::None)
+            add("routine " + s->name);
+    }
+    return why;
 }
 
 double Engine::SecondsUntilNextTimer() const {
@@ -492,6 +520,7 @@ double Engine::SecondsUntilNextTimer() const {
         while (h && h.promise().child) h = h.promise().child;
         if (!h) continue;
         auto& w = h.promise().wait;
+        if (w.kind == WaitSpec::Kind::Until) best = std::min(best, kConditionPollSeconds);
         if (w.kind == WaitSpec::Kind::GameSeconds) best = std::min(best, (w.deadline - time) / std::max(timeScale, 1e-6));
         if (w.kind == WaitSpec::Kind::RealSeconds) best = std::min(best, w.deadline - unscaledTime);
     }

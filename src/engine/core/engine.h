@@ -75,6 +75,8 @@ class Engine {
     // Whether anything will change without input: running routines, invocations or tweens, or a
     // component that asked for frames. The windowed loop sleeps otherwise.
     bool WantsFrames() const;
+    // What keeps frames coming (for diagnostics); empty when the loop may sleep.
+    std::string WhyFrames() const;
     // Seconds until the next timed invocation or routine is due (or a large number).
     double SecondsUntilNextTimer() const;
     void RequestFrames(double seconds); // keep the loop running for a while (animations)
