@@ -1,0 +1,126 @@
+// Runs the real game binary headless with scripts and checks what it left behind.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class E2E : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("sudoku-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    GameRun Game(const std::string& args) {
+        std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") +
+                          " --headless --data-dir data --seed 7 " + args + " 2>&1";
+        GameRun r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+        int st = ::pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return r;
+    }
+    void Write(const fs::path& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    std::string Read(const fs::path& name) {
+        std::ifstream in(dir / name);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    nlohmann::json Json(const fs::path& name) { return nlohmann::json::parse(Read(name), nullptr, false); }
+    static bool HasObject(const nlohmann::json& dump, const std::string& name) {
+        for (auto& o : dump["objects"])
+            if (o.value("name", "") == name) return true;
+        return false;
+    }
+};
+
+TEST_F(E2E, ScriptMistakesEndTheRunWithTheirLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\nwiat 1\n", "s.txt:2: unknown step 'wiat'"},
+        {"wait 0.5\ntap NoSuchButton\n", "s.txt:2: no active object named 'NoSuchButton' to tap"},
+        {"key Hyper\n", "s.txt:1: unknown key 'Hyper'"},
+    };
+    for (const auto& c : cases) {
+        Write("s.txt", c.script);
+        GameRun r = Game("--script s.txt");
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(E2E, BadCommandLinesAreRefused) {
+    for (const char* args : {"--no-such-option", "--seed banana --run-for 0", "--window 10x", "--now yesterday",
+                             "--script missing.txt"}) {
+        GameRun r = Game(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("sudoku"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(E2E, FirstLaunchAsksForPrivacyThenWelcomes) {
+    fs::copy_file(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/first_launch.txt", dir / "first_launch.txt");
+    GameRun r = Game("--script first_launch.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto privacy = Json("first_launch_privacy.json");
+    ASSERT_FALSE(privacy.is_discarded());
+    EXPECT_TRUE(HasObject(privacy, "PrivacyPolicyAsk"));
+    EXPECT_TRUE(HasObject(privacy, "MainMenu"));
+    auto welcome = Json("first_launch_welcome.json");
+    EXPECT_FALSE(HasObject(welcome, "PrivacyPolicyAsk"));
+    EXPECT_TRUE(HasObject(welcome, "FirstTimeEnterHelpPopup"));
+    auto prefs = Json("data/prefs.json");
+    EXPECT_EQ(prefs.value("PrivacyPolicy", 0), 1);
+    EXPECT_EQ(prefs.value("isSoundEnabled", -1), 0);
+    EXPECT_TRUE(fs::exists(dir / "data/sudoku.log"));
+}
+
+TEST_F(E2E, CorruptPreferencesAreKeptAsideAndTheGameStarts) {
+    Write("data/prefs.json", "{\"PrivacyPolicy\": 1, \"isSoundEn");
+    Write("s.txt", "wait 1\ndump d.json\n");
+    GameRun r = Game("--script s.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(HasObject(Json("d.json"), "PrivacyPolicyAsk")) << "defaults: the policy is asked again";
+    int aside = 0;
+    for (auto& e : fs::directory_iterator(dir / "data"))
+        if (e.path().filename().string().rfind("prefs.json.", 0) == 0) ++aside;
+    EXPECT_EQ(aside, 1) << "the unreadable store is kept under another name";
+    EXPECT_NE(Read("data/sudoku.log").find("prefs.json"), std::string::npos);
+}
+
+} // namespace
