@@ -24,10 +24,11 @@ struct PointerEventData {
 
 // What the backends feed into a frame.
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Focus, Pause, Quit } type;
+    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Focus, Pause, Quit, Scroll } type;
     Vec2 screen{}; // window pixels, y down
     Key key = Key::None;
     bool flag = false; // focus gained / paused
+    Vec2 scroll{};     // Scroll: wheel notches at `screen`, positive y away from the user
 };
 
 // Polled keyboard state for the current frame.

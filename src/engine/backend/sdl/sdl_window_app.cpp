@@ -1,0 +1,308 @@
+#include "engine/backend/sdl/sdl_window_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/backend/sdl/sdl_offscreen.h"
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::sdl {
+namespace {
+
+double Now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+Key KeyOf(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_p: return Key::P;
+    case SDLK_n: return Key::N;
+    case SDLK_u: return Key::U;
+    case SDLK_e: return Key::E;
+    case SDLK_h: return Key::H;
+    case SDLK_KP_0: return Key::Digit0;
+    case SDLK_KP_1: return Key::Digit1;
+    case SDLK_KP_2: return Key::Digit2;
+    case SDLK_KP_3: return Key::Digit3;
+    case SDLK_KP_4: return Key::Digit4;
+    case SDLK_KP_5: return Key::Digit5;
+    case SDLK_KP_6: return Key::Digit6;
+    case SDLK_KP_7: return Key::Digit7;
+    case SDLK_KP_8: return Key::Digit8;
+    case SDLK_KP_9: return Key::Digit9;
+    default: break;
+    }
+    if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Digit0) + int(k - SDLK_0));
+    return Key::None;
+}
+
+} // namespace
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    auto a = std::from_chars(text.data(), text.data() + x, w);
+    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() || b.ptr != text.data() + text.size())
+        return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowOptions& o, std::string* error) {
+    std::unique_ptr<SdlWindowApp> app(new SdlWindowApp());
+    auto fail = [&](const std::string& what) -> std::unique_ptr<SdlWindowApp> {
+        std::string msg = "window: " + what + ": " + SDL_GetError();
+        LogError(msg);
+        if (error) *error = msg;
+        return nullptr;
+    };
+    // Touch is the pointer on its own; no synthetic mouse events from it, nor touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
+    app->videoInit_ = true;
+    app->engine_ = &engine;
+    app->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!app->window_) return fail("cannot open the window");
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    app->sdl_ = SDL_CreateRenderer(app->window_, -1, flags);
+    if (!app->sdl_) {
+        LogWarning(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        app->sdl_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!app->sdl_) return fail("cannot make a renderer");
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(app->sdl_, &info) == 0) {
+        // The software renderer lists vsync among its flags but does not wait for it.
+        app->vsync_ = o.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+        LogInfo(std::string("window: renderer ") + info.name + (app->vsync_ ? " with vsync" : ""));
+    }
+    app->renderer_ = std::make_unique<SdlRenderer>(app->sdl_);
+    app->ui_ = std::make_unique<ui::UiSystem>(engine, app->renderer_.get());
+    app->ui_->SetDrawEveryFrame(true);
+    app->ui_->Install();
+    engine.SetPlatform(app.get());
+    app->lastFrame_ = SDL_GetPerformanceCounter();
+    return app;
+}
+
+SdlWindowApp::~SdlWindowApp() {
+    if (engine_ && engine_->Platform() == this) engine_->SetPlatform(nullptr);
+    ui_.reset();
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int SdlWindowApp::ScreenWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return w;
+}
+
+int SdlWindowApp::ScreenHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return h;
+}
+
+float SdlWindowApp::Dpi() const {
+    float ddpi = 0;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 96.f;
+    return ddpi;
+}
+
+bool SdlWindowApp::OpenUrl(const std::string& url) {
+    // The desktop's opener, with the address as one argument; never a shell.
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    LogWarning("window: cannot open " + url + ": " + SDL_GetError());
+    return false;
+}
+
+void SdlWindowApp::MoveTaskToBack() { SDL_MinimizeWindow(window_); }
+
+Vec2 SdlWindowApp::WindowToPixels(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = ww > 0 ? float(ScreenWidth()) / float(ww) : 1.f, sy = wh > 0 ? float(ScreenHeight()) / float(wh) : 1.f;
+    return {x * sx, y * sy};
+}
+
+bool SdlWindowApp::Translate(const SDL_Event& e) {
+    auto feed = [&](InputEvent::Type t, Vec2 at = {}, bool flag = false, Key key = Key::None) {
+        InputEvent ie{t};
+        ie.screen = at;
+        ie.flag = flag;
+        ie.key = key;
+        engine_->Feed(ie);
+        return true;
+    };
+    switch (e.type) {
+    case SDL_QUIT: return feed(InputEvent::Type::Quit);
+    case SDL_APP_WILLENTERBACKGROUND: return feed(InputEvent::Type::Pause, {}, true);
+    case SDL_APP_DIDENTERFOREGROUND: return feed(InputEvent::Type::Pause, {}, false);
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            return feed(InputEvent::Type::Pause, {}, true);
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            redraw_ = true;
+            if (!minimized_) return true;
+            minimized_ = false;
+            return feed(InputEvent::Type::Pause, {}, false);
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return feed(InputEvent::Type::Focus, {}, true);
+        case SDL_WINDOWEVENT_FOCUS_LOST: return feed(InputEvent::Type::Focus, {}, false);
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: redraw_ = true; return true;
+        default: return false;
+        }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        renderer_->ClearCaches();
+        redraw_ = true;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) return false;
+        mouseDown_ = true;
+        return feed(InputEvent::Type::PointerDown, WindowToPixels(float(e.button.x), float(e.button.y)));
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return false;
+        return feed(InputEvent::Type::PointerMove, WindowToPixels(float(e.motion.x), float(e.motion.y)));
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) return false;
+        mouseDown_ = false;
+        return feed(InputEvent::Type::PointerUp, WindowToPixels(float(e.button.x), float(e.button.y)));
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+        InputEvent ie{InputEvent::Type::Scroll};
+        ie.screen = WindowToPixels(float(mx), float(my));
+        ie.scroll = {e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+        engine_->Feed(ie);
+        return true;
+    }
+    case SDL_FINGERDOWN:
+        if (finger_ >= 0 || mouseDown_) return false;
+        finger_ = int64_t(e.tfinger.fingerId);
+        return feed(InputEvent::Type::PointerDown,
+                    {e.tfinger.x * float(ScreenWidth()), e.tfinger.y * float(ScreenHeight())});
+    case SDL_FINGERMOTION:
+        if (int64_t(e.tfinger.fingerId) != finger_) return false;
+        return feed(InputEvent::Type::PointerMove,
+                    {e.tfinger.x * float(ScreenWidth()), e.tfinger.y * float(ScreenHeight())});
+    case SDL_FINGERUP:
+        if (int64_t(e.tfinger.fingerId) != finger_) return false;
+        finger_ = -1;
+        return feed(InputEvent::Type::PointerUp,
+                    {e.tfinger.x * float(ScreenWidth()), e.tfinger.y * float(ScreenHeight())});
+    case SDL_KEYDOWN: {
+        if (e.key.repeat) return false;
+        Key k = KeyOf(e.key.keysym.sym);
+        if (k == Key::None) return false;
+        return feed(InputEvent::Type::KeyDown, {}, false, k);
+    }
+    default: return false;
+    }
+}
+
+bool SdlWindowApp::PumpEvents(double timeout) {
+    SDL_Event e;
+    bool any = false;
+    int got = 0;
+    if (timeout < 0) got = SDL_WaitEvent(&e);
+    else if (timeout > 0) got = SDL_WaitEventTimeout(&e, int(std::ceil(std::min(timeout, 3600.0) * 1000)));
+    else got = SDL_PollEvent(&e);
+    while (got) {
+        any |= Translate(e);
+        got = SDL_PollEvent(&e);
+    }
+    return any;
+}
+
+void SdlWindowApp::Frame() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = double(now - lastFrame_) / double(SDL_GetPerformanceFrequency());
+    lastFrame_ = now;
+    // A long sleep waiting for a timer is real time passing; a stall beyond seconds is not replayed.
+    engine_->Step(std::clamp(dt, 0.0, 5.0));
+    SDL_RenderPresent(sdl_);
+    redraw_ = false;
+    nextTimerAt_ = Now() + engine_->SecondsUntilNextTimer();
+}
+
+void SdlWindowApp::Run() {
+    lastFrame_ = SDL_GetPerformanceCounter();
+    nextTimerAt_ = Now() + engine_->SecondsUntilNextTimer();
+    const double frameTime = 1.0 / 60.0;
+    while (!engine_->QuitRequested()) {
+        bool wants = engine_->WantsFrames() || redraw_;
+        double wait = 0;
+        if (!wants) {
+            double untilTimer = nextTimerAt_ - Now();
+            wait = std::isfinite(untilTimer) ? std::max(untilTimer, 0.001) : -1.0;
+        }
+        bool input = PumpEvents(wait);
+        bool timerDue = Now() + 0.0005 >= nextTimerAt_;
+        if (!(input || wants || timerDue || redraw_)) continue;
+        double start = Now();
+        Frame();
+        // Without vsync, keep animations to about 60 frames a second.
+        if (!vsync_ && engine_->WantsFrames()) {
+            double left = frameTime - (Now() - start);
+            if (left > 0.001) SDL_Delay(Uint32(left * 1000));
+        }
+    }
+}
+
+std::optional<Vec2> SdlWindowApp::FindTappable(const std::string& name) {
+    std::string why;
+    auto at = ui_->FindTappable(name, &why);
+    if (!at) LogInfo("tap: " + why);
+    return at;
+}
+
+bool SdlWindowApp::Screenshot(const std::filesystem::path& file) {
+    ui_->Render();
+    int w = ScreenWidth(), h = ScreenHeight();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (ok) ok = SavePng(s, file);
+    else LogError(std::string("screenshot: ") + SDL_GetError());
+    SDL_FreeSurface(s);
+    SDL_RenderPresent(sdl_);
+    return ok;
+}
+
+bool SdlWindowApp::Dump(const std::filesystem::path& file) { return ui_->Dump(file); }
+
+} // namespace engine::sdl

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/automation/script_driver.h"
+#include "engine/core/engine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine::ui {
+class UiSystem;
+}
+
+namespace engine::sdl {
+
+class SdlRenderer;
+
+struct WindowOptions {
+    int width = 540; // window size in points (portrait); high-dpi displays get more pixels
+    int height = 960;
+    std::string title = "Sudoku";
+    bool vsync = true;
+};
+
+// "540x960" -> 540, 960. False for anything else (sizes 64..16384).
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+// The game in a desktop window: SDL video, a renderer (hardware, else software), the UI system as
+// the engine's hooks, and the engine's platform (screen size, dpi, opening links, minimising).
+// Mouse and touch are the pointer; Escape (and Android's back) is the back key; digits, arrows,
+// Backspace, Delete, Enter and a few letters are keys; minimising pauses, focus changes are
+// focus events, closing the window quits.
+//
+// The loop does not spin: while the engine wants no frames it sleeps until an event arrives or
+// the next timer is due; while it wants frames they are paced by vsync (else about 60 a second).
+// A frame is drawn only when one runs.
+class SdlWindowApp : public PlatformBackend, public DriverTarget {
+  public:
+    static std::unique_ptr<SdlWindowApp> Create(Engine& engine, const WindowOptions& options,
+                                                std::string* error = nullptr);
+    ~SdlWindowApp() override;
+
+    ui::UiSystem& Ui() { return *ui_; }
+    SdlRenderer& Renderer() { return *renderer_; }
+
+    // Runs until the engine quits.
+    void Run();
+    // Waits up to timeoutSeconds (negative: forever) for events and feeds them to the engine;
+    // true when any arrived.
+    bool PumpEvents(double timeoutSeconds);
+    // Runs one frame now (with the real time since the last one) and shows it.
+    void Frame();
+
+    // PlatformBackend.
+    int ScreenWidth() const override;
+    int ScreenHeight() const override;
+    float Dpi() const override;
+    bool OpenUrl(const std::string& url) override;
+    void MoveTaskToBack() override;
+    bool Headless() const override { return false; }
+
+    // DriverTarget.
+    std::optional<Vec2> FindTappable(const std::string& name) override;
+    bool Screenshot(const std::filesystem::path& file) override;
+    bool Dump(const std::filesystem::path& file) override;
+
+  private:
+    SdlWindowApp() = default;
+    bool Translate(const SDL_Event& e); // true when it mattered to the engine
+    Vec2 WindowToPixels(float x, float y) const;
+
+    Engine* engine_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<ui::UiSystem> ui_;
+    bool vsync_ = false;
+    bool minimized_ = false;
+    bool mouseDown_ = false;
+    int64_t finger_ = -1;
+    bool redraw_ = true;
+    uint64_t lastFrame_ = 0;
+    double nextTimerAt_ = 0; // seconds on the performance clock
+    bool videoInit_ = false;
+};
+
+} // namespace engine::sdl

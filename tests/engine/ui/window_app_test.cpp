@@ -1,0 +1,123 @@
+// The window backend on SDL's dummy video driver: no display needed.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "engine/backend/sdl/sdl_offscreen.h"
+#include "engine/backend/sdl/sdl_window_app.h"
+#include "ui_test_support.h"
+
+using namespace uitest;
+
+namespace {
+
+struct Watcher : Component {
+    int escapes = 0, fives = 0;
+    std::vector<std::string> app;
+    void Update() override {
+        escapes += Input::GetKeyDown(Key::Escape);
+        fives += Input::GetKeyDown(Key::Digit5);
+    }
+    void OnApplicationPause(bool p) override { app.push_back(p ? "pause" : "resume"); }
+    void OnApplicationFocus(bool f) override { app.push_back(f ? "focus" : "blur"); }
+};
+
+void Push(SDL_Event e) { SDL_PushEvent(&e); }
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = 0;
+    return e;
+}
+
+SDL_Event KeyPress(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+} // namespace
+
+TEST(UiWindow, ParsesWindowSizes) {
+    int w = 0, h = 0;
+    EXPECT_TRUE(engine::sdl::ParseWindowSize("540x960", w, h));
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_FALSE(engine::sdl::ParseWindowSize("540", w, h));
+    EXPECT_FALSE(engine::sdl::ParseWindowSize("540x", w, h));
+    EXPECT_FALSE(engine::sdl::ParseWindowSize("12x960", w, h));
+    EXPECT_FALSE(engine::sdl::ParseWindowSize("540x960x2", w, h));
+}
+
+TEST(UiWindow, PointerKeysAndWindowEventsReachTheEngine) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine engine;
+    std::string error;
+    auto app = engine::sdl::SdlWindowApp::Create(engine, {540, 960, "test", false}, &error);
+    ASSERT_TRUE(app) << error;
+    EXPECT_EQ(engine.Platform(), app.get());
+    EXPECT_EQ(app->ScreenWidth(), 540);
+    EXPECT_EQ(app->ScreenHeight(), 960);
+    EXPECT_GT(app->Dpi(), 0);
+
+    GameObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    GameObject* btn = Child(canvas, "BtnPlayClick", {0, 0}, {400, 200});
+    AddImage(btn, {40, 90, 230, 255});
+    int clicks = 0;
+    btn->AddComponent<Button>()->onClick.Add([&] { ++clicks; });
+    auto* watch = canvas->AddComponent<Watcher>();
+    app->Frame();
+
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 270, 480));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 272, 482));
+    EXPECT_TRUE(app->PumpEvents(0));
+    app->Frame();
+    EXPECT_EQ(clicks, 1);
+
+    Push(KeyPress(SDLK_ESCAPE));
+    Push(KeyPress(SDLK_5));
+    app->PumpEvents(0);
+    app->Frame();
+    EXPECT_EQ(watch->escapes, 1);
+    EXPECT_EQ(watch->fives, 1);
+
+    Push(Window(SDL_WINDOWEVENT_MINIMIZED));
+    Push(Window(SDL_WINDOWEVENT_RESTORED));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    app->PumpEvents(0);
+    app->Frame();
+    EXPECT_EQ(watch->app, (std::vector<std::string>{"pause", "resume", "blur", "focus"}));
+
+    // The drawn frame is the scene: the button's colour at its centre.
+    auto dir = std::filesystem::temp_directory_path() / "sudoku_ui_window.png";
+    ASSERT_TRUE(app->Screenshot(dir));
+    auto img = engine::sdl::LoadPng(dir);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 540);
+    EXPECT_EQ(img->At(270, 480), (Color{40, 90, 230, 255}));
+    EXPECT_TRUE(app->FindTappable("BtnPlayClick"));
+
+    // Closing the window ends the loop.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    app->Run();
+    EXPECT_TRUE(engine.QuitRequested());
+}
