@@ -1,6 +1,5 @@
 #include "game/save_game_io.h"
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -124,36 +123,55 @@ Member SaveMember(std::string_view k) {
     return Member::Unknown;
 }
 
+// By length first: most keys are then told apart by one comparison.
 Member CellMember(std::string_view k) {
-    static constexpr std::array<std::pair<std::string_view, Member>, 9> kNames{{
-        {"rowId", Member::CellRowId},
-        {"colId", Member::CellColId},
-        {"boxId", Member::BoxId},
-        {"originalValue", Member::OriginalValue},
-        {"displayValue", Member::DisplayValue},
-        {"value", Member::Value},
-        {"isPencilOn", Member::IsPencilOn},
-        {"isWrongValue", Member::IsWrongValue},
-        {"pencilNumbers", Member::PencilNumbers},
-    }};
-    for (auto& [name, m] : kNames)
-        if (k == name) return m;
+    switch (k.size()) {
+    case 5:
+        if (k == "rowId") return Member::CellRowId;
+        if (k == "colId") return Member::CellColId;
+        if (k == "boxId") return Member::BoxId;
+        if (k == "value") return Member::Value;
+        break;
+    case 10:
+        if (k == "isPencilOn") return Member::IsPencilOn;
+        break;
+    case 12:
+        if (k == "displayValue") return Member::DisplayValue;
+        if (k == "isWrongValue") return Member::IsWrongValue;
+        break;
+    case 13:
+        if (k == "originalValue") return Member::OriginalValue;
+        if (k == "pencilNumbers") return Member::PencilNumbers;
+        break;
+    default: break;
+    }
     return Member::Unknown;
 }
 
 Member UndoMember(std::string_view k) {
-    static constexpr std::array<std::pair<std::string_view, Member>, 8> kNames{{
-        {"pencilPower", Member::PencilPower},
-        {"erasePower", Member::ErasePower},
-        {"wrongNumber", Member::WrongNumber},
-        {"keyValue", Member::KeyValue},
-        {"previousValue", Member::PreviousValue},
-        {"rowId", Member::UndoRowId},
-        {"colId", Member::UndoColId},
-        {"selectedCell", Member::SelectedCell},
-    }};
-    for (auto& [name, m] : kNames)
-        if (k == name) return m;
+    switch (k.size()) {
+    case 5:
+        if (k == "rowId") return Member::UndoRowId;
+        if (k == "colId") return Member::UndoColId;
+        break;
+    case 8:
+        if (k == "keyValue") return Member::KeyValue;
+        break;
+    case 10:
+        if (k == "erasePower") return Member::ErasePower;
+        break;
+    case 11:
+        if (k == "pencilPower") return Member::PencilPower;
+        if (k == "wrongNumber") return Member::WrongNumber;
+        break;
+    case 12:
+        if (k == "selectedCell") return Member::SelectedCell;
+        break;
+    case 13:
+        if (k == "previousValue") return Member::PreviousValue;
+        break;
+    default: break;
+    }
     return Member::Unknown;
 }
 
@@ -183,13 +201,13 @@ class StagingReader {
     bool number_float(number_float_t, const string_t& text) {
         if (skip_ > 0) return true;
         // Also what an integer too large for 64 bits becomes, and 1e999 (infinite).
-        if (!ExpectHere(Kind::Int, "the number " + Clip(text))) return false;
+        if (!ExpectHere(Kind::Int, [&] { return "the number " + Clip(text); })) return false;
         if (KindOf(member_) == Kind::Ignored) return member_ = Member::None, true;
         return Fail(Where() + " is not an integer: " + Clip(text));
     }
     bool string(string_t& s) {
         if (skip_ > 0) return true;
-        if (!ExpectHere(Kind::String, "a string")) return false;
+        if (!ExpectHere(Kind::String, [] { return std::string("a string"); })) return false;
         if (member_ == Member::PencilNumbers) data.cellDataList.back().pencilNumbers = std::move(s);
         member_ = Member::None;
         return true;
@@ -338,7 +356,8 @@ class StagingReader {
     // A scalar is arriving where `what` was found: true when it is to be stored (the pending
     // member wants `want`), or when it is to be ignored (skip_ or an unknown member: then
     // member_ is cleared and the caller must not store). Fails on a misplaced or mistyped value.
-    bool ExpectHere(Kind want, const std::string& what) {
+    // `what` describes the value for a message; it is only called when there is one to write.
+    template <class What> bool ExpectHere(Kind want, What&& what) {
         switch (stack_.back()) {
         case Ctx::Root: return Fail("the file is not a JSON object");
         case Ctx::CellList:
@@ -349,12 +368,12 @@ class StagingReader {
         }
         Kind k = KindOf(member_);
         if (k == Kind::Ignored || k == want) return true;
-        return Fail(Where() + " must be " + KindName(k) + ", not " + what);
+        return Fail(Where() + " must be " + KindName(k) + ", not " + what());
     }
 
     bool Scalar(const bool* b, const char* what) {
         if (skip_ > 0) return true;
-        if (!ExpectHere(b ? Kind::Bool : Kind::Ignored, what)) return false;
+        if (!ExpectHere(b ? Kind::Bool : Kind::Ignored, [what] { return std::string(what); })) return false;
         if (b) {
             switch (member_) {
             case Member::IsPencilOn: data.cellDataList.back().isPencilOn = *b; break;
@@ -374,11 +393,11 @@ class StagingReader {
     // An integer of magnitude `magnitude`, negative or not.
     bool Integer(bool negative, std::uint64_t magnitude) {
         if (skip_ > 0) return true;
-        const std::string text = (negative ? "-" : "") + std::to_string(magnitude);
-        if (!ExpectHere(Kind::Int, "the number " + text)) return false;
+        auto text = [&] { return (negative ? "-" : "") + std::to_string(magnitude); };
+        if (!ExpectHere(Kind::Int, [&] { return "the number " + text(); })) return false;
         if (KindOf(member_) == Kind::Ignored) return member_ = Member::None, true;
         constexpr std::uint64_t kMaxPositive = std::uint64_t(std::numeric_limits<int>::max());
-        if (magnitude > kMaxPositive + (negative ? 1 : 0)) return Fail(Where() + " is out of range: " + text);
+        if (magnitude > kMaxPositive + (negative ? 1 : 0)) return Fail(Where() + " is out of range: " + text());
         const int v = negative ? int(-std::int64_t(magnitude)) : int(magnitude);
         switch (member_) {
         case Member::MistakeCount: data.mistakeCount = v; break;
@@ -574,6 +593,12 @@ std::string ValidateSaveGame(const SaveGameData& data) {
     return {};
 }
 
+// The checks made while reading, before ValidateSaveGame sees the staging record:
+//   [crash]  a size limit and a nesting limit (bounded time, memory and stack whatever the file
+//            holds), at most 81 cells and kMaxUndoRecords undo records kept in memory;
+//   [format] JSON text with an object at the top; each known member of the type the format gives
+//            it (an integer within 32 bits, true or false, a string, an array of objects).
+//            Unknown members and "selectedCell" are skipped whatever they hold.
 SaveGameParseResult ParseSaveGame(std::string_view text) {
     SaveGameParseResult result;
     // [crash] Bounded memory and time: a file above the limit is not parsed at all.
