@@ -27,7 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Sol(int r, int c) { return (r * 3 + r / 3 + c) % 9 + 1; }
+int Sol(int r, int c) {
+    return (r * 3 + r / 3 + c) % 9 + 1;
+}
 
 // A game well under way: about a third of the cells open, some filled, some with marks, and 300
 // undo records of every kind.

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "audio/ui_audio_controller.h"
-#include "engine/core/log.h"
 #include "controllers/input_controller.h"
+#include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/text.h"
@@ -17,7 +17,9 @@ using Orchardline::Controllers::InputController;
 namespace {
 constexpr float kTapBlockSeconds = 0.5f;
 
-engine::ui::Text* LabelOf(engine::GameObject* o) { return o ? o->GetComponent<engine::ui::Text>() : nullptr; }
+engine::ui::Text* LabelOf(engine::GameObject* o) {
+    return o ? o->GetComponent<engine::ui::Text>() : nullptr;
+}
 } // namespace
 
 void KeyPadUIManage::OnEnable() {
@@ -27,7 +29,9 @@ void KeyPadUIManage::OnEnable() {
     GenerateGridUI();
 }
 
-void KeyPadUIManage::OnDisable() { subs_.Clear(); }
+void KeyPadUIManage::OnDisable() {
+    subs_.Clear();
+}
 
 void KeyPadUIManage::GenerateGridUI() {
     isKeyGenerated = false;

@@ -12,7 +12,7 @@
 namespace engine::ui {
 class Button;
 class Text;
-}
+} // namespace engine::ui
 
 // The row of number keys 1..9 under the board (spec Part 2.2). Keys are copies of keyTemplate
 // named "Key_1".."Key_9", each with the children "Text" (the digit) and "NoOfRemainCount" (how

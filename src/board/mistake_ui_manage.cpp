@@ -27,7 +27,9 @@ void MistakeUIManage::OnEnable() {
     ShowCount();
 }
 
-void MistakeUIManage::OnDisable() { subs_.Clear(); }
+void MistakeUIManage::OnDisable() {
+    subs_.Clear();
+}
 
 void MistakeUIManage::WrongCellSelect(int, int, int, int) {
     if (currentMistakeCount < INT_MAX) ++currentMistakeCount;

@@ -19,9 +19,9 @@ class MistakeUIManage : public engine::Component {
     static constexpr int kDefaultMistakeLimit = 3;
     static constexpr const char* kGameOverDialog = "GameOverDialog";
 
-    int currentMistakeCount = 0;                    // mistakes in this game
-    int totalMistakeCount = kDefaultMistakeLimit;   // the limit
-    engine::ui::Text* mistakeText = nullptr;        // this object's own label
+    int currentMistakeCount = 0;                  // mistakes in this game
+    int totalMistakeCount = kDefaultMistakeLimit; // the limit
+    engine::ui::Text* mistakeText = nullptr;      // this object's own label
 
     // Reads the limit from "total_mistake", listens, takes its label, shows the count.
     void OnEnable() override;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,7 +21,9 @@ void AppendInt(std::string& out, int v) {
     out.append(buf, r.ptr);
 }
 
-void AppendBool(std::string& out, bool b) { out += b ? "true" : "false"; }
+void AppendBool(std::string& out, bool b) {
+    out += b ? "true" : "false";
+}
 
 // A JSON string. The game's own pencil lists are digits and commas and go straight out; anything
 // else is escaped by the JSON library (invalid UTF-8 becomes U+FFFD rather than an exception).
@@ -89,29 +90,39 @@ Kind KindOf(Member m) {
     case Member::KeyValue:
     case Member::PreviousValue:
     case Member::UndoRowId:
-    case Member::UndoColId: return Kind::Int;
+    case Member::UndoColId:
+        return Kind::Int;
     case Member::IsPencilOn:
     case Member::IsWrongValue:
     case Member::PencilPower:
     case Member::ErasePower:
-    case Member::WrongNumber: return Kind::Bool;
-    case Member::PencilNumbers: return Kind::String;
+    case Member::WrongNumber:
+        return Kind::Bool;
+    case Member::PencilNumbers:
+        return Kind::String;
     case Member::CellDataList:
-    case Member::UndoDataList: return Kind::Array;
+    case Member::UndoDataList:
+        return Kind::Array;
     case Member::None:
     case Member::Unknown:
-    case Member::SelectedCell: return Kind::Ignored;
+    case Member::SelectedCell:
+        return Kind::Ignored;
     }
     return Kind::Ignored;
 }
 
 const char* KindName(Kind k) {
     switch (k) {
-    case Kind::Int: return "an integer";
-    case Kind::Bool: return "true or false";
-    case Kind::String: return "a string";
-    case Kind::Array: return "an array";
-    case Kind::Ignored: return "anything";
+    case Kind::Int:
+        return "an integer";
+    case Kind::Bool:
+        return "true or false";
+    case Kind::String:
+        return "a string";
+    case Kind::Array:
+        return "an array";
+    case Kind::Ignored:
+        return "anything";
     }
     return "?";
 }
@@ -143,7 +154,8 @@ Member CellMember(std::string_view k) {
         if (k == "originalValue") return Member::OriginalValue;
         if (k == "pencilNumbers") return Member::PencilNumbers;
         break;
-    default: break;
+    default:
+        break;
     }
     return Member::Unknown;
 }
@@ -170,7 +182,8 @@ Member UndoMember(std::string_view k) {
     case 13:
         if (k == "previousValue") return Member::PreviousValue;
         break;
-    default: break;
+    default:
+        break;
     }
     return Member::Unknown;
 }
@@ -195,7 +208,8 @@ class StagingReader {
     bool null() { return Scalar(nullptr, "null"); }
     bool boolean(bool b) { return Scalar(&b, b ? "true" : "false"); }
     bool number_integer(number_integer_t v) {
-        return v < 0 ? Integer(true, static_cast<std::uint64_t>(-(v + 1)) + 1) : Integer(false, static_cast<std::uint64_t>(v));
+        return v < 0 ? Integer(true, static_cast<std::uint64_t>(-(v + 1)) + 1)
+                     : Integer(false, static_cast<std::uint64_t>(v));
     }
     bool number_unsigned(number_unsigned_t v) { return Integer(false, static_cast<std::uint64_t>(v)); }
     bool number_float(number_float_t, const string_t& text) {
@@ -244,10 +258,14 @@ class StagingReader {
         if (!Enter()) return false;
         if (skip_ > 0) return ++skip_, true;
         switch (stack_.back()) {
-        case Ctx::Root: return Fail("the file is not a JSON object");
-        case Ctx::CellList: return Fail("cellDataList[" + std::to_string(data.cellDataList.size()) + "] is not an object");
-        case Ctx::UndoList: return Fail("undoDataList[" + std::to_string(data.undoDataList.size()) + "] is not an object");
-        default: break;
+        case Ctx::Root:
+            return Fail("the file is not a JSON object");
+        case Ctx::CellList:
+            return Fail("cellDataList[" + std::to_string(data.cellDataList.size()) + "] is not an object");
+        case Ctx::UndoList:
+            return Fail("undoDataList[" + std::to_string(data.undoDataList.size()) + "] is not an object");
+        default:
+            break;
         }
         if (member_ == Member::CellDataList) {
             data.cellDataList.clear(); // of repeated members the last counts
@@ -269,10 +287,18 @@ class StagingReader {
     bool key(string_t& k) {
         if (skip_ > 0) return true;
         switch (stack_.back()) {
-        case Ctx::Save: member_ = SaveMember(k); break;
-        case Ctx::Cell: member_ = CellMember(k); break;
-        case Ctx::Undo: member_ = UndoMember(k); break;
-        default: member_ = Member::Unknown; break; // cannot happen: keys come inside objects
+        case Ctx::Save:
+            member_ = SaveMember(k);
+            break;
+        case Ctx::Cell:
+            member_ = CellMember(k);
+            break;
+        case Ctx::Undo:
+            member_ = UndoMember(k);
+            break;
+        default:
+            member_ = Member::Unknown;
+            break; // cannot happen: keys come inside objects
         }
         return true;
     }
@@ -319,36 +345,60 @@ class StagingReader {
     std::string Where() const {
         std::string w;
         switch (stack_.back()) {
-        case Ctx::Cell: w = "cellDataList[" + std::to_string(data.cellDataList.size() - 1) + "]."; break;
-        case Ctx::Undo: w = "undoDataList[" + std::to_string(data.undoDataList.size() - 1) + "]."; break;
-        default: break;
+        case Ctx::Cell:
+            w = "cellDataList[" + std::to_string(data.cellDataList.size() - 1) + "].";
+            break;
+        case Ctx::Undo:
+            w = "undoDataList[" + std::to_string(data.undoDataList.size() - 1) + "].";
+            break;
+        default:
+            break;
         }
         return w + MemberName(member_);
     }
     static std::string MemberName(Member m) {
         switch (m) {
-        case Member::MistakeCount: return "mistakeCount";
-        case Member::CellDataList: return "cellDataList";
-        case Member::UndoDataList: return "undoDataList";
+        case Member::MistakeCount:
+            return "mistakeCount";
+        case Member::CellDataList:
+            return "cellDataList";
+        case Member::UndoDataList:
+            return "undoDataList";
         case Member::CellRowId:
-        case Member::UndoRowId: return "rowId";
+        case Member::UndoRowId:
+            return "rowId";
         case Member::CellColId:
-        case Member::UndoColId: return "colId";
-        case Member::BoxId: return "boxId";
-        case Member::OriginalValue: return "originalValue";
-        case Member::DisplayValue: return "displayValue";
-        case Member::Value: return "value";
-        case Member::IsPencilOn: return "isPencilOn";
-        case Member::IsWrongValue: return "isWrongValue";
-        case Member::PencilNumbers: return "pencilNumbers";
-        case Member::PencilPower: return "pencilPower";
-        case Member::ErasePower: return "erasePower";
-        case Member::WrongNumber: return "wrongNumber";
-        case Member::KeyValue: return "keyValue";
-        case Member::PreviousValue: return "previousValue";
-        case Member::SelectedCell: return "selectedCell";
+        case Member::UndoColId:
+            return "colId";
+        case Member::BoxId:
+            return "boxId";
+        case Member::OriginalValue:
+            return "originalValue";
+        case Member::DisplayValue:
+            return "displayValue";
+        case Member::Value:
+            return "value";
+        case Member::IsPencilOn:
+            return "isPencilOn";
+        case Member::IsWrongValue:
+            return "isWrongValue";
+        case Member::PencilNumbers:
+            return "pencilNumbers";
+        case Member::PencilPower:
+            return "pencilPower";
+        case Member::ErasePower:
+            return "erasePower";
+        case Member::WrongNumber:
+            return "wrongNumber";
+        case Member::KeyValue:
+            return "keyValue";
+        case Member::PreviousValue:
+            return "previousValue";
+        case Member::SelectedCell:
+            return "selectedCell";
         case Member::None:
-        case Member::Unknown: return "value";
+        case Member::Unknown:
+            return "value";
         }
         return "value";
     }
@@ -359,12 +409,14 @@ class StagingReader {
     // `what` describes the value for a message; it is only called when there is one to write.
     template <class What> bool ExpectHere(Kind want, What&& what) {
         switch (stack_.back()) {
-        case Ctx::Root: return Fail("the file is not a JSON object");
+        case Ctx::Root:
+            return Fail("the file is not a JSON object");
         case Ctx::CellList:
             return Fail("cellDataList[" + std::to_string(data.cellDataList.size()) + "] is not an object");
         case Ctx::UndoList:
             return Fail("undoDataList[" + std::to_string(data.undoDataList.size()) + "] is not an object");
-        default: break;
+        default:
+            break;
         }
         Kind k = KindOf(member_);
         if (k == Kind::Ignored || k == want) return true;
@@ -376,12 +428,23 @@ class StagingReader {
         if (!ExpectHere(b ? Kind::Bool : Kind::Ignored, [what] { return std::string(what); })) return false;
         if (b) {
             switch (member_) {
-            case Member::IsPencilOn: data.cellDataList.back().isPencilOn = *b; break;
-            case Member::IsWrongValue: data.cellDataList.back().isWrongValue = *b; break;
-            case Member::PencilPower: data.undoDataList.back().pencilPower = *b; break;
-            case Member::ErasePower: data.undoDataList.back().erasePower = *b; break;
-            case Member::WrongNumber: data.undoDataList.back().wrongNumber = *b; break;
-            default: break;
+            case Member::IsPencilOn:
+                data.cellDataList.back().isPencilOn = *b;
+                break;
+            case Member::IsWrongValue:
+                data.cellDataList.back().isWrongValue = *b;
+                break;
+            case Member::PencilPower:
+                data.undoDataList.back().pencilPower = *b;
+                break;
+            case Member::ErasePower:
+                data.undoDataList.back().erasePower = *b;
+                break;
+            case Member::WrongNumber:
+                data.undoDataList.back().wrongNumber = *b;
+                break;
+            default:
+                break;
             }
         } else if (KindOf(member_) != Kind::Ignored) {
             return Fail(Where() + " must be " + KindName(KindOf(member_)) + ", not null");
@@ -397,21 +460,45 @@ class StagingReader {
         if (!ExpectHere(Kind::Int, [&] { return "the number " + text(); })) return false;
         if (KindOf(member_) == Kind::Ignored) return member_ = Member::None, true;
         constexpr std::uint64_t kMaxPositive = std::uint64_t(std::numeric_limits<int>::max());
-        if (magnitude > kMaxPositive + (negative ? 1 : 0)) return Fail(Where() + " is out of range: " + text());
+        if (magnitude > kMaxPositive + (negative ? 1 : 0))
+            return Fail(Where() + " is out of range: " + text());
         const int v = negative ? int(-std::int64_t(magnitude)) : int(magnitude);
         switch (member_) {
-        case Member::MistakeCount: data.mistakeCount = v; break;
-        case Member::CellRowId: data.cellDataList.back().rowId = v; break;
-        case Member::CellColId: data.cellDataList.back().colId = v; break;
-        case Member::BoxId: data.cellDataList.back().boxId = v; break;
-        case Member::OriginalValue: data.cellDataList.back().originalValue = v; break;
-        case Member::DisplayValue: data.cellDataList.back().displayValue = v; break;
-        case Member::Value: data.cellDataList.back().value = v; break;
-        case Member::KeyValue: data.undoDataList.back().keyValue = v; break;
-        case Member::PreviousValue: data.undoDataList.back().previousValue = v; break;
-        case Member::UndoRowId: data.undoDataList.back().rowId = v; break;
-        case Member::UndoColId: data.undoDataList.back().colId = v; break;
-        default: break;
+        case Member::MistakeCount:
+            data.mistakeCount = v;
+            break;
+        case Member::CellRowId:
+            data.cellDataList.back().rowId = v;
+            break;
+        case Member::CellColId:
+            data.cellDataList.back().colId = v;
+            break;
+        case Member::BoxId:
+            data.cellDataList.back().boxId = v;
+            break;
+        case Member::OriginalValue:
+            data.cellDataList.back().originalValue = v;
+            break;
+        case Member::DisplayValue:
+            data.cellDataList.back().displayValue = v;
+            break;
+        case Member::Value:
+            data.cellDataList.back().value = v;
+            break;
+        case Member::KeyValue:
+            data.undoDataList.back().keyValue = v;
+            break;
+        case Member::PreviousValue:
+            data.undoDataList.back().previousValue = v;
+            break;
+        case Member::UndoRowId:
+            data.undoDataList.back().rowId = v;
+            break;
+        case Member::UndoColId:
+            data.undoDataList.back().colId = v;
+            break;
+        default:
+            break;
         }
         member_ = Member::None;
         return true;
@@ -447,9 +534,15 @@ std::string PencilText(int bits) {
     return s;
 }
 
-std::string Cell(std::size_t i) { return "cellDataList[" + std::to_string(i) + "]"; }
-std::string Undo(std::size_t i) { return "undoDataList[" + std::to_string(i) + "]"; }
-std::string Num(int v) { return std::to_string(v); }
+std::string Cell(std::size_t i) {
+    return "cellDataList[" + std::to_string(i) + "]";
+}
+std::string Undo(std::size_t i) {
+    return "undoDataList[" + std::to_string(i) + "]";
+}
+std::string Num(int v) {
+    return std::to_string(v);
+}
 
 } // namespace
 
@@ -535,12 +628,13 @@ std::string ValidateSaveGame(const SaveGameData& data) {
         const CellData& c = data.cellDataList[i];
         // [crash] Row and column index the 9 x 9 grids.
         if (c.rowId < 0 || c.rowId > 8 || c.colId < 0 || c.colId > 8)
-            return Cell(i) + " is at row " + Num(c.rowId) + ", column " + Num(c.colId) + ", outside the board";
+            return Cell(i) + " is at row " + Num(c.rowId) + ", column " + Num(c.colId) +
+                   ", outside the board";
         // [corruption] The box drives the selection path and the box checks.
         const int box = 3 * (c.rowId / 3) + c.colId / 3 + 1;
         if (c.boxId != box)
-            return Cell(i) + " has boxId " + Num(c.boxId) + ", but row " + Num(c.rowId) + ", column " + Num(c.colId) +
-                   " is in box " + Num(box);
+            return Cell(i) + " has boxId " + Num(c.boxId) + ", but row " + Num(c.rowId) + ", column " +
+                   Num(c.colId) + " is in box " + Num(box);
         // [corruption] A second record for a cell leaves another cell without one.
         if (seen[c.rowId][c.colId])
             return Cell(i) + " is a second record for row " + Num(c.rowId) + ", column " + Num(c.colId);
@@ -562,7 +656,8 @@ std::string ValidateSaveGame(const SaveGameData& data) {
         if (c.displayValue != 0 && c.isWrongValue) return Cell(i) + " is a given digit marked wrong";
         // [crash] The board switches on "Pencil/<d>" for each listed digit.
         if (PencilBits(c.pencilNumbers) < 0)
-            return Cell(i) + ".pencilNumbers \"" + c.pencilNumbers.substr(0, 32) + "\" is not a list of digits 1..9";
+            return Cell(i) + ".pencilNumbers \"" + c.pencilNumbers.substr(0, 32) +
+                   "\" is not a list of digits 1..9";
         solution[c.rowId][c.colId] = c.originalValue;
         solved = solved && c.value == c.originalValue;
     }
@@ -585,8 +680,10 @@ std::string ValidateSaveGame(const SaveGameData& data) {
         const UndoData& u = data.undoDataList[i];
         // [crash] Undo looks the cell up by row and column and restores digits and marks.
         if (u.rowId < 0 || u.rowId > 8 || u.colId < 0 || u.colId > 8)
-            return Undo(i) + " is at row " + Num(u.rowId) + ", column " + Num(u.colId) + ", outside the board";
-        if (u.keyValue < 0 || u.keyValue > 9) return Undo(i) + ".keyValue " + Num(u.keyValue) + " is not 0..9";
+            return Undo(i) + " is at row " + Num(u.rowId) + ", column " + Num(u.colId) +
+                   ", outside the board";
+        if (u.keyValue < 0 || u.keyValue > 9)
+            return Undo(i) + ".keyValue " + Num(u.keyValue) + " is not 0..9";
         if (u.previousValue < 0 || u.previousValue > 9)
             return Undo(i) + ".previousValue " + Num(u.previousValue) + " is not 0..9";
     }
@@ -631,7 +728,8 @@ SaveGameParseResult ParseSaveGame(std::string_view text) {
         return result;
     }
     // Pencil lists are kept in the game's own form: ascending, each digit once.
-    for (CellData& c : reader.data.cellDataList) c.pencilNumbers = PencilText(PencilBits(c.pencilNumbers));
+    for (CellData& c : reader.data.cellDataList)
+        c.pencilNumbers = PencilText(PencilBits(c.pencilNumbers));
     result.data = std::move(reader.data);
     return result;
 }
@@ -644,14 +742,16 @@ bool Save(engine::DataFolder& folder, std::string_view name, const SaveGameData&
     // Never replace a saved game with one that would not read back: the file on disk stays the
     // last good one (a save made before the board exists, for example, leaves it alone).
     if (std::string why = ValidateSaveGame(data); !why.empty()) {
-        engine::LogWarning("saved game " + std::string(name) + " not written: it would not read back as a game (" + why +
+        engine::LogWarning("saved game " + std::string(name) +
+                           " not written: it would not read back as a game (" + why +
                            "); the file keeps its previous content");
         return false;
     }
     const std::string bytes = SerializeSaveGame(data);
     if (bytes.size() > kMaxSaveGameBytes) {
-        engine::LogWarning("saved game " + std::string(name) + " not written: " + std::to_string(bytes.size()) +
-                           " bytes is above the limit of " + std::to_string(kMaxSaveGameBytes));
+        engine::LogWarning("saved game " + std::string(name) +
+                           " not written: " + std::to_string(bytes.size()) + " bytes is above the limit of " +
+                           std::to_string(kMaxSaveGameBytes));
         return false;
     }
     std::string error;
@@ -679,22 +779,23 @@ std::optional<SaveGameData> Load(engine::DataFolder& folder, std::string_view na
     std::string moveError;
     std::optional<std::string> aside = folder.MoveAside(name, &moveError);
     if (aside) {
-        engine::LogWarning("saved game " + std::string(name) + " is unreadable (" + why + "); kept as " + *aside +
-                           "; a new game starts");
+        engine::LogWarning("saved game " + std::string(name) + " is unreadable (" + why + "); kept as " +
+                           *aside + "; a new game starts");
     } else {
-        // It stays in place, and would be met at every Continue: say so only once per run.
-        static std::set<std::string> reported;
-        const std::string key = (folder.Root() / std::filesystem::path(std::string(name)).filename()).string();
-        if (reported.insert(key).second)
-            engine::LogWarning("saved game " + std::string(name) + " is unreadable (" + why +
-                               ") and could not be moved aside (" + moveError + "); a new game starts");
+        // It stays where it is: the next Continue meets it again and says so again.
+        engine::LogWarning("saved game " + std::string(name) + " is unreadable (" + why +
+                           ") and could not be moved aside (" + moveError + "); a new game starts");
     }
     return std::nullopt;
 }
 
-bool Delete(engine::DataFolder& folder, std::string_view name) { return folder.Delete(name); }
+bool Delete(engine::DataFolder& folder, std::string_view name) {
+    return folder.Delete(name);
+}
 
-bool Exists(const engine::DataFolder& folder, std::string_view name) { return folder.Exists(name); }
+bool Exists(const engine::DataFolder& folder, std::string_view name) {
+    return folder.Exists(name);
+}
 
 namespace {
 // The folder and file name of a full path; nullopt (logged) for a path without a file name.

@@ -53,7 +53,8 @@ namespace SaveGameFile {
 bool Save(engine::DataFolder& folder, std::string_view name, const SaveGameData& data);
 // The saved game, or nullopt when the file is missing or unreadable. An unreadable file (too
 // large, not a playable game) is moved aside ("<name>.unreadable-…", kept, so the next save does
-// not overwrite it) and logged once. `error`, when given, receives the reason ("" when missing).
+// not overwrite it) and logged in one line; once moved, it is not met again. `error`, when
+// given, receives the reason ("" when missing).
 std::optional<SaveGameData> Load(engine::DataFolder& folder, std::string_view name,
                                  std::string* error = nullptr);
 // True when the file is gone afterwards (also when it never existed).

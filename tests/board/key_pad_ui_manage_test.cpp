@@ -58,7 +58,8 @@ class KeyPadTest : public ScreenFlowTest {
     void SetUp() override {
         ScreenFlowTest::SetUp();
         audio_test::WriteWav(assets.sounds() / "tap.wav", 0.25);
-        audio = std::make_unique<engine::AudioSystem>(std::make_unique<engine::SilentAudioBackend>(), engine.get());
+        audio = std::make_unique<engine::AudioSystem>(std::make_unique<engine::SilentAudioBackend>(),
+                                                      engine.get());
         audio->SetAssetRoot(assets.root());
         GameObject* host = engine->CreateObject("UIAudioController");
         effects = host->AddComponent<engine::AudioSource>();
@@ -98,7 +99,9 @@ class KeyPadTest : public ScreenFlowTest {
         Frames(1);
     }
     GameObject* Key(int d) const { return row->Find("Key_" + std::to_string(d)); }
-    std::string Label(int d, const char* child) const { return Key(d)->Find(child)->GetComponent<Text>()->text; }
+    std::string Label(int d, const char* child) const {
+        return Key(d)->Find(child)->GetComponent<Text>()->text;
+    }
     // A press and release over the key, as the player does it.
     bool Tap(const std::string& name) {
         std::optional<engine::Vec2> at = ui->FindTappable(name);
@@ -145,7 +148,8 @@ TEST_F(KeyPadTest, ATapPlaysTheSoundBlocksInputAndRaisesTheDigit) {
 TEST_F(KeyPadTest, ATapWhileInputIsBlockedPlaysNothingAndRaisesNothing) {
     MakePad();
     InputController::DisableInputForDelay(2);
-    for (int d = 1; d <= 9; ++d) ASSERT_TRUE(Tap("Key_" + std::to_string(d)));
+    for (int d = 1; d <= 9; ++d)
+        ASSERT_TRUE(Tap("Key_" + std::to_string(d)));
     EXPECT_TRUE(pressed.empty());
     EXPECT_EQ(effects->oneShotsPlaying(), 0);
     InputController::isLoading = true; // the other way the gate is shut
@@ -231,7 +235,8 @@ TEST_F(KeyPadTest, EnabledAgainItBuildsTheKeysAfresh) {
     MakePad();
     area->SetActive(false);
     area->SetActive(true);
-    for (int d = 1; d <= 9; ++d) ASSERT_NE(Key(d), nullptr);
+    for (int d = 1; d <= 9; ++d)
+        ASSERT_NE(Key(d), nullptr);
     Frames(1);
     EXPECT_EQ(row->ChildCount(), 9u) << "the keys of the first build are gone";
     ASSERT_TRUE(Tap("Key_8"));

@@ -94,7 +94,8 @@ TEST_F(MistakeTest, AStoredLimitOfFiveOpensTheDialogOnTheFifthMistake) {
     MakeGame();
     MakeCounter();
     EXPECT_EQ(Label(), "0/5");
-    for (int i = 1; i <= 4; ++i) Mistake();
+    for (int i = 1; i <= 4; ++i)
+        Mistake();
     EXPECT_EQ(Label(), "4/5");
     EXPECT_EQ(GameOverDialogs(), 0);
     Mistake();
@@ -153,7 +154,8 @@ TEST_F(MistakeTest, RestartAndSecondChanceResetTheCountHereAndInTheGame) {
     SudokuGamePlay::OnResetGameUI.Raise();
     EXPECT_EQ(Label(), "0/3");
     EXPECT_EQ(game->CurrentMistakeCount(), 0);
-    for (int i = 0; i < 3; ++i) Mistake();
+    for (int i = 0; i < 3; ++i)
+        Mistake();
     EXPECT_EQ(GameOverDialogs(), 1);
     SudokuGamePlay::OnMistakeRest.Raise(); // the second chance
     EXPECT_EQ(Label(), "0/3");
@@ -175,7 +177,8 @@ TEST_F(MistakeTest, ADisabledCounterDoesNotListen) {
 
 TEST_F(MistakeTest, WithoutAGameScreenItStillCountsAndOpensTheDialog) {
     MakeCounter();
-    for (int i = 0; i < 3; ++i) Mistake();
+    for (int i = 0; i < 3; ++i)
+        Mistake();
     EXPECT_EQ(Label(), "3/3");
     EXPECT_EQ(GameOverDialogs(), 1);
 }

@@ -27,7 +27,9 @@ namespace {
 const std::filesystem::path kFixtures = std::filesystem::path(SUDOKU_SOURCE_DIR) / "tests/fixtures/save_game";
 
 // The valid solution of the fixtures: row r is 1..9 shifted by 3 (r mod 3) + r div 3.
-int Sol(int r, int c) { return (r * 3 + r / 3 + c) % 9 + 1; }
+int Sol(int r, int c) {
+    return (r * 3 + r / 3 + c) % 9 + 1;
+}
 
 CellData& CellAt(SaveGameData& g, int r, int c) {
     for (CellData& x : g.cellDataList)
@@ -85,28 +87,34 @@ SaveGameData LongGame(int undos) {
     SaveGameData g = SmallGame();
     g.undoDataList.clear();
     for (int i = 0; i < undos; ++i)
-        g.undoDataList.push_back(Undo(i % 3 == 0, i % 7 == 0, i % 5 == 0, i % 10, (i / 10) % 10, i % 9, (i / 9) % 9));
+        g.undoDataList.push_back(
+            Undo(i % 3 == 0, i % 7 == 0, i % 5 == 0, i % 10, (i / 10) % 10, i % 9, (i / 9) % 9));
     return g;
 }
 
 std::string Describe(const CellData& c) {
     return std::to_string(c.rowId) + "," + std::to_string(c.colId) + "," + std::to_string(c.boxId) + "," +
-           std::to_string(c.originalValue) + "," + std::to_string(c.displayValue) + "," + std::to_string(c.value) +
-           "," + std::to_string(c.isPencilOn) + "," + std::to_string(c.isWrongValue) + ",[" + c.pencilNumbers + "]";
+           std::to_string(c.originalValue) + "," + std::to_string(c.displayValue) + "," +
+           std::to_string(c.value) + "," + std::to_string(c.isPencilOn) + "," +
+           std::to_string(c.isWrongValue) + ",[" + c.pencilNumbers + "]";
 }
 std::string Describe(const UndoData& u) {
-    return std::to_string(u.pencilPower) + "," + std::to_string(u.erasePower) + "," + std::to_string(u.wrongNumber) +
-           "," + std::to_string(u.keyValue) + "," + std::to_string(u.previousValue) + "," + std::to_string(u.rowId) +
-           "," + std::to_string(u.colId);
+    return std::to_string(u.pencilPower) + "," + std::to_string(u.erasePower) + "," +
+           std::to_string(u.wrongNumber) + "," + std::to_string(u.keyValue) + "," +
+           std::to_string(u.previousValue) + "," + std::to_string(u.rowId) + "," + std::to_string(u.colId);
 }
 
 void ExpectSameGame(const SaveGameData& a, const SaveGameData& b, bool anyCellOrder = false) {
     EXPECT_EQ(a.mistakeCount, b.mistakeCount);
     std::vector<std::string> ca, cb, ua, ub;
-    for (auto& c : a.cellDataList) ca.push_back(Describe(c));
-    for (auto& c : b.cellDataList) cb.push_back(Describe(c));
-    for (auto& u : a.undoDataList) ua.push_back(Describe(u));
-    for (auto& u : b.undoDataList) ub.push_back(Describe(u));
+    for (auto& c : a.cellDataList)
+        ca.push_back(Describe(c));
+    for (auto& c : b.cellDataList)
+        cb.push_back(Describe(c));
+    for (auto& u : a.undoDataList)
+        ua.push_back(Describe(u));
+    for (auto& u : b.undoDataList)
+        ub.push_back(Describe(u));
     if (anyCellOrder) {
         std::sort(ca.begin(), ca.end());
         std::sort(cb.begin(), cb.end());
@@ -143,7 +151,9 @@ std::string LibrarySerialize(const SaveGameData& g) {
     return j.dump();
 }
 
-ordered_json SmallJson() { return ordered_json::parse(SerializeSaveGame(SmallGame())); }
+ordered_json SmallJson() {
+    return ordered_json::parse(SerializeSaveGame(SmallGame()));
+}
 
 // Index in cellDataList of the cell at (r, c) in the JSON form.
 ordered_json& JsonCell(ordered_json& j, int r, int c) {
@@ -163,7 +173,8 @@ TEST(SaveGameFormat, SmallGameIsExactlyTheFixtureBytes) {
     EXPECT_EQ(written, expected);
     EXPECT_EQ(written.find(' '), std::string::npos);
     EXPECT_EQ(written.find('\n'), std::string::npos);
-    EXPECT_EQ(written.rfind("{\"mistakeCount\":1,\"cellDataList\":[{\"rowId\":0,\"colId\":0,\"boxId\":1,", 0), 0u);
+    EXPECT_EQ(written.rfind("{\"mistakeCount\":1,\"cellDataList\":[{\"rowId\":0,\"colId\":0,\"boxId\":1,", 0),
+              0u);
     EXPECT_NE(written.find("\"selectedCell\":{\"instanceID\":0}}"), std::string::npos);
 }
 
@@ -217,14 +228,17 @@ TEST(SaveGameFormat, MissingMembersTakeTheirDefaults) {
     }
     // A missing displayValue is 0 (an empty cell to fill): the givens become player entries.
     j = SmallJson();
-    for (auto& c : j["cellDataList"]) c.erase("displayValue");
+    for (auto& c : j["cellDataList"])
+        c.erase("displayValue");
     r = ParseSaveGame(j.dump());
     ASSERT_TRUE(r.data) << r.error;
-    for (const CellData& c : r.data->cellDataList) EXPECT_EQ(c.displayValue, 0);
+    for (const CellData& c : r.data->cellDataList)
+        EXPECT_EQ(c.displayValue, 0);
 }
 
 TEST(SaveGameFormat, SelectedCellIsIgnoredWhateverItHolds) {
-    for (const char* content : {"{}", "{\"instanceID\":123456}", "null", "7", "\"x\"", "[1,{\"a\":[]}]", "1.5e300"}) {
+    for (const char* content :
+         {"{}", "{\"instanceID\":123456}", "null", "7", "\"x\"", "[1,{\"a\":[]}]", "1.5e300"}) {
         ordered_json j = SmallJson();
         std::string text = j.dump();
         const std::string from = "\"selectedCell\":{\"instanceID\":0}";
@@ -304,64 +318,92 @@ std::vector<BadCase> BadCases() {
         {"trailing garbage", [valid] { return valid + "x"; }, "not JSON"},
         {"two objects", [valid] { return valid + valid; }, "not JSON"},
         {"comment", [valid] { return "/*c*/" + valid; }, "not JSON"},
-        {"invalid UTF-8", [] { return Replaced("\"pencilNumbers\":\"1,4,7\"", "\"pencilNumbers\":\"1,\xff\""); },
-         "not JSON"},
+        {"invalid UTF-8",
+         [] { return Replaced("\"pencilNumbers\":\"1,4,7\"", "\"pencilNumbers\":\"1,\xff\""); }, "not JSON"},
         {"NUL in the text", [valid] { return std::string(valid).insert(1, 1, '\0'); }, "not JSON"},
         // Wrong member types.
         {"mistakeCount string", [] { return Mutated([](auto& j) { j["mistakeCount"] = "1"; }); },
          "mistakeCount must be an integer"},
-        {"mistakeCount float", [] { return Mutated([](auto& j) { j["mistakeCount"] = 1.5; }); }, "not an integer"},
-        {"mistakeCount 1.0", [] { return Replaced("\"mistakeCount\":1", "\"mistakeCount\":1.0"); }, "not an integer"},
-        {"mistakeCount null", [] { return Mutated([](auto& j) { j["mistakeCount"] = nullptr; }); }, "not null"},
+        {"mistakeCount float", [] { return Mutated([](auto& j) { j["mistakeCount"] = 1.5; }); },
+         "not an integer"},
+        {"mistakeCount 1.0", [] { return Replaced("\"mistakeCount\":1", "\"mistakeCount\":1.0"); },
+         "not an integer"},
+        {"mistakeCount null", [] { return Mutated([](auto& j) { j["mistakeCount"] = nullptr; }); },
+         "not null"},
         {"mistakeCount bool", [] { return Mutated([](auto& j) { j["mistakeCount"] = true; }); }, "not true"},
-        {"cellDataList object", [] { return Mutated([](auto& j) { j["cellDataList"] = {{"a", 1}}; }); },
+        {"cellDataList object", [] { return Mutated([](auto& j) {
+                                         j["cellDataList"] = {{"a", 1}};
+                                     }); },
          "cellDataList must be an array, not an object"},
         {"cell not an object", [] { return Mutated([](auto& j) { j["cellDataList"][4] = 5; }); },
          "cellDataList[4] is not an object"},
-        {"cell an array", [] { return Mutated([](auto& j) { j["cellDataList"][4] = {1, 2}; }); },
+        {"cell an array", [] { return Mutated([](auto& j) {
+                                   j["cellDataList"][4] = {1, 2};
+                               }); },
          "cellDataList[4] is not an object"},
         {"rowId string", [] { return Mutated([](auto& j) { j["cellDataList"][2]["rowId"] = "0"; }); },
          "cellDataList[2].rowId must be an integer"},
         {"isPencilOn number", [] { return Mutated([](auto& j) { j["cellDataList"][2]["isPencilOn"] = 1; }); },
          "isPencilOn must be true or false"},
-        {"isWrongValue string", [] { return Mutated([](auto& j) { j["cellDataList"][2]["isWrongValue"] = "false"; }); },
+        {"isWrongValue string",
+         [] { return Mutated([](auto& j) { j["cellDataList"][2]["isWrongValue"] = "false"; }); },
          "isWrongValue must be true or false"},
-        {"pencilNumbers number", [] { return Mutated([](auto& j) { j["cellDataList"][2]["pencilNumbers"] = 147; }); },
+        {"pencilNumbers number",
+         [] { return Mutated([](auto& j) { j["cellDataList"][2]["pencilNumbers"] = 147; }); },
          "pencilNumbers must be a string"},
-        {"pencilNumbers array", [] { return Mutated([](auto& j) { j["cellDataList"][2]["pencilNumbers"] = {1, 4}; }); },
+        {"pencilNumbers array",
+         [] { return Mutated([](auto& j) {
+                  j["cellDataList"][2]["pencilNumbers"] = {1, 4};
+              }); },
          "pencilNumbers must be a string, not an array"},
-        {"value object", [] { return Mutated([](auto& j) { j["cellDataList"][2]["value"] = {{"v", 1}}; }); },
+        {"value object", [] { return Mutated([](auto& j) {
+                                  j["cellDataList"][2]["value"] = {{"v", 1}};
+                              }); },
          "value must be an integer, not an object"},
         {"undoDataList string", [] { return Mutated([](auto& j) { j["undoDataList"] = "none"; }); },
          "undoDataList must be an array"},
         {"undo not an object", [] { return Mutated([](auto& j) { j["undoDataList"][1] = true; }); },
          "undoDataList[1] is not an object"},
-        {"undo pencilPower number", [] { return Mutated([](auto& j) { j["undoDataList"][1]["pencilPower"] = 0; }); },
+        {"undo pencilPower number",
+         [] { return Mutated([](auto& j) { j["undoDataList"][1]["pencilPower"] = 0; }); },
          "undoDataList[1].pencilPower must be true or false"},
-        {"undo keyValue string", [] { return Mutated([](auto& j) { j["undoDataList"][1]["keyValue"] = "5"; }); },
+        {"undo keyValue string",
+         [] { return Mutated([](auto& j) { j["undoDataList"][1]["keyValue"] = "5"; }); },
          "undoDataList[1].keyValue must be an integer"},
         // Numbers out of every range.
-        {"int above 32 bits", [] { return Mutated([](auto& j) { j["mistakeCount"] = 2147483648ll; }); }, "out of range"},
-        {"int below 32 bits", [] { return Mutated([](auto& j) { j["cellDataList"][0]["value"] = -2147483649ll; }); },
+        {"int above 32 bits", [] { return Mutated([](auto& j) { j["mistakeCount"] = 2147483648ll; }); },
          "out of range"},
-        {"int above 64 bits", [] { return Replaced("\"mistakeCount\":1", "\"mistakeCount\":123456789012345678901234567890"); },
+        {"int below 32 bits",
+         [] { return Mutated([](auto& j) { j["cellDataList"][0]["value"] = -2147483649ll; }); },
+         "out of range"},
+        {"int above 64 bits",
+         [] { return Replaced("\"mistakeCount\":1", "\"mistakeCount\":123456789012345678901234567890"); },
          "not an integer"},
         {"infinite", [] { return Replaced("\"mistakeCount\":1", "\"mistakeCount\":1e999"); }, "not JSON"},
         {"NaN literal", [] { return Replaced("\"mistakeCount\":1", "\"mistakeCount\":NaN"); }, "not JSON"},
-        {"mistakeCount negative", [] { return Mutated([](auto& j) { j["mistakeCount"] = -1; }); }, "outside 0.."},
-        {"mistakeCount huge", [] { return Mutated([](auto& j) { j["mistakeCount"] = 2147483647; }); }, "outside 0.."},
+        {"mistakeCount negative", [] { return Mutated([](auto& j) { j["mistakeCount"] = -1; }); },
+         "outside 0.."},
+        {"mistakeCount huge", [] { return Mutated([](auto& j) { j["mistakeCount"] = 2147483647; }); },
+         "outside 0.."},
         // The board.
-        {"80 cells", [] { return Mutated([](auto& j) { j["cellDataList"].erase(j["cellDataList"].begin() + 40); }); },
+        {"80 cells",
+         [] { return Mutated([](auto& j) { j["cellDataList"].erase(j["cellDataList"].begin() + 40); }); },
          "80 cells, not 81"},
-        {"82 cells", [] { return Mutated([](auto& j) { j["cellDataList"].push_back(j["cellDataList"][0]); }); },
+        {"82 cells",
+         [] { return Mutated([](auto& j) { j["cellDataList"].push_back(j["cellDataList"][0]); }); },
          "more than 81 cells"},
-        {"no cells", [] { return Mutated([](auto& j) { j["cellDataList"] = ordered_json::array(); }); }, "0 cells"},
-        {"row 9", [] { return Mutated([](auto& j) { j["cellDataList"][0]["rowId"] = 9; }); }, "outside the board"},
-        {"row -1", [] { return Mutated([](auto& j) { j["cellDataList"][0]["rowId"] = -1; }); }, "outside the board"},
-        {"column 9", [] { return Mutated([](auto& j) { j["cellDataList"][80]["colId"] = 9; }); }, "outside the board"},
+        {"no cells", [] { return Mutated([](auto& j) { j["cellDataList"] = ordered_json::array(); }); },
+         "0 cells"},
+        {"row 9", [] { return Mutated([](auto& j) { j["cellDataList"][0]["rowId"] = 9; }); },
+         "outside the board"},
+        {"row -1", [] { return Mutated([](auto& j) { j["cellDataList"][0]["rowId"] = -1; }); },
+         "outside the board"},
+        {"column 9", [] { return Mutated([](auto& j) { j["cellDataList"][80]["colId"] = 9; }); },
+         "outside the board"},
         {"box 0", [] { return Mutated([](auto& j) { j["cellDataList"][0]["boxId"] = 0; }); }, "in box 1"},
         {"box 10", [] { return Mutated([](auto& j) { j["cellDataList"][80]["boxId"] = 10; }); }, "in box 9"},
-        {"box of another cell", [] { return Mutated([](auto& j) { JsonCell(j, 4, 4)["boxId"] = 4; }); }, "is in box 5"},
+        {"box of another cell", [] { return Mutated([](auto& j) { JsonCell(j, 4, 4)["boxId"] = 4; }); },
+         "is in box 5"},
         {"two records for one cell",
          [] {
              return Mutated([](auto& j) {
@@ -372,11 +414,13 @@ std::vector<BadCase> BadCases() {
          "a second record for row 0, column 1"},
         {"solution digit 0", [] { return Mutated([](auto& j) { JsonCell(j, 0, 0)["originalValue"] = 0; }); },
          "not a digit 1..9"},
-        {"solution digit 10", [] { return Mutated([](auto& j) { JsonCell(j, 0, 0)["originalValue"] = 10; }); },
+        {"solution digit 10",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 0)["originalValue"] = 10; }); },
          "not a digit 1..9"},
         {"value 10", [] { return Mutated([](auto& j) { JsonCell(j, 0, 0)["value"] = 10; }); }, "not 0..9"},
         {"value -1", [] { return Mutated([](auto& j) { JsonCell(j, 0, 0)["value"] = -1; }); }, "not 0..9"},
-        {"given -3", [] { return Mutated([](auto& j) { JsonCell(j, 0, 0)["displayValue"] = -3; }); }, "not 0..9"},
+        {"given -3", [] { return Mutated([](auto& j) { JsonCell(j, 0, 0)["displayValue"] = -3; }); },
+         "not 0..9"},
         {"solution repeats in a row",
          [] {
              // (0,0) is not given: its solution digit may change without touching a given.
@@ -400,16 +444,21 @@ std::vector<BadCase> BadCases() {
          },
          "repeats a digit in box"},
         {"given differs from the solution",
-         [] { return Mutated([](auto& j) { JsonCell(j, 0, 1)["displayValue"] = JsonCell(j, 0, 1)["value"] = 9; }); },
+         [] {
+             return Mutated(
+                 [](auto& j) { JsonCell(j, 0, 1)["displayValue"] = JsonCell(j, 0, 1)["value"] = 9; });
+         },
          "but the solution digit"},
-        {"given cell shows another digit", [] { return Mutated([](auto& j) { JsonCell(j, 0, 1)["value"] = 0; }); },
-         "but shows 0"},
-        {"given marked wrong", [] { return Mutated([](auto& j) { JsonCell(j, 0, 1)["isWrongValue"] = true; }); },
+        {"given cell shows another digit",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 1)["value"] = 0; }); }, "but shows 0"},
+        {"given marked wrong",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 1)["isWrongValue"] = true; }); },
          "given digit marked wrong"},
         {"already solved",
          [] {
              return Mutated([](auto& j) {
-                 for (auto& c : j["cellDataList"]) c["value"] = c["originalValue"];
+                 for (auto& c : j["cellDataList"])
+                     c["value"] = c["originalValue"];
              });
          },
          "already solved"},
@@ -417,17 +466,23 @@ std::vector<BadCase> BadCases() {
          "not a list of digits"},
         {"pencil 0", [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "0"; }); },
          "not a list of digits"},
-        {"pencil two digits", [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "12"; }); },
+        {"pencil two digits",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "12"; }); },
          "not a list of digits"},
-        {"pencil empty item", [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "1,,2"; }); },
+        {"pencil empty item",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "1,,2"; }); },
          "not a list of digits"},
-        {"pencil trailing comma", [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "1,"; }); },
+        {"pencil trailing comma",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "1,"; }); },
          "not a list of digits"},
-        {"pencil leading comma", [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = ",1"; }); },
+        {"pencil leading comma",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = ",1"; }); },
          "not a list of digits"},
-        {"pencil spaces", [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "1, 4"; }); },
+        {"pencil spaces",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "1, 4"; }); },
          "not a list of digits"},
-        {"pencil other separator", [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "1;4"; }); },
+        {"pencil other separator",
+         [] { return Mutated([](auto& j) { JsonCell(j, 0, 8)["pencilNumbers"] = "1;4"; }); },
          "not a list of digits"},
         // Undo records.
         {"undo row 9", [] { return Mutated([](auto& j) { j["undoDataList"][2]["rowId"] = 9; }); },
@@ -436,26 +491,36 @@ std::vector<BadCase> BadCases() {
          "outside the board"},
         {"undo key 10", [] { return Mutated([](auto& j) { j["undoDataList"][2]["keyValue"] = 10; }); },
          "keyValue 10 is not 0..9"},
-        {"undo previous -1", [] { return Mutated([](auto& j) { j["undoDataList"][2]["previousValue"] = -1; }); },
+        {"undo previous -1",
+         [] { return Mutated([](auto& j) { j["undoDataList"][2]["previousValue"] = -1; }); },
          "previousValue -1 is not 0..9"},
         {"too many undo records",
          [] {
-             std::string text = Replaced("\"undoDataList\":[", "\"undoDataList\":[" + [] {
-                 std::string many;
-                 for (std::size_t i = 0; i <= kMaxUndoRecords; ++i) many += "{},";
-                 return many;
-             }());
+             std::string text = Replaced(
+                 "\"undoDataList\":[", "\"undoDataList\":[" + [] {
+                     std::string many;
+                     for (std::size_t i = 0; i <= kMaxUndoRecords; ++i)
+                         many += "{},";
+                     return many;
+                 }());
              return text;
          },
          "undoDataList holds more than"},
         // Nesting and size.
         {"nested 65 deep in an unknown member",
-         [] { return Replaced("{\"mistakeCount\"", "{\"x\":" + std::string(64, '[') + std::string(64, ']') + ",\"mistakeCount\""); },
+         [] {
+             return Replaced("{\"mistakeCount\"",
+                             "{\"x\":" + std::string(64, '[') + std::string(64, ']') + ",\"mistakeCount\"");
+         },
          "nested deeper than 64"},
-        {"nested a million deep", [] { return "{\"x\":" + std::string(1000000, '['); }, "nested deeper than 64"},
+        {"nested a million deep", [] { return "{\"x\":" + std::string(1000000, '['); },
+         "nested deeper than 64"},
         {"root array nested a million deep", [] { return std::string(1000000, '['); }, "not a JSON object"},
         {"above the size limit",
-         [valid] { return valid.substr(0, valid.size() - 1) + ",\"pad\":\"" + std::string(kMaxSaveGameBytes, 'p') + "\"}"; },
+         [valid] {
+             return valid.substr(0, valid.size() - 1) + ",\"pad\":\"" + std::string(kMaxSaveGameBytes, 'p') +
+                    "\"}";
+         },
          "more than the limit"},
     };
 }
@@ -507,15 +572,22 @@ TEST(SaveGameReject, TruncationAtEveryByteNeverAcceptsABrokenGame) {
         std::vector<char> open;
         for (char ch : cut) {
             if (inString) {
-                if (escaped) escaped = false;
-                else if (ch == '\\') escaped = true;
-                else if (ch == '"') inString = false;
-            } else if (ch == '"') inString = true;
-            else if (ch == '{' || ch == '[') open.push_back(ch);
-            else if ((ch == '}' || ch == ']') && !open.empty()) open.pop_back();
+                if (escaped)
+                    escaped = false;
+                else if (ch == '\\')
+                    escaped = true;
+                else if (ch == '"')
+                    inString = false;
+            } else if (ch == '"')
+                inString = true;
+            else if (ch == '{' || ch == '[')
+                open.push_back(ch);
+            else if ((ch == '}' || ch == ']') && !open.empty())
+                open.pop_back();
         }
         if (inString) closed += '"';
-        for (auto it = open.rbegin(); it != open.rend(); ++it) closed += *it == '{' ? '}' : ']';
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            closed += *it == '{' ? '}' : ']';
         SaveGameParseResult c = ParseSaveGame(closed);
         if (c.data) {
             ++closedAndAccepted;
@@ -537,12 +609,14 @@ TEST(SaveGameReject, RandomBytesAndMutationsNeverCrash) {
         switch (i % 3) {
         case 0: { // random bytes
             text.resize(random() % 600);
-            for (char& ch : text) ch = char(random());
+            for (char& ch : text)
+                ch = char(random());
             break;
         }
         case 1: { // random JSON-ish tokens
             text.resize(random() % 600);
-            for (char& ch : text) ch = alphabet[random() % alphabet.size()];
+            for (char& ch : text)
+                ch = alphabet[random() % alphabet.size()];
             break;
         }
         default: { // the valid file with a few bytes changed, inserted or removed
@@ -550,9 +624,15 @@ TEST(SaveGameReject, RandomBytesAndMutationsNeverCrash) {
             for (int k = 1 + random() % 4; k > 0; --k) {
                 std::size_t at = random() % text.size();
                 switch (random() % 3) {
-                case 0: text[at] = alphabet[random() % alphabet.size()]; break;
-                case 1: text.insert(at, 1, alphabet[random() % alphabet.size()]); break;
-                default: text.erase(at, 1); break;
+                case 0:
+                    text[at] = alphabet[random() % alphabet.size()];
+                    break;
+                case 1:
+                    text.insert(at, 1, alphabet[random() % alphabet.size()]);
+                    break;
+                default:
+                    text.erase(at, 1);
+                    break;
                 }
             }
         }
@@ -575,13 +655,15 @@ TEST(SaveGameReject, RandomBytesAndMutationsNeverCrash) {
 TEST(SaveGameReject, HugeNumbersAreRejectedQuickly) {
     const std::string valid = SerializeSaveGame(SmallGame());
     for (const std::string& number :
-         {std::string("1") + std::string(200000, '0'), "-" + std::string(200000, '9'), "0." + std::string(200000, '1'),
-          std::string("1e") + std::string(100000, '9'), std::string("9") + std::string(300, '9') + ".5e-99999"}) {
+         {std::string("1") + std::string(200000, '0'), "-" + std::string(200000, '9'),
+          "0." + std::string(200000, '1'), std::string("1e") + std::string(100000, '9'),
+          std::string("9") + std::string(300, '9') + ".5e-99999"}) {
         auto start = std::chrono::steady_clock::now();
         std::string text = valid;
         text.replace(text.find("\"mistakeCount\":1") + 15, 1, number);
         SaveGameParseResult r = ParseSaveGame(text);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         EXPECT_FALSE(r.data) << number.substr(0, 20);
         EXPECT_LT(ms, 1000) << number.substr(0, 20);
         // In an unknown member, the same number is no reason to reject when it is finite.
@@ -656,7 +738,8 @@ TEST(SaveGameFile, FiftyMegabyteFileIsRejectedWithoutReadingIt) {
         std::ofstream out(dir / "Expert.json", std::ios::binary);
         std::string chunk(1 << 20, ' ');
         chunk[0] = '{';
-        for (int i = 0; i < 50; ++i) out.write(chunk.data(), std::streamsize(chunk.size()));
+        for (int i = 0; i < 50; ++i)
+            out.write(chunk.data(), std::streamsize(chunk.size()));
     }
     DataFolder folder(dir.path());
     auto start = std::chrono::steady_clock::now();
@@ -728,7 +811,8 @@ namespace {
 SaveGameData Version(int n) {
     SaveGameData g = LongGame(n % 300);
     g.mistakeCount = n;
-    for (std::size_t i = 0; i < g.undoDataList.size(); ++i) g.undoDataList[i].keyValue = (n + int(i)) % 10;
+    for (std::size_t i = 0; i < g.undoDataList.size(); ++i)
+        g.undoDataList[i].keyValue = (n + int(i)) % 10;
     return g;
 }
 
@@ -757,7 +841,9 @@ template <class Loop> void RunAndKill(std::mt19937& random, Loop loop) {
     int ready = ::poll(&p, 1, 10000);
     char c = 0;
     bool started = ready == 1 && ::read(fds[0], &c, 1) == 1;
-    if (started) std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(random)));
+    if (started)
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -794,12 +880,14 @@ TEST(SaveGameCrashSafety, KilledDuringRepeatedSavesNeverLeavesATornFile) {
         auto loaded = SaveGameFile::Load(folder, "/Easy.json", &error);
         ASSERT_TRUE(loaded) << "trial " << trial << ": " << error;
         const int n = loaded->mistakeCount;
-        ASSERT_EQ(SerializeSaveGame(*loaded), SerializeSaveGame(Version(n))) << "trial " << trial << ": mixed";
+        ASSERT_EQ(SerializeSaveGame(*loaded), SerializeSaveGame(Version(n)))
+            << "trial " << trial << ": mixed";
         ASSERT_GE(n, last + 1) << "trial " << trial << ": the child's first save was lost";
         advanced += n > last + 1;
         last = n;
     }
     EXPECT_GT(advanced, 0);
     EXPECT_EQ(log.Count("unreadable"), 0) << log.Text();
-    std::printf("[          ] %d trials, last version %d, %d with more than one save\n", kTrials, last, advanced);
+    std::printf("[          ] %d trials, last version %d, %d with more than one save\n", kTrials, last,
+                advanced);
 }

@@ -36,7 +36,8 @@ class TimerTest : public ::testing::Test {
     }
     void Frame() { engine.Step(1.0 / 60.0); }
     void Run(double seconds) {
-        for (int i = 0, n = int(std::lround(seconds * 60)); i < n; ++i) Frame();
+        for (int i = 0, n = int(std::lround(seconds * 60)); i < n; ++i)
+            Frame();
     }
     std::string Shown() const { return label->text; }
 
@@ -122,12 +123,15 @@ TEST_F(TimerTest, OneHundredHoursShowThreeHourDigits) {
 
 TEST_F(TimerTest, EachGameTypeHasItsKeyAndAnUnknownTypeNone) {
     const std::pair<GameSelectionType, const char*> types[] = {
-        {GameSelectionType::Easy, "EasyDifficultyTimer"},     {GameSelectionType::Medium, "MediumDifficultyTimer"},
-        {GameSelectionType::Hard, "HardDifficultyTimer"},     {GameSelectionType::Expert, "ExpertDifficultyTimer"},
+        {GameSelectionType::Easy, "EasyDifficultyTimer"},
+        {GameSelectionType::Medium, "MediumDifficultyTimer"},
+        {GameSelectionType::Hard, "HardDifficultyTimer"},
+        {GameSelectionType::Expert, "ExpertDifficultyTimer"},
         {GameSelectionType::Daily, "DailyDifficultyTimer"},
     };
     int stored = 100;
-    for (auto [type, key] : types) PlayerPrefs::SetInt(key, stored++);
+    for (auto [type, key] : types)
+        PlayerPrefs::SetInt(key, stored++);
     stored = 100;
     for (auto [type, key] : types) {
         UserProfile::Instance()->currentGameSelectionType = type;
@@ -145,7 +149,8 @@ TEST_F(TimerTest, EachGameTypeHasItsKeyAndAnUnknownTypeNone) {
     Frame();
     SudokuGamePlay::OnTimerPause.Raise();
     stored = 100;
-    for (auto [type, key] : types) EXPECT_EQ(PlayerPrefs::GetInt(key, -1), ++stored) << key;
+    for (auto [type, key] : types)
+        EXPECT_EQ(PlayerPrefs::GetInt(key, -1), ++stored) << key;
     EXPECT_FALSE(PlayerPrefs::HasKey("")) << "no key written for an unknown type";
 }
 
