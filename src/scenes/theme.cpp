@@ -1,5 +1,8 @@
 #include "scenes/theme.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "controllers/fade_game_object_anim.h"
 #include "controllers/scale_game_object_anim.h"
 #include "engine/localization/localization.h"
@@ -7,6 +10,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "scenes/button_icon_layout.h"
 #include "scenes/localized_text.h"
 
 namespace Theme {
@@ -115,13 +119,14 @@ engine::GameObject* MakeButton(engine::GameObject& parent, const std::string& na
     engine::GameObject* labelObject = o->CreateChild("Text");
     labelObject->rect().anchorMin = {0, 0};
     labelObject->rect().anchorMax = {1, 1};
-    labelObject->rect().sizeDelta = {-2 * kButtonLabelInset, -24};
+    const bool narrow = size.x < kNarrowButtonWidth;
+    labelObject->rect().sizeDelta = {-2 * ButtonLabelInset(size.x), -24};
     auto* label = labelObject->AddComponent<engine::ui::Text>();
-    label->fontSize = std::min(kFontButton, size.y * 0.36f);
+    label->fontSize = std::min(narrow ? kFontButton - 4 : kFontButton, size.y * 0.36f);
     label->minFontSize = kFontMin;
     label->bold = colors.bold;
     label->color = colors.label;
-    label->wrap = true;
+    label->wrap = narrow; // wide buttons: one line, best fit shrinks a long translation instead
     if (!textKey.empty()) {
         label->text = engine::Localization::Instance().Translate(textKey);
         labelObject->AddComponent<LocalizedText>()->key = textKey;
@@ -137,20 +142,26 @@ engine::ui::Text* ButtonLabel(engine::GameObject& button) {
 void AddButtonIcon(engine::GameObject& button, const std::string& sprite) {
     engine::ui::Text* label = ButtonLabel(button);
     const float h = button.rect().sizeDelta.y;
-    const float iconSize = h * 0.38f;
+    const float iconSize = std::round(h * 0.36f);
     const engine::Color color = label ? label->color : kTextOnAccent;
     engine::GameObject* iconObject = button.CreateChild("Icon");
-    Anchor(*iconObject, {0, 0.5f}, {kButtonLabelInset + 4, 0});
     iconObject->rect().sizeDelta = {iconSize, iconSize};
+    const float inset = ButtonLabelInset(button.rect().sizeDelta.x);
+    iconObject->rect().anchoredPosition = {-button.rect().sizeDelta.x / 2 + inset + iconSize / 2, 0};
     auto* icon = iconObject->AddComponent<engine::ui::Image>();
     icon->sprite = sprite;
     icon->color = color;
     icon->raycastTarget = false;
-    // Keep the label centred on the button, clear of the icon on both sides.
-    if (label) {
-        const float inset = kButtonLabelInset + iconSize + 16;
-        label->gameObject().rect().sizeDelta = {-2 * inset, -24};
-    }
+    if (!label) return;
+    // The label takes the room right of the icon; ButtonIconLayout then keeps the icon next to
+    // the words, so the pair sits centred on the button.
+    auto* layout = iconObject->AddComponent<ButtonIconLayout>();
+    layout->label = label->SelfRef<engine::ui::Text>();
+    layout->minLeft = inset;
+    const float taken = iconSize + layout->gap;
+    engine::RectTransform& r = label->gameObject().rect();
+    r.sizeDelta = {-(2 * inset + taken), -24};
+    r.anchoredPosition = {taken / 2, 0};
 }
 
 engine::ui::Text* MakeLabel(engine::GameObject& parent, const std::string& name, const std::string& textKey,
@@ -247,6 +258,10 @@ engine::ui::Image* MakeIcon(engine::GameObject& parent, const std::string& name,
     image->color = color;
     image->raycastTarget = false;
     return image;
+}
+
+void OnClick(engine::GameObject& o, std::function<void()> listener) {
+    if (auto* button = o.GetComponent<engine::ui::Button>()) button->onClick.Add(std::move(listener));
 }
 
 void Anchor(engine::GameObject& o, engine::Vec2 anchor, engine::Vec2 offset) {

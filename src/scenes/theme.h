@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,8 @@ inline constexpr float kButtonWidth = 720;
 inline constexpr float kButtonRadius = 66;  // pill buttons: half the height
 inline constexpr float kIconButtonSize = 120;
 inline constexpr float kButtonLabelInset = 40; // label padding left and right inside a button
+inline constexpr float kNarrowButtonLabelInset = 24; // the same inside a narrow button
+inline constexpr float kNarrowButtonWidth = 600;     // narrower buttons may wrap their label
 // The switch of the pause and settings dialogs: the knob moves between -25 and 25 (Part 4.5).
 inline constexpr float kSwitchWidth = 116;
 inline constexpr float kSwitchHeight = 62;
@@ -105,14 +108,16 @@ engine::GameObject* MakeBackdrop(engine::GameObject& window);
 // ScaleGameObjectAnim of the window transitions (it starts at scale 0 and scales up on opening).
 engine::GameObject* MakePanel(engine::GameObject& window, engine::Vec2 size, engine::Vec2 position = {0, 0});
 // A rounded button named after its handler (`name`), with a best-fit label child "Text" showing
-// the translation of textKey (kept in the current language by a LocalizedText). Returns the
+// the translation of textKey (one line on wide buttons; a narrow button, under kNarrowButtonWidth,
+// may wrap a long translation onto two lines rather than shrink it) (kept in the current language by a LocalizedText). Returns the
 // button's object; its Button is GetComponent<engine::ui::Button>(), its label ButtonLabel().
 engine::GameObject* MakeButton(engine::GameObject& parent, const std::string& name, const std::string& textKey,
                                ButtonStyle style, engine::Vec2 size = {kButtonWidth, kButtonHeight},
                                engine::Vec2 position = {0, 0});
 // The label of a MakeButton button (its child "Text"), or nullptr.
 engine::ui::Text* ButtonLabel(engine::GameObject& button);
-// Adds a leading icon to a MakeButton button: the icon sits left of the centred label.
+// Adds a leading icon "Icon" to a MakeButton button: icon and label sit together in the middle of
+// the button (a ButtonIconLayout keeps the icon next to the words in every language).
 void AddButtonIcon(engine::GameObject& button, const std::string& sprite);
 // A best-fit label. With a text key it shows the key's translation and follows language
 // changes; with an empty key it shows `text` as given (numbers, times, dates).
@@ -137,6 +142,23 @@ engine::ui::Image* MakeRect(engine::GameObject& parent, const std::string& name,
 // A built-in icon image (no button).
 engine::ui::Image* MakeIcon(engine::GameObject& parent, const std::string& name, const std::string& sprite,
                             engine::Color color, float size, engine::Vec2 position = {0, 0});
+
+// The label padding left and right inside a button of that width.
+inline float ButtonLabelInset(float width) {
+    return width < kNarrowButtonWidth ? kNarrowButtonLabelInset : kButtonLabelInset;
+}
+
+// Adds a click listener to the Button on `o` (made by MakeButton, MakeIconButton or MakeSwitch).
+// Screens pass their handler: Theme::OnClick(*button, [ref] { if (auto* c = ref.Get()) c->BtnPlayClick(); });
+void OnClick(engine::GameObject& o, std::function<void()> listener);
+// The same for a component's handler, called through a weak reference (the component may go
+// first): Theme::OnClick(*button, menu, &MainMenu::BtnPlayClick).
+template <class C> void OnClick(engine::GameObject& o, C* component, void (C::*handler)()) {
+    engine::Ref<C> ref = component->template SelfRef<C>();
+    OnClick(o, [ref, handler] {
+        if (C* c = ref.Get()) (c->*handler)();
+    });
+}
 
 // Anchors an object to a side or corner of its parent (anchor and pivot both at `anchor`,
 // 0..1 each), at `offset` from that point.
