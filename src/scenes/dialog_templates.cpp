@@ -1,0 +1,10 @@
+#include "scenes/dialog_templates.h"
+
+#include "engine/core/engine.h"
+
+void RegisterDialogTemplates(engine::Engine& engine) {
+    engine.RegisterTemplate("SelectionDialog", &DialogTemplates::BuildSelectionDialog);
+    engine.RegisterTemplate("GameOverDialog", &DialogTemplates::BuildGameOverDialog);
+    engine.RegisterTemplate("LevelCompleteDialog", &DialogTemplates::BuildLevelCompleteDialog);
+    engine.RegisterTemplate("PauseDialog", &DialogTemplates::BuildPauseDialog);
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "game/game_types.h"
+
+// The ad calls the dialogs make (spec Parts 7.1 and 7.2), behind one seam until the ad controller
+// and its listeners exist. The ads engineer connects each hook to GoogleMobileAdsController and
+// RewardedAdListener (or has the listener raise the three events below); tests steer it.
+//
+// Defaults are safe: the network test is the real one (Part 7.1 isInternetAvailable: reachable
+// through the carrier network or a local network), no rewarded video is ever ready, showing one
+// does nothing, and no interstitial is shown. The three rewarded-listener events are the seam's
+// own until the listener exists.
+struct AdSeam {
+    // GoogleMobileAdsController::isInternetAvailable().
+    std::function<bool()> isInternetAvailable;
+    // GoogleMobileAdsController::isRewardedAdAvailable().
+    std::function<bool()> isRewardedAdAvailable;
+    // GoogleMobileAdsController::ShowRewardedAd(placement).
+    std::function<void(AdPlacement placement)> showRewardedAd;
+    // GoogleMobileAdsController::ShowInterstitialAd(): shows the loaded interstitial; true when shown.
+    std::function<bool()> showInterstitialAd;
+
+    // RewardedAdListener's static events: a video became loaded; one closed with its reward
+    // (with the placement it was shown for); one closed without it.
+    static inline engine::Event<> OnVideoLoaded;
+    static inline engine::Event<AdPlacement> OnAdVideoCompleted;
+    static inline engine::Event<AdPlacement> OnAdVideoFailed;
+
+    static AdSeam& Current() {
+        static AdSeam seam = Defaults();
+        return seam;
+    }
+    // Puts every hook back to its default.
+    static void Reset() { Current() = Defaults(); }
+
+    static AdSeam Defaults() {
+        AdSeam s;
+        s.isInternetAvailable = [] {
+            return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+        };
+        s.isRewardedAdAvailable = [] { return false; };
+        s.showRewardedAd = [](AdPlacement) { engine::LogInfo("AdSeam: no ad controller; no rewarded video shown"); };
+        s.showInterstitialAd = [] { return false; };
+        return s;
+    }
+};

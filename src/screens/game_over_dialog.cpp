@@ -1,0 +1,174 @@
+#include "screens/game_over_dialog.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "controllers/button_action.h"
+#include "controllers/stack_manager.h"
+#include "engine/localization/localization.h"
+#include "engine/ui/text.h"
+#include "game/game_screen_services.h"
+#include "game/sudoku_game_play.h"
+#include "platform/analytics_service.h"
+#include "profile/pref_keys.h"
+#include "profile/user_profile.h"
+#include "screens/ad_seam.h"
+
+using Orchardline::Controllers::StackManager;
+
+namespace {
+
+void Spawn(const std::string& name) { StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true); }
+
+GameSelectionType CurrentType() { return UserProfile::Instance()->currentGameSelectionType; }
+
+void LogEvent(const std::string& name) {
+    if (!name.empty()) platform::AnalyticsService::DefaultInstance().LogEvent(name);
+}
+
+} // namespace
+
+std::string GameOverDialog::EventName(GameSelectionType type, const char* suffix) {
+    std::string name(PrefKeys::TypeName(type));
+    if (name.empty()) return {};
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return "mode_" + name + "_" + suffix;
+}
+
+std::string GameOverDialog::MessageFor(const std::string& translation, int totalMistakes) {
+    // "3" is one byte in UTF-8 and never part of a longer sequence, so bytes can be replaced.
+    const std::string limit = std::to_string(totalMistakes);
+    std::string out;
+    out.reserve(translation.size() + 8);
+    for (char c : translation) {
+        if (c == '3') out += limit;
+        else out += c;
+    }
+    return out;
+}
+
+// ---- button handlers --------------------------------------------------------------------------
+
+void GameOverDialog::BtnWatchVideoClick() { ButtonAction::Perform(*this, "WatchVideo", [this] { WatchVideo(); }); }
+
+void GameOverDialog::BtnSecondChanceClick() {
+    ButtonAction::Perform(*this, "SecondChanceButton", [this] { SecondChanceButton(); });
+}
+
+void GameOverDialog::BtnRestartClick() {
+    ButtonAction::Perform(*this, "RestartButton", [this] { RestartButton(); });
+}
+
+void GameOverDialog::BtnNewGameClick() {
+    ButtonAction::Perform(*this, "NewGameButton", [this] { NewGameButton(); });
+}
+
+void GameOverDialog::BtnCloseClicked() { ButtonAction::Perform(*this, "Close", [this] { Close(); }); }
+
+// ---- actions ----------------------------------------------------------------------------------
+
+void GameOverDialog::WatchVideo() {
+    AdSeam& ads = AdSeam::Current();
+    if (!ads.isInternetAvailable()) {
+        Spawn("NoInternet");
+    } else if (!ads.isRewardedAdAvailable()) {
+        Spawn("NoAdsAvailable");
+    } else {
+        isWatchVideo = true;
+        ads.showRewardedAd(AdPlacement::Rescue);
+    }
+}
+
+void GameOverDialog::SecondChanceButton() {
+    LogEvent(EventName(CurrentType(), "rescue"));
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->OnRescue();
+    RemoveThisDialog();
+}
+
+void GameOverDialog::RestartButton() {
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) {
+        game->RestartGame();
+        // Part 1.5 says the timer "keeps running" through a restart, but the game was lost with
+        // the timer paused (Part 2.2) and nothing else would start it again: resume it, so the
+        // restarted puzzle is timed like any other.
+        game->OnResumeTimer();
+    }
+    RemoveThisDialog();
+}
+
+void GameOverDialog::NewGameButton() {
+    // Left to the implementer (Part 4.3): New Game always starts a new puzzle. Without this, a game
+    // that had been continued would reload its lost saved game, mistakes and all.
+    UserProfile* profile = UserProfile::Instance();
+    profile->currentGamePlayType = GamePlayType::NewGame;
+    PrefKeys::DifficultyTimer(profile->currentGameSelectionType).Set(0);
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->playAgain = true;
+    StackManager::Instance()->OnBackButtonPressed(true);
+}
+
+void GameOverDialog::Close() {
+    LogEvent(EventName(CurrentType(), "fail"));
+    const GameSelectionType type = CurrentType();
+    const std::string name(PrefKeys::TypeName(type));
+    if (!name.empty()) {
+        if (type == GameSelectionType::Daily) PrefKeys::GameStatusDaily.Set(0);
+        GameScreenServices& services = GameScreenServices::Current();
+        services.deleteSaveGame(services.persistentDataPath() + "/" + name + ".json");
+    }
+    StackManager::Instance()->OnBackButtonPressed(true);
+}
+
+void GameOverDialog::RemoveThisDialog() {
+    StackManager* stack = StackManager::Instance();
+    engine::GameObject* window = &gameObject();
+    while (window->parent() && !stack->StackContains(window)) window = window->parent();
+    if (stack->PeekScreen() == window) stack->PopScreeen();
+    else std::erase_if(stack->GameWindowStack, [window](const auto& r) { return r.Get() == window; });
+    const std::string name = window->name();
+    engine::Destroy(window);
+    // The direct pop of Part 4.3 bypasses the stack's back operation: give the game screen its
+    // pointer input back and announce the closing, as the back operation would.
+    stack->ManageUIInput(false);
+    stack->InvokeScreenStatusUpdate(false, name);
+}
+
+// ---- lifecycle --------------------------------------------------------------------------------
+
+void GameOverDialog::OnEnable() {
+    engine::Ref<GameOverDialog> self = SelfRef<GameOverDialog>();
+    subs_ += AdSeam::OnVideoLoaded.Subscribe([self] {
+        if (GameOverDialog* d = self.Get())
+            if (engine::GameObject* b = d->WatchVideoButton.Get()) b->SetActive(true);
+    });
+    subs_ += AdSeam::OnAdVideoCompleted.Subscribe([self](AdPlacement placement) {
+        if (GameOverDialog* d = self.Get(); d && placement == AdPlacement::Rescue) d->SecondChanceButton();
+    });
+    subs_ += AdSeam::OnAdVideoFailed.Subscribe([](AdPlacement) {});
+}
+
+void GameOverDialog::Start() {
+    ShowCount();
+    InvokeRepeating(kCountdown, 1, 1, [this] { CountDown(); });
+    if (engine::ui::Text* label = Description.Get()) {
+        const int limit = std::max(1, PrefKeys::TotalMistake.Get());
+        label->text = MessageFor(engine::Localization::Instance().Translate(kMessageKey), limit);
+    }
+}
+
+void GameOverDialog::OnDisable() {
+    subs_.Clear();
+    if (!isWatchVideo) AdSeam::Current().showInterstitialAd();
+}
+
+void GameOverDialog::CountDown() {
+    --TimerCount;
+    if (TimerCount <= 0) {
+        TimerCount = 0;
+        CancelInvoke(kCountdown);
+    }
+    ShowCount();
+}
+
+void GameOverDialog::ShowCount() {
+    if (engine::ui::Text* label = txt_Timer.Get()) label->text = std::to_string(TimerCount);
+}

@@ -1,0 +1,139 @@
+#include "screens/level_complete_dialog.h"
+
+#include <cstdio>
+
+#include "audio/ui_audio_controller.h"
+#include "controllers/button_action.h"
+#include "controllers/input_controller.h"
+#include "controllers/stack_manager.h"
+#include "engine/localization/localization.h"
+#include "engine/ui/text.h"
+#include "game/sudoku_game_play.h"
+#include "platform/analytics_service.h"
+#include "profile/constants.h"
+#include "profile/pref_keys.h"
+#include "profile/user_profile.h"
+#include "screens/game_over_dialog.h"
+#include "services/firebase_remote_config_handler.h"
+
+using Orchardline::Controllers::InputController;
+using Orchardline::Controllers::StackManager;
+
+namespace {
+
+std::string Tr(const char* key) { return engine::Localization::Instance().Translate(key); }
+
+void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
+    if (engine::ui::Text* t = label.Get()) t->text = text;
+}
+
+bool InFiveTypes(GameSelectionType t) { return int(t) >= 0 && int(t) <= 4; }
+
+const char* ModeKey(GameSelectionType t) {
+    switch (t) {
+    case GameSelectionType::Medium: return "MEDIUM";
+    case GameSelectionType::Hard: return "HARD";
+    case GameSelectionType::Expert: return "EXPERT";
+    case GameSelectionType::Daily: return "DAILY";
+    default: return "EASY";
+    }
+}
+
+void SetPlayAgain() {
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->playAgain = true;
+}
+
+} // namespace
+
+std::string LevelCompleteDialog::FormatTime(int seconds) {
+    if (seconds < 0) seconds = 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    return buf;
+}
+
+bool LevelCompleteDialog::IsNewBest(int playTime, bool bestStored, int bestTime) {
+    // Part 4.4 compares against the default 1001 s while no best is stored, so a first game of
+    // 16:41 or longer would show a made-up best time of 00:16:41. Here the first finished game of
+    // a type is its best, whatever its length.
+    return !bestStored || playTime < bestTime;
+}
+
+// ---- button handlers --------------------------------------------------------------------------
+
+void LevelCompleteDialog::BtnNewGameClick() {
+    if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
+    SetPlayAgain();
+    UserProfile::Instance()->isDaily = false;
+}
+
+void LevelCompleteDialog::BtnPlayAgainClick() {
+    if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
+    SetPlayAgain();
+    UserProfile::Instance()->isDaily = true;
+}
+
+void LevelCompleteDialog::BtnMainClick() {
+    ButtonAction::Perform(*this, "MainButton", [this] { MainButton(); }, {.delay = float(kMainButtonDelay)});
+}
+
+// ---- operations -------------------------------------------------------------------------------
+
+void LevelCompleteDialog::LoadGamePlay() {
+    StackManager* stack = StackManager::Instance();
+    stack->OnBackButtonPressed(true);
+    stack->OnBackButtonPressed(true);
+}
+
+void LevelCompleteDialog::MainButton() {
+    UserProfile::Instance()->isDaily = false;
+    StackManager::Instance()->OnBackButtonPressed(true);
+}
+
+void LevelCompleteDialog::ReviewScreen() {
+    StackManager::Instance()->SpawnUIScreen("GoogleReviewScreen", false, 0, true, true);
+}
+
+void LevelCompleteDialog::SetBestTime() {
+    const GameSelectionType type = UserProfile::Instance()->currentGameSelectionType;
+    const GameSelectionType row = InFiveTypes(type) ? type : GameSelectionType::Easy;
+    SetText(txt_CurrentMode, Tr(ModeKey(row)));
+    if (type == GameSelectionType::Daily) SetText(txtWords, Tr("Challenge Completed"));
+
+    const PrefKeys::IntKey playKey = PrefKeys::DifficultyTimer(row);
+    const PrefKeys::IntKey bestKey = PrefKeys::DifficultyTimerBest(row);
+    const int playTime = playKey.Get(PrefKeys::kDifficultyTimerAtLevelComplete);
+    SetText(txt_Timer, FormatTime(playTime));
+
+    const int best = bestKey.Get(PrefKeys::kDifficultyTimerBestDefault);
+    UIAudioController* audio = UIAudioController::Instance();
+    if (IsNewBest(playTime, bestKey.Exists(), best)) {
+        SetText(txtWords, Tr("Awesome"));
+        bestKey.Set(playTime);
+        if (audio) audio->OnPlayAudioOneShot(Best_Score, float(kJingleDelay));
+        if (engine::GameObject* confetti = ComfetiParticles.Get()) confetti->SetActive(true);
+    } else {
+        if (audio) audio->OnPlayAudioOneShot(Audio_LevelComplete, float(kJingleDelay));
+    }
+    playKey.Set(0);
+    SetText(txt_BestTime, FormatTime(bestKey.Get(PrefKeys::kDifficultyTimerBestDefault)));
+}
+
+// ---- lifecycle --------------------------------------------------------------------------------
+
+void LevelCompleteDialog::Start() {
+    SetText(txtWords, Tr("Excellent"));
+    SetBestTime();
+    StackManager::Instance()->FadeLoading(0, 1.0);
+
+    const bool reviewEnabled =
+        FirebaseRemoteConfigHandler::HasInstance() ? FirebaseRemoteConfigHandler::Instance()->IsReviewEnable : true;
+    if (PrefKeys::TotalStartedGamesAllTypes() > 1 && PrefKeys::ReviewDone.Get() == 0 && reviewEnabled) {
+        InputController::DisableInputForDelay(float(kReviewDelay));
+        PrefKeys::ReviewDone.Set(1);
+        Invoke("ReviewScreen", kReviewDelay, [this] { ReviewScreen(); });
+    }
+
+    const GameSelectionType type = UserProfile::Instance()->currentGameSelectionType;
+    if (InFiveTypes(type)) platform::AnalyticsService::DefaultInstance().LogEvent(GameOverDialog::EventName(type, "complete"));
+}

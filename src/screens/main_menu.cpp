@@ -1,0 +1,99 @@
+#include "screens/main_menu.h"
+
+#include "audio/ui_audio_controller.h"
+#include "controllers/button_action.h"
+#include "controllers/float_seconds.h"
+#include "controllers/stack_manager.h"
+#include "engine/core/engine.h"
+#include "game/game_screen_services.h"
+#include "game/save_game_io.h"
+#include "profile/constants.h"
+#include "profile/pref_keys.h"
+#include "profile/user_profile.h"
+
+using Orchardline::Controllers::StackManager;
+
+namespace {
+
+void Spawn(const std::string& name) { StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true); }
+
+void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+    if (engine::GameObject* g = o.Get()) g->SetActive(on);
+}
+
+} // namespace
+
+std::string MainMenu::DailySaveFilePath() { return GameScreenServices::Current().persistentDataPath() + "/Daily.json"; }
+
+// ---- button handlers --------------------------------------------------------------------------
+
+void MainMenu::BtnPlayClick() {
+    if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
+    UserProfile::Instance()->isDaily = false;
+}
+
+void MainMenu::BtnDailyChallengeClick() {
+    if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
+    UserProfile* profile = UserProfile::Instance();
+    profile->isDaily = true;
+    profile->currentGameSelectionType = GameSelectionType::Daily;
+    const std::string file = DailySaveFilePath();
+    const bool exists = SaveGameFile::ExistsAtPath(file);
+    profile->currentGamePlayType = exists ? GamePlayType::Continue : GamePlayType::NewGame;
+    if (PrefKeys::GameStatusDaily.Get() != 1 && exists) {
+        // A Daily file without a Daily game in progress is stale: start afresh.
+        profile->currentGamePlayType = GamePlayType::NewGame;
+        GameScreenServices::Current().deleteSaveGame(file);
+        PrefKeys::DifficultyTimer(GameSelectionType::Daily).Set(0);
+    }
+}
+
+void MainMenu::BtnSettingClick() {
+    ButtonAction::Perform(*this, "SettingsDialog", [this] { SettingsDialog(); });
+}
+
+// ---- operations -------------------------------------------------------------------------------
+
+void MainMenu::LoadGamePlay() { Spawn(UserProfile::Instance()->isDaily ? "SudokuGamePlay" : "SelectionDialog"); }
+
+void MainMenu::SettingsDialog() { Spawn("SettingsDialog"); }
+
+void MainMenu::SetDailyChallengeStatus() {
+    const bool inProgress = PrefKeys::GameStatusDaily.Get() == 1;
+    Show(DCCountinuetxt, inProgress);
+    Show(DCPlayTxt, !inProgress);
+}
+
+void MainMenu::PrivacyPolicyPopup() { Spawn("PrivacyPolicyAsk"); }
+
+// ---- lifecycle --------------------------------------------------------------------------------
+
+void MainMenu::OnEnable() {
+    // The pre-spawned menu lives for the whole run; a Daily game started or given up since the
+    // menu was last shown must change its wording.
+    if (dailyStatusShown_) SetDailyChallengeStatus();
+}
+
+void MainMenu::Start() { StartCoroutine(kStartRoutine, MenuStart()); }
+
+engine::Routine MainMenu::MenuStart() {
+    StackManager* stack = StackManager::Instance();
+    UserProfile* profile = UserProfile::Instance();
+    if (profile->isLaunch) {
+        profile->isLaunch = false;
+        stack->invokeScreenStatusMethod(true, StackManager::kMainMenu);
+    }
+    stack->PushScreen(&gameObject());
+    if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
+
+    if (PrefKeys::PrivacyPolicy.Get() == 0) PrivacyPolicyPopup();
+    engine::WaitUntil accepted{[] { return PrefKeys::PrivacyPolicy.Get() == 1; }};
+    co_await accepted;
+
+    SetDailyChallengeStatus();
+    dailyStatusShown_ = true;
+    if (PrefKeys::HelpDialogDisplayed.Get() != 0) co_return;
+    co_await engine::WaitForSeconds{Orchardline::Controllers::FloatSeconds(Constants::MethodInvokeDelay)};
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    Spawn("FirstTimeEnterHelpPopup");
+}

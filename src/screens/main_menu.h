@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+
+namespace engine::ui {
+class Text;
+}
+
+// The component of the screen "MainMenu" (spec Part 4.1), the first screen of the main scene and
+// the screen the stack returns to when a game is left. Play goes through the selection dialog,
+// Daily Challenge straight into the game screen (new or continued), the gear into the settings.
+// When it first becomes active it announces and pushes itself, starts the menu music, runs the
+// privacy consent and, once per installation, the first-time help popup.
+//
+// The back key on this screen (the quit popup) is the input gate's work (Part 3.2).
+class MainMenu : public engine::Component {
+  public:
+    // Label of the Daily Challenge button while a Daily game is in progress ("Continue").
+    engine::Ref<engine::GameObject> DCCountinuetxt;
+    // Label of the Daily Challenge button otherwise ("Play").
+    engine::Ref<engine::GameObject> DCPlayTxt;
+    // ---- Button handlers (the button handler pattern, Part 3.2) -------------------------------
+    // isDaily = false; LoadGamePlay after 0.3 s.
+    void BtnPlayClick();
+    // Prepares the Daily game at once; LoadGamePlay after 0.3 s.
+    void BtnDailyChallengeClick();
+    // SettingsDialog after 0.3 s.
+    void BtnSettingClick();
+
+    // ---- Operations ---------------------------------------------------------------------------
+    // "SudokuGamePlay" when isDaily, else "SelectionDialog".
+    void LoadGamePlay();
+    // Spawns "SettingsDialog".
+    void SettingsDialog();
+    // "GameStatusDaily" = 1: the continue label, else the play label.
+    void SetDailyChallengeStatus();
+    // Spawns "PrivacyPolicyAsk".
+    void PrivacyPolicyPopup();
+
+    // Once the start has passed the privacy step, refreshes the Daily labels.
+    void OnEnable() override;
+    void Start() override;
+
+    // The Daily saved-game file: the persistent data folder + "/Daily.json".
+    static std::string DailySaveFilePath();
+
+    static constexpr const char* kStartRoutine = "MenuStart";
+
+  private:
+    engine::Routine MenuStart();
+    // Step 6 of the start has run: from then on the labels follow "GameStatusDaily" each time the
+    // menu is shown again (the spec reads it only once per menu instance; see OnEnable).
+    bool dailyStatusShown_ = false;
+};
