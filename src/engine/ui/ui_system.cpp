@@ -38,7 +38,9 @@ bool SameLayout(const RectTransform& a, const RectTransform& b) {
 bool Inside(const GameObject& o, Vec2 p) {
     const RectTransform& rt = o.rect();
     if (rt.rectSize.x <= 0 || rt.rectSize.y <= 0) return false;
-    return rt.LocalRect().Contains(rt.localToWorld.Inverse().Apply(p));
+    const Affine& m = rt.localToWorld;
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-8f) return false; // scaled to nothing
+    return rt.LocalRect().Contains(m.Inverse().Apply(p));
 }
 
 bool IsHitTarget(const GameObject& o) {

@@ -124,6 +124,11 @@ TEST(UiEvents, HitTestingFollowsRotationAndScale) {
     d->rect().localScale = {3, 3, 1};
     w.ui.LayoutNow();
     EXPECT_EQ(w.ui.Raycast({540 + 140, 960 + 140}).object, d);
+    // Scaled to nothing (a dialog about to pop in): not hit anywhere.
+    d->rect().localScale = {0, 0, 1};
+    w.ui.LayoutNow();
+    EXPECT_EQ(w.ui.Raycast({540, 960}).object, nullptr);
+    EXPECT_EQ(w.ui.Raycast({10, 10}).object, nullptr);
 }
 
 TEST(UiEvents, PressDragAndReleaseGoToThePressedHandlerWithTheObjectUnderThePointer) {
