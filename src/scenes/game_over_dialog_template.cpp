@@ -22,7 +22,8 @@ std::shared_ptr<GameObject> BuildGameOverDialog() {
     MakeIcon(*badge, "Icon", "close", kWarning, 64);
     MakeLabel(*panel, "Title", "Game Over", kFontHeading, kTextPrimary, {760, 96}, {0, 284},
               engine::ui::TextAnchor::MiddleCenter, true);
-    engine::ui::Text* description = MakeLabel(*panel, "Description", "", kFontBody, kTextSecondary, {720, 120}, {0, 172});
+    engine::ui::Text* description =
+        MakeLabel(*panel, "Description", "", kFontBody, kTextSecondary, {720, 120}, {0, 172});
     description->lineSpacing = 1.1f;
     dialog->Description = description->SelfRef<engine::ui::Text>();
 
@@ -48,14 +49,17 @@ std::shared_ptr<GameObject> BuildGameOverDialog() {
     OnClick(*second, dialog, &GameOverDialog::BtnSecondChanceClick);
     second->SetActive(false);
 
-    GameObject* restart = MakeButton(*panel, "BtnRestartClick", "Restart", ButtonStyle::Secondary, {360, 124}, {-190, -272});
+    GameObject* restart =
+        MakeButton(*panel, "BtnRestartClick", "Restart", ButtonStyle::Secondary, {360, 124}, {-190, -272});
     AddButtonIcon(*restart, "restart");
     OnClick(*restart, dialog, &GameOverDialog::BtnRestartClick);
-    GameObject* fresh = MakeButton(*panel, "BtnNewGameClick", "New Game", ButtonStyle::Secondary, {360, 124}, {190, -272});
+    GameObject* fresh =
+        MakeButton(*panel, "BtnNewGameClick", "New Game", ButtonStyle::Secondary, {360, 124}, {190, -272});
     AddButtonIcon(*fresh, "plus");
     OnClick(*fresh, dialog, &GameOverDialog::BtnNewGameClick);
 
-    GameObject* leave = MakeButton(*panel, "BtnCloseClicked", "Main Menu", ButtonStyle::Plain, {560, 112}, {0, -426});
+    GameObject* leave =
+        MakeButton(*panel, "BtnCloseClicked", "Main Menu", ButtonStyle::Plain, {560, 112}, {0, -426});
     AddButtonIcon(*leave, "home");
     OnClick(*leave, dialog, &GameOverDialog::BtnCloseClicked);
     return window;

@@ -18,7 +18,8 @@ using engine::Vec2;
 using namespace Theme;
 
 // A time card: its caption over the time.
-engine::ui::Text* TimeCard(GameObject& panel, const char* name, const char* captionKey, const char* valueName, Vec2 at) {
+engine::ui::Text* TimeCard(GameObject& panel, const char* name, const char* captionKey, const char* valueName,
+                           Vec2 at) {
     GameObject* card = MakeRect(panel, name, kCard, {360, 176}, at, 32)->owner();
     MakeLabel(*card, "Caption", captionKey, kFontSmall - 2, kTextSecondary, {320, 50}, {0, 36});
     engine::ui::Text* time = MakeLabel(*card, valueName, "", 54, kTextPrimary, {320, 72}, {0, -28});
@@ -30,7 +31,8 @@ engine::ui::Text* TimeCard(GameObject& panel, const char* name, const char* capt
 void BuildConfetti(GameObject& window, GameObject& panel) {
     GameObject* confetti = window.CreateChild("ComfetiParticles");
     confetti->rect().sizeDelta = {1080, 10};
-    confetti->rect().anchoredPosition = {0, panel.rect().anchoredPosition.y + panel.rect().sizeDelta.y / 2 + 40};
+    confetti->rect().anchoredPosition = {0,
+                                         panel.rect().anchoredPosition.y + panel.rect().sizeDelta.y / 2 + 40};
     const engine::Color colors[] = {kAccent, kGold, kSuccess, {236, 122, 154, 255}, {130, 170, 236, 255}};
     for (int i = 0; i < 36; ++i) {
         const float x = -470 + float((i * 269) % 940);
@@ -58,25 +60,30 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
     badge->GetComponent<engine::ui::Image>()->sprite = "circle";
     MakeIcon(*badge, "Icon", "trophy", kGold, 76);
 
-    engine::ui::Text* words = MakeLabel(*panel, "txtWords", "", kFontHeading + 4, kTextPrimary, {760, 100}, {0, 252},
-                                        engine::ui::TextAnchor::MiddleCenter, true);
+    engine::ui::Text* words = MakeLabel(*panel, "txtWords", "", kFontHeading + 4, kTextPrimary, {760, 100},
+                                        {0, 252}, engine::ui::TextAnchor::MiddleCenter, true);
     dialog->txtWords = words->SelfRef<engine::ui::Text>();
     GameObject* chip = MakeRect(*panel, "ModeChip", kAccentSoft, {340, 68}, {0, 160}, 34)->owner();
     engine::ui::Text* mode = MakeLabel(*chip, "txt_CurrentMode", "", kFontSmall, kAccentDark, {300, 56});
     mode->bold = true;
     dialog->txt_CurrentMode = mode->SelfRef<engine::ui::Text>();
 
-    dialog->txt_Timer = TimeCard(*panel, "TimeCard", "Time", "txt_Timer", {-190, -14})->SelfRef<engine::ui::Text>();
-    dialog->txt_BestTime = TimeCard(*panel, "BestTimeCard", "Best Time", "txt_BestTime", {190, -14})->SelfRef<engine::ui::Text>();
+    dialog->txt_Timer =
+        TimeCard(*panel, "TimeCard", "Time", "txt_Timer", {-190, -14})->SelfRef<engine::ui::Text>();
+    dialog->txt_BestTime = TimeCard(*panel, "BestTimeCard", "Best Time", "txt_BestTime", {190, -14})
+                               ->SelfRef<engine::ui::Text>();
 
     // A Daily game offers another Daily game; the other types a new game of the same type.
     const bool daily = UserProfile::Instance()->currentGameSelectionType == GameSelectionType::Daily;
-    GameObject* fresh = MakeButton(*panel, "BtnNewGameClick", "New Game", ButtonStyle::Primary, {740, kButtonHeight}, {0, -210});
+    GameObject* fresh = MakeButton(*panel, "BtnNewGameClick", "New Game", ButtonStyle::Primary,
+                                   {740, kButtonHeight}, {0, -210});
     OnClick(*fresh, dialog, &LevelCompleteDialog::BtnNewGameClick);
-    GameObject* again = MakeButton(*panel, "BtnPlayAgainClick", "Play Again", ButtonStyle::Primary, {740, kButtonHeight}, {0, -210});
+    GameObject* again = MakeButton(*panel, "BtnPlayAgainClick", "Play Again", ButtonStyle::Primary,
+                                   {740, kButtonHeight}, {0, -210});
     OnClick(*again, dialog, &LevelCompleteDialog::BtnPlayAgainClick);
     (daily ? fresh : again)->SetActive(false);
-    GameObject* menu = MakeButton(*panel, "BtnMainClick", "Main Menu", ButtonStyle::Secondary, {740, kButtonHeight}, {0, -362});
+    GameObject* menu = MakeButton(*panel, "BtnMainClick", "Main Menu", ButtonStyle::Secondary,
+                                  {740, kButtonHeight}, {0, -362});
     AddButtonIcon(*menu, "home");
     OnClick(*menu, dialog, &LevelCompleteDialog::BtnMainClick);
 

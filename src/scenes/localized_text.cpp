@@ -21,4 +21,6 @@ void LocalizedText::OnEnable() {
     });
 }
 
-void LocalizedText::OnDisable() { languageChanged_.Reset(); }
+void LocalizedText::OnDisable() {
+    languageChanged_.Reset();
+}

@@ -40,8 +40,9 @@ void BuildLogo(GameObject& parent, Vec2 position) {
         const bool accent = i == 4;
         MakeRect(*tile, "Cell" + std::to_string(i + 1), accent ? kAccent : kAccentSoft, {cell, cell}, at, 14);
         if (digits[i][0]) {
-            auto* d = MakeLabel(*tile, "Digit" + std::to_string(i + 1), "", 38, accent ? kTextOnAccent : kAccentDark,
-                                {cell, cell}, at, engine::ui::TextAnchor::MiddleCenter, true);
+            auto* d = MakeLabel(*tile, "Digit" + std::to_string(i + 1), "", 38,
+                                accent ? kTextOnAccent : kAccentDark, {cell, cell}, at,
+                                engine::ui::TextAnchor::MiddleCenter, true);
             d->text = digits[i];
             d->fontLanguage = "en";
         }
@@ -60,7 +61,8 @@ GameObject* BuildMainMenu(GameObject& parent) {
 
     auto* menu = window->AddComponent<MainMenu>();
 
-    GameObject* settings = MakeIconButton(*window, "BtnSettingClick", "gear", ButtonStyle::Outline, {124, 124});
+    GameObject* settings =
+        MakeIconButton(*window, "BtnSettingClick", "gear", ButtonStyle::Outline, {124, 124});
     Anchor(*settings, {1, 1}, {-44, -56});
     if (auto* img = settings->GetComponent<engine::ui::Image>()) {
         img->color = kPanel;
@@ -104,10 +106,12 @@ GameObject* BuildMainMenu(GameObject& parent) {
 
     MakeLabel(*card, "DailyTitle", "Daily Challenge", kFontHeading - 8, kTextPrimary, {560, 72}, {120, 134},
               engine::ui::TextAnchor::MiddleLeft, true);
-    engine::ui::Text* pitch = MakeLabel(*card, "DailyText", "A special puzzle for today. Can you solve it?", kFontSmall,
-                                        kTextSecondary, {560, 96}, {120, 46}, engine::ui::TextAnchor::UpperLeft);
+    engine::ui::Text* pitch =
+        MakeLabel(*card, "DailyText", "A special puzzle for today. Can you solve it?", kFontSmall,
+                  kTextSecondary, {560, 96}, {120, 46}, engine::ui::TextAnchor::UpperLeft);
     pitch->lineSpacing = 1.1f;
-    GameObject* daily = MakeButton(*card, "BtnDailyChallengeClick", "Play", ButtonStyle::Secondary, {560, 124}, {120, -112});
+    GameObject* daily =
+        MakeButton(*card, "BtnDailyChallengeClick", "Play", ButtonStyle::Secondary, {560, 124}, {120, -112});
     // The button's two wordings (fields DCPlayTxt and DCCountinuetxt); one is shown at a time.
     engine::ui::Text* playWording = ButtonLabel(*daily);
     playWording->gameObject().SetName("DCPlayTxt");
@@ -125,7 +129,8 @@ GameObject* BuildMainMenu(GameObject& parent) {
     menu->DCCountinuetxt->SetActive(false);
     OnClick(*daily, menu, &MainMenu::BtnDailyChallengeClick);
 
-    GameObject* play = MakeButton(*window, "BtnPlayClick", "Play", ButtonStyle::Primary, {760, 164}, {0, -570});
+    GameObject* play =
+        MakeButton(*window, "BtnPlayClick", "Play", ButtonStyle::Primary, {760, 164}, {0, -570});
     if (engine::ui::Text* label = ButtonLabel(*play)) label->fontSize = 56;
     AddButtonIcon(*play, "play");
     OnClick(*play, menu, &MainMenu::BtnPlayClick);

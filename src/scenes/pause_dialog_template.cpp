@@ -52,10 +52,12 @@ std::shared_ptr<GameObject> BuildPauseDialog() {
         if (PauseDialog* d = ref.Get()) d->OnMusicBtnPressed(musicRef.Get());
     });
 
-    GameObject* resume = MakeButton(*panel, "BtnResumeClick", "Resume", ButtonStyle::Primary, {740, kButtonHeight}, {0, -222});
+    GameObject* resume =
+        MakeButton(*panel, "BtnResumeClick", "Resume", ButtonStyle::Primary, {740, kButtonHeight}, {0, -222});
     AddButtonIcon(*resume, "play");
     OnClick(*resume, dialog, &PauseDialog::BtnResumeClick);
-    GameObject* home = MakeButton(*panel, "BtnHomeClick", "Main Menu", ButtonStyle::Secondary, {740, kButtonHeight}, {0, -376});
+    GameObject* home = MakeButton(*panel, "BtnHomeClick", "Main Menu", ButtonStyle::Secondary,
+                                  {740, kButtonHeight}, {0, -376});
     AddButtonIcon(*home, "home");
     OnClick(*home, dialog, &PauseDialog::BtnHomeClick);
     // The customization button of Part 4.5 has no action yet; it stays hidden until it has one.

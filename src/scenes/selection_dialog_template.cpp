@@ -73,13 +73,15 @@ std::shared_ptr<GameObject> BuildSelectionDialog() {
     for (int i = 0; i < 4; ++i) {
         const TypeRow& row = kRows[i];
         const float y = top - 262 - i * kRowStep;
-        GameObject* card = MakeRect(*sheet, std::string("Row_") + row.mode, kCard, {kRowWidth, kRowHeight}, {0, y}, 34)
-                               ->owner();
+        GameObject* card =
+            MakeRect(*sheet, std::string("Row_") + row.mode, kCard, {kRowWidth, kRowHeight}, {0, y}, 34)
+                ->owner();
         MakeLabel(*card, "Name", row.textKey, 46, kTextPrimary, {280, 70}, {-300, 24},
                   engine::ui::TextAnchor::MiddleLeft, true);
         for (int p = 0; p < 4; ++p) {
-            engine::ui::Image* pip = MakeRect(*card, "Pip" + std::to_string(p + 1), p < row.level ? kAccent : kLineThin,
-                                              {22, 22}, {-430 + p * 34.f, -34});
+            engine::ui::Image* pip =
+                MakeRect(*card, "Pip" + std::to_string(p + 1), p < row.level ? kAccent : kLineThin, {22, 22},
+                         {-430 + p * 34.f, -34});
             pip->sprite = "circle";
         }
 
@@ -91,8 +93,9 @@ std::shared_ptr<GameObject> BuildSelectionDialog() {
         OnClick(*newButton, [ref, mode] {
             if (SelectionDialog* d = ref.Get()) d->BtnNewGameClick(mode);
         });
-        GameObject* continueButton = MakeButton(*card, std::string("btn_") + row.field + "Continue", "Continue",
-                                                ButtonStyle::Outline, kSmallButton, {rightX - kSmallButton.x - 16, 0});
+        GameObject* continueButton =
+            MakeButton(*card, std::string("btn_") + row.field + "Continue", "Continue", ButtonStyle::Outline,
+                       kSmallButton, {rightX - kSmallButton.x - 16, 0});
         OnClick(*continueButton, [ref, mode] {
             if (SelectionDialog* d = ref.Get()) d->BtnContinueGameClick(mode);
         });
@@ -104,10 +107,22 @@ std::shared_ptr<GameObject> BuildSelectionDialog() {
 
         auto set = [&](engine::Ref<GameObject>& field, GameObject* o) { field = o->SelfRef(); };
         switch (i) {
-        case 0: set(dialog->btn_easyNew, newButton), set(dialog->btn_easyContinue, continueButton), set(dialog->btn_easyPlay, playButton); break;
-        case 1: set(dialog->btn_mediumNew, newButton), set(dialog->btn_mediumContinue, continueButton), set(dialog->btn_mediumPlay, playButton); break;
-        case 2: set(dialog->btn_hardNew, newButton), set(dialog->btn_hardContinue, continueButton), set(dialog->btn_hardPlay, playButton); break;
-        default: set(dialog->btn_expertNew, newButton), set(dialog->btn_expertContinue, continueButton), set(dialog->btn_expertPlay, playButton); break;
+        case 0:
+            set(dialog->btn_easyNew, newButton), set(dialog->btn_easyContinue, continueButton),
+                set(dialog->btn_easyPlay, playButton);
+            break;
+        case 1:
+            set(dialog->btn_mediumNew, newButton), set(dialog->btn_mediumContinue, continueButton),
+                set(dialog->btn_mediumPlay, playButton);
+            break;
+        case 2:
+            set(dialog->btn_hardNew, newButton), set(dialog->btn_hardContinue, continueButton),
+                set(dialog->btn_hardPlay, playButton);
+            break;
+        default:
+            set(dialog->btn_expertNew, newButton), set(dialog->btn_expertContinue, continueButton),
+                set(dialog->btn_expertPlay, playButton);
+            break;
         }
     }
     return window;

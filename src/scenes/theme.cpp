@@ -35,10 +35,14 @@ struct StyleColors {
 
 StyleColors ColorsOf(ButtonStyle style) {
     switch (style) {
-    case ButtonStyle::Primary: return {kAccent, kTextOnAccent, {0, 0, 0, 0}, 0, true, true};
-    case ButtonStyle::Secondary: return {kAccentSoft, kAccentDark, {0, 0, 0, 0}, 0, false, true};
-    case ButtonStyle::Outline: return {kPanel, kAccentDark, kAccent, 3, false, true};
-    case ButtonStyle::Plain: return {{255, 255, 255, 0}, kTextSecondary, {0, 0, 0, 0}, 0, false, false};
+    case ButtonStyle::Primary:
+        return {kAccent, kTextOnAccent, {0, 0, 0, 0}, 0, true, true};
+    case ButtonStyle::Secondary:
+        return {kAccentSoft, kAccentDark, {0, 0, 0, 0}, 0, false, true};
+    case ButtonStyle::Outline:
+        return {kPanel, kAccentDark, kAccent, 3, false, true};
+    case ButtonStyle::Plain:
+        return {{255, 255, 255, 0}, kTextSecondary, {0, 0, 0, 0}, 0, false, false};
     }
     return {kAccent, kTextOnAccent, {0, 0, 0, 0}, 0, false, true};
 }
@@ -98,8 +102,9 @@ engine::GameObject* MakePanel(engine::GameObject& window, engine::Vec2 size, eng
     return panel;
 }
 
-engine::GameObject* MakeButton(engine::GameObject& parent, const std::string& name, const std::string& textKey,
-                               ButtonStyle style, engine::Vec2 size, engine::Vec2 position) {
+engine::GameObject* MakeButton(engine::GameObject& parent, const std::string& name,
+                               const std::string& textKey, ButtonStyle style, engine::Vec2 size,
+                               engine::Vec2 position) {
     const StyleColors colors = ColorsOf(style);
     engine::GameObject* o = parent.CreateChild(name);
     Place(*o, size, position);
@@ -182,8 +187,9 @@ engine::ui::Text* MakeLabel(engine::GameObject& parent, const std::string& name,
     return label;
 }
 
-engine::GameObject* MakeIconButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
-                                   ButtonStyle style, engine::Vec2 size, engine::Vec2 position) {
+engine::GameObject* MakeIconButton(engine::GameObject& parent, const std::string& name,
+                                   const std::string& sprite, ButtonStyle style, engine::Vec2 size,
+                                   engine::Vec2 position) {
     const StyleColors colors = ColorsOf(style);
     engine::GameObject* o = parent.CreateChild(name);
     Place(*o, size, position);

@@ -47,7 +47,7 @@ inline constexpr engine::Color kPanel{255, 255, 255, 255};
 inline constexpr engine::Color kPanelShadow{16, 24, 40, 70};
 inline constexpr engine::Color kBackdrop{18, 24, 38, 255}; // drawn at kBackdropAlpha (see MakeBackdrop)
 inline constexpr float kBackdropAlpha = 0.55f;
-inline constexpr engine::Color kCard{248, 249, 252, 255};   // rows and cards inside a panel
+inline constexpr engine::Color kCard{248, 249, 252, 255}; // rows and cards inside a panel
 inline constexpr engine::Color kDivider{233, 236, 241, 255};
 // Sparing signal colours (mistakes, a new best time); never as a second accent on buttons.
 inline constexpr engine::Color kWarning{214, 92, 92, 255};
@@ -75,9 +75,9 @@ inline constexpr float kPanelWidth = 900;
 inline constexpr float kPanelPadding = 60;
 inline constexpr float kButtonHeight = 132; // generous touch targets: at least 120 units
 inline constexpr float kButtonWidth = 720;
-inline constexpr float kButtonRadius = 66;  // pill buttons: half the height
+inline constexpr float kButtonRadius = 66; // pill buttons: half the height
 inline constexpr float kIconButtonSize = 120;
-inline constexpr float kButtonLabelInset = 40; // label padding left and right inside a button
+inline constexpr float kButtonLabelInset = 40;       // label padding left and right inside a button
 inline constexpr float kNarrowButtonLabelInset = 24; // the same inside a narrow button
 inline constexpr float kNarrowButtonWidth = 600;     // narrower buttons may wrap their label
 // The switch of the pause and settings dialogs: the knob moves between -25 and 25 (Part 4.5).
@@ -108,11 +108,13 @@ engine::GameObject* MakeBackdrop(engine::GameObject& window);
 // ScaleGameObjectAnim of the window transitions (it starts at scale 0 and scales up on opening).
 engine::GameObject* MakePanel(engine::GameObject& window, engine::Vec2 size, engine::Vec2 position = {0, 0});
 // A rounded button named after its handler (`name`), with a best-fit label child "Text" showing
-// the translation of textKey (one line on wide buttons; a narrow button, under kNarrowButtonWidth,
-// may wrap a long translation onto two lines rather than shrink it) (kept in the current language by a LocalizedText). Returns the
-// button's object; its Button is GetComponent<engine::ui::Button>(), its label ButtonLabel().
-engine::GameObject* MakeButton(engine::GameObject& parent, const std::string& name, const std::string& textKey,
-                               ButtonStyle style, engine::Vec2 size = {kButtonWidth, kButtonHeight},
+// the translation of textKey, kept in the current language by a LocalizedText. The label stays on
+// one line on wide buttons; on a narrow one (under kNarrowButtonWidth) a long translation may wrap
+// onto two lines rather than shrink. Returns the button's object; its Button is
+// GetComponent<engine::ui::Button>(), its label ButtonLabel().
+engine::GameObject* MakeButton(engine::GameObject& parent, const std::string& name,
+                               const std::string& textKey, ButtonStyle style,
+                               engine::Vec2 size = {kButtonWidth, kButtonHeight},
                                engine::Vec2 position = {0, 0});
 // The label of a MakeButton button (its child "Text"), or nullptr.
 engine::ui::Text* ButtonLabel(engine::GameObject& button);
@@ -120,22 +122,25 @@ engine::ui::Text* ButtonLabel(engine::GameObject& button);
 // the button (a ButtonIconLayout keeps the icon next to the words in every language).
 void AddButtonIcon(engine::GameObject& button, const std::string& sprite);
 // A best-fit label. With a text key it shows the key's translation and follows language
-// changes; with an empty key it shows `text` as given (numbers, times, dates).
+// changes; with an empty key it starts empty for the screen's code to fill (numbers, times, dates,
+// texts chosen at run time).
 engine::ui::Text* MakeLabel(engine::GameObject& parent, const std::string& name, const std::string& textKey,
-                            float fontSize, engine::Color color, engine::Vec2 size, engine::Vec2 position = {0, 0},
+                            float fontSize, engine::Color color, engine::Vec2 size,
+                            engine::Vec2 position = {0, 0},
                             engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter,
                             bool bold = false);
 // A round icon button named after its handler: a circle of `size` (fill per style) with a
 // built-in icon sprite ("gear", "pause", "close", ...) in the middle.
-engine::GameObject* MakeIconButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
-                                   ButtonStyle style = ButtonStyle::Secondary,
+engine::GameObject* MakeIconButton(engine::GameObject& parent, const std::string& name,
+                                   const std::string& sprite, ButtonStyle style = ButtonStyle::Secondary,
                                    engine::Vec2 size = {kIconButtonSize, kIconButtonSize},
                                    engine::Vec2 position = {0, 0});
 // An on/off switch with the structure Part 4.5's switch animation looks for: the control `name`
 // (a Button, the tap target) with the children "EnableBG" (the accent track, opaque while on),
 // "On" (the knob, anchored x -25 off / 25 on) and the knob's child "On" (the knob's image).
 // Built in the off position; the dialog's switch animation moves it.
-engine::GameObject* MakeSwitch(engine::GameObject& parent, const std::string& name, engine::Vec2 position = {0, 0});
+engine::GameObject* MakeSwitch(engine::GameObject& parent, const std::string& name,
+                               engine::Vec2 position = {0, 0});
 // A plain rounded rectangle image `name` (cards, rows, dividers).
 engine::ui::Image* MakeRect(engine::GameObject& parent, const std::string& name, engine::Color color,
                             engine::Vec2 size, engine::Vec2 position = {0, 0}, float radius = 0);

@@ -43,7 +43,9 @@ struct AdSeam {
             return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
         };
         s.isRewardedAdAvailable = [] { return false; };
-        s.showRewardedAd = [](AdPlacement) { engine::LogInfo("AdSeam: no ad controller; no rewarded video shown"); };
+        s.showRewardedAd = [](AdPlacement) {
+            engine::LogInfo("AdSeam: no ad controller; no rewarded video shown");
+        };
         s.showInterstitialAd = [] { return false; };
         return s;
     }

@@ -18,9 +18,13 @@ using Orchardline::Controllers::StackManager;
 
 namespace {
 
-void Spawn(const std::string& name) { StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true); }
+void Spawn(const std::string& name) {
+    StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true);
+}
 
-GameSelectionType CurrentType() { return UserProfile::Instance()->currentGameSelectionType; }
+GameSelectionType CurrentType() {
+    return UserProfile::Instance()->currentGameSelectionType;
+}
 
 void LogEvent(const std::string& name) {
     if (!name.empty()) platform::AnalyticsService::DefaultInstance().LogEvent(name);
@@ -31,7 +35,8 @@ void LogEvent(const std::string& name) {
 std::string GameOverDialog::EventName(GameSelectionType type, const char* suffix) {
     std::string name(PrefKeys::TypeName(type));
     if (name.empty()) return {};
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return "mode_" + name + "_" + suffix;
 }
 
@@ -41,15 +46,19 @@ std::string GameOverDialog::MessageFor(const std::string& translation, int total
     std::string out;
     out.reserve(translation.size() + 8);
     for (char c : translation) {
-        if (c == '3') out += limit;
-        else out += c;
+        if (c == '3')
+            out += limit;
+        else
+            out += c;
     }
     return out;
 }
 
 // ---- button handlers --------------------------------------------------------------------------
 
-void GameOverDialog::BtnWatchVideoClick() { ButtonAction::Perform(*this, "WatchVideo", [this] { WatchVideo(); }); }
+void GameOverDialog::BtnWatchVideoClick() {
+    ButtonAction::Perform(*this, "WatchVideo", [this] { WatchVideo(); });
+}
 
 void GameOverDialog::BtnSecondChanceClick() {
     ButtonAction::Perform(*this, "SecondChanceButton", [this] { SecondChanceButton(); });
@@ -63,7 +72,9 @@ void GameOverDialog::BtnNewGameClick() {
     ButtonAction::Perform(*this, "NewGameButton", [this] { NewGameButton(); });
 }
 
-void GameOverDialog::BtnCloseClicked() { ButtonAction::Perform(*this, "Close", [this] { Close(); }); }
+void GameOverDialog::BtnCloseClicked() {
+    ButtonAction::Perform(*this, "Close", [this] { Close(); });
+}
 
 // ---- actions ----------------------------------------------------------------------------------
 
@@ -121,9 +132,12 @@ void GameOverDialog::Close() {
 void GameOverDialog::RemoveThisDialog() {
     StackManager* stack = StackManager::Instance();
     engine::GameObject* window = &gameObject();
-    while (window->parent() && !stack->StackContains(window)) window = window->parent();
-    if (stack->PeekScreen() == window) stack->PopScreeen();
-    else std::erase_if(stack->GameWindowStack, [window](const auto& r) { return r.Get() == window; });
+    while (window->parent() && !stack->StackContains(window))
+        window = window->parent();
+    if (stack->PeekScreen() == window)
+        stack->PopScreeen();
+    else
+        std::erase_if(stack->GameWindowStack, [window](const auto& r) { return r.Get() == window; });
     const std::string name = window->name();
     engine::Destroy(window);
     // The direct pop of Part 4.3 bypasses the stack's back operation: give the game screen its

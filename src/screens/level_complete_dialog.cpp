@@ -21,21 +21,30 @@ using Orchardline::Controllers::StackManager;
 
 namespace {
 
-std::string Tr(const char* key) { return engine::Localization::Instance().Translate(key); }
+std::string Tr(const char* key) {
+    return engine::Localization::Instance().Translate(key);
+}
 
 void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
     if (engine::ui::Text* t = label.Get()) t->text = text;
 }
 
-bool InFiveTypes(GameSelectionType t) { return int(t) >= 0 && int(t) <= 4; }
+bool InFiveTypes(GameSelectionType t) {
+    return int(t) >= 0 && int(t) <= 4;
+}
 
 const char* ModeKey(GameSelectionType t) {
     switch (t) {
-    case GameSelectionType::Medium: return "MEDIUM";
-    case GameSelectionType::Hard: return "HARD";
-    case GameSelectionType::Expert: return "EXPERT";
-    case GameSelectionType::Daily: return "DAILY";
-    default: return "EASY";
+    case GameSelectionType::Medium:
+        return "MEDIUM";
+    case GameSelectionType::Hard:
+        return "HARD";
+    case GameSelectionType::Expert:
+        return "EXPERT";
+    case GameSelectionType::Daily:
+        return "DAILY";
+    default:
+        return "EASY";
     }
 }
 
@@ -126,8 +135,9 @@ void LevelCompleteDialog::Start() {
     SetBestTime();
     StackManager::Instance()->FadeLoading(0, 1.0);
 
-    const bool reviewEnabled =
-        FirebaseRemoteConfigHandler::HasInstance() ? FirebaseRemoteConfigHandler::Instance()->IsReviewEnable : true;
+    const bool reviewEnabled = FirebaseRemoteConfigHandler::HasInstance()
+                                   ? FirebaseRemoteConfigHandler::Instance()->IsReviewEnable
+                                   : true;
     if (PrefKeys::TotalStartedGamesAllTypes() > 1 && PrefKeys::ReviewDone.Get() == 0 && reviewEnabled) {
         InputController::DisableInputForDelay(float(kReviewDelay));
         PrefKeys::ReviewDone.Set(1);
@@ -135,5 +145,6 @@ void LevelCompleteDialog::Start() {
     }
 
     const GameSelectionType type = UserProfile::Instance()->currentGameSelectionType;
-    if (InFiveTypes(type)) platform::AnalyticsService::DefaultInstance().LogEvent(GameOverDialog::EventName(type, "complete"));
+    if (InFiveTypes(type))
+        platform::AnalyticsService::DefaultInstance().LogEvent(GameOverDialog::EventName(type, "complete"));
 }

@@ -15,7 +15,9 @@ using Orchardline::Controllers::StackManager;
 
 namespace {
 
-void Spawn(const std::string& name) { StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true); }
+void Spawn(const std::string& name) {
+    StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true);
+}
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.Get()) g->SetActive(on);
@@ -23,7 +25,9 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
 
 } // namespace
 
-std::string MainMenu::DailySaveFilePath() { return GameScreenServices::Current().persistentDataPath() + "/Daily.json"; }
+std::string MainMenu::DailySaveFilePath() {
+    return GameScreenServices::Current().persistentDataPath() + "/Daily.json";
+}
 
 // ---- button handlers --------------------------------------------------------------------------
 
@@ -54,9 +58,13 @@ void MainMenu::BtnSettingClick() {
 
 // ---- operations -------------------------------------------------------------------------------
 
-void MainMenu::LoadGamePlay() { Spawn(UserProfile::Instance()->isDaily ? "SudokuGamePlay" : "SelectionDialog"); }
+void MainMenu::LoadGamePlay() {
+    Spawn(UserProfile::Instance()->isDaily ? "SudokuGamePlay" : "SelectionDialog");
+}
 
-void MainMenu::SettingsDialog() { Spawn("SettingsDialog"); }
+void MainMenu::SettingsDialog() {
+    Spawn("SettingsDialog");
+}
 
 void MainMenu::SetDailyChallengeStatus() {
     const bool inProgress = PrefKeys::GameStatusDaily.Get() == 1;
@@ -64,7 +72,9 @@ void MainMenu::SetDailyChallengeStatus() {
     Show(DCPlayTxt, !inProgress);
 }
 
-void MainMenu::PrivacyPolicyPopup() { Spawn("PrivacyPolicyAsk"); }
+void MainMenu::PrivacyPolicyPopup() {
+    Spawn("PrivacyPolicyAsk");
+}
 
 // ---- lifecycle --------------------------------------------------------------------------------
 
@@ -74,7 +84,9 @@ void MainMenu::OnEnable() {
     if (dailyStatusShown_) SetDailyChallengeStatus();
 }
 
-void MainMenu::Start() { StartCoroutine(kStartRoutine, MenuStart()); }
+void MainMenu::Start() {
+    StartCoroutine(kStartRoutine, MenuStart());
+}
 
 engine::Routine MainMenu::MenuStart() {
     StackManager* stack = StackManager::Instance();

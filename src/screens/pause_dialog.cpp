@@ -13,29 +13,37 @@ using Orchardline::Controllers::StackManager;
 
 // ---- button handlers --------------------------------------------------------------------------
 
-void PauseDialog::BtnResumeClick() { ButtonAction::Perform(*this, "Close", [this] { Close(); }); }
+void PauseDialog::BtnResumeClick() {
+    ButtonAction::Perform(*this, "Close", [this] { Close(); });
+}
 
-void PauseDialog::BtnHomeClick() { ButtonAction::Perform(*this, "HomeButton", [this] { HomeButton(); }); }
+void PauseDialog::BtnHomeClick() {
+    ButtonAction::Perform(*this, "HomeButton", [this] { HomeButton(); });
+}
 
 void PauseDialog::BtnCustomizationClick() {
     ButtonAction::Perform(*this, "OnCustomization", [this] { OnCustomization(); });
 }
 
 void PauseDialog::OnSoundBtnPressed(engine::GameObject* pressed) {
-    if (!ButtonAction::Perform(*this, "", {}, {.feedback = ButtonFeedback::TapOnButton, .delay = 0}, pressed)) return;
+    if (!ButtonAction::Perform(*this, "", {}, {.feedback = ButtonFeedback::TapOnButton, .delay = 0}, pressed))
+        return;
     AudioManager::ToggleSoundStatus();
     SwitchAnimation(pressed, AudioManager::SoundStatus, EnableBg, DisableBg);
 }
 
 void PauseDialog::OnMusicBtnPressed(engine::GameObject* pressed) {
-    if (!ButtonAction::Perform(*this, "", {}, {.feedback = ButtonFeedback::TapOnButton, .delay = 0}, pressed)) return;
+    if (!ButtonAction::Perform(*this, "", {}, {.feedback = ButtonFeedback::TapOnButton, .delay = 0}, pressed))
+        return;
     AudioManager::ToggleMusicStatus();
     SwitchAnimation(pressed, AudioManager::MusicStatus, EnableBg, DisableBg);
 }
 
 // ---- operations -------------------------------------------------------------------------------
 
-void PauseDialog::Close() { StackManager::Instance()->OnBackButtonPressed(true); }
+void PauseDialog::Close() {
+    StackManager::Instance()->OnBackButtonPressed(true);
+}
 
 void PauseDialog::HomeButton() {
     if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->isHomeButtonPressed = true;
@@ -44,8 +52,8 @@ void PauseDialog::HomeButton() {
     stack->OnBackButtonPressed(true);
 }
 
-void PauseDialog::SwitchAnimation(engine::GameObject* control, bool on, engine::Color onColor, engine::Color offColor,
-                                  double duration) {
+void PauseDialog::SwitchAnimation(engine::GameObject* control, bool on, engine::Color onColor,
+                                  engine::Color offColor, double duration) {
     if (!control) return;
     engine::GameObject* knob = control->Find("On");
     engine::GameObject* knobImage = knob ? knob->Find("On") : nullptr;

@@ -37,8 +37,8 @@ class PauseDialog : public engine::Component {
 
     // Part 4.5's switch animation: the knob's image to onColor or offColor, "EnableBG" fades to
     // opacity 1 or 0 and the knob moves to x 25 or -25, both over `duration`, linear.
-    static void SwitchAnimation(engine::GameObject* control, bool on, engine::Color onColor, engine::Color offColor,
-                                double duration = kSwitchSeconds);
+    static void SwitchAnimation(engine::GameObject* control, bool on, engine::Color onColor,
+                                engine::Color offColor, double duration = kSwitchSeconds);
 
     // Pauses the game (saving it), whitens the knob colours, shows the switches over 0.15 s.
     void OnEnable() override;

@@ -20,21 +20,29 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.Get()) g->SetActive(on);
 }
 
-void BackIgnoringInput() { StackManager::Instance()->OnBackButtonPressed(true); }
+void BackIgnoringInput() {
+    StackManager::Instance()->OnBackButtonPressed(true);
+}
 
 } // namespace
 
 bool SelectionDialog::ModeFromName(const std::string& mode, GameSelectionType& type) {
-    if (mode == "Easy") type = GameSelectionType::Easy;
-    else if (mode == "Medium") type = GameSelectionType::Medium;
-    else if (mode == "Hard") type = GameSelectionType::Hard;
-    else if (mode == "Expert") type = GameSelectionType::Expert;
-    else return false;
+    if (mode == "Easy")
+        type = GameSelectionType::Easy;
+    else if (mode == "Medium")
+        type = GameSelectionType::Medium;
+    else if (mode == "Hard")
+        type = GameSelectionType::Hard;
+    else if (mode == "Expert")
+        type = GameSelectionType::Expert;
+    else
+        return false;
     return true;
 }
 
 std::string SelectionDialog::SaveFilePath(GameSelectionType type) {
-    return GameScreenServices::Current().persistentDataPath() + "/" + std::string(PrefKeys::TypeName(type)) + ".json";
+    return GameScreenServices::Current().persistentDataPath() + "/" + std::string(PrefKeys::TypeName(type)) +
+           ".json";
 }
 
 // ---- button handlers --------------------------------------------------------------------------
@@ -51,10 +59,13 @@ void SelectionDialog::BtnContinueGameClick(const std::string& mode) {
     isCloseClick = true;
 }
 
-void SelectionDialog::BtnCloseClick() { ButtonAction::Perform(*this, "CloseButton", [this] { CloseButton(); }); }
+void SelectionDialog::BtnCloseClick() {
+    ButtonAction::Perform(*this, "CloseButton", [this] { CloseButton(); });
+}
 
 void SelectionDialog::OnBackgroundClick() {
-    ButtonAction::Perform(*this, "CloseButton", [this] { CloseButton(); }, {.feedback = ButtonFeedback::None});
+    ButtonAction::Perform(*this, "CloseButton", [this] { CloseButton(); },
+                          {.feedback = ButtonFeedback::None});
 }
 
 // ---- closing ----------------------------------------------------------------------------------
@@ -64,7 +75,8 @@ void SelectionDialog::CloseButton() {
     Slide(kHiddenY, true);
     // The backdrop lightens with the slide (the stack clears it when the dialog goes).
     if (engine::GameObject* bg = gameObject().Find("BlackBg"))
-        if (auto* image = bg->GetComponent<engine::ui::Graphic>()) engine::ui::TweenFade(image, 0, kSlideSeconds);
+        if (auto* image = bg->GetComponent<engine::ui::Graphic>())
+            engine::ui::TweenFade(image, 0, kSlideSeconds);
 }
 
 bool SelectionDialog::OnBackButton() {
@@ -87,14 +99,17 @@ void SelectionDialog::Slide(float y, bool thenBack) {
 
 // ---- lifecycle --------------------------------------------------------------------------------
 
-void SelectionDialog::OnEnable() { Slide(kShownY, false); }
+void SelectionDialog::OnEnable() {
+    Slide(kShownY, false);
+}
 
 void SelectionDialog::Start() {
-    const engine::Ref<engine::GameObject>* all[] = {&btn_easyPlay,     &btn_mediumPlay,     &btn_hardPlay,
-                                                    &btn_expertPlay,   &btn_easyNew,        &btn_mediumNew,
-                                                    &btn_hardNew,      &btn_expertNew,      &btn_easyContinue,
-                                                    &btn_mediumContinue, &btn_hardContinue, &btn_expertContinue};
-    for (const auto* b : all) Show(*b, false);
+    const engine::Ref<engine::GameObject>* all[] = {
+        &btn_easyPlay,     &btn_mediumPlay,     &btn_hardPlay,     &btn_expertPlay,
+        &btn_easyNew,      &btn_mediumNew,      &btn_hardNew,      &btn_expertNew,
+        &btn_easyContinue, &btn_mediumContinue, &btn_hardContinue, &btn_expertContinue};
+    for (const auto* b : all)
+        Show(*b, false);
     struct Row {
         GameSelectionType type;
         const engine::Ref<engine::GameObject>* continueButton;

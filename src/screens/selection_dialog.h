@@ -22,7 +22,8 @@ class SelectionDialog : public engine::Component, public Orchardline::Controller
     // New-game buttons, one per type.
     engine::Ref<engine::GameObject> btn_easyNew, btn_mediumNew, btn_hardNew, btn_expertNew;
     // Continue buttons, one per type.
-    engine::Ref<engine::GameObject> btn_easyContinue, btn_mediumContinue, btn_hardContinue, btn_expertContinue;
+    engine::Ref<engine::GameObject> btn_easyContinue, btn_mediumContinue, btn_hardContinue,
+        btn_expertContinue;
     // The sliding panel that holds the buttons.
     engine::Ref<engine::GameObject> mainContent;
     // The dialog is on its way out: a choice was made or a close was started.

@@ -1,0 +1,99 @@
+// The main menu and the dialogs of Parts 4.1 to 4.5 drawn in all 24 languages: no label overflows
+// its box, none shrinks to small print, and every glyph is in the label's font. With
+// $SUDOKU_UI_SHOTS set the screenshots are written there ("<screen>_<code>.png") to be looked at.
+#include <algorithm>
+#include <sstream>
+
+#include "dialog_test_support.h"
+#include "engine/localization/font_resolver.h"
+#include "screens/game_over_dialog.h"
+#include "screens/level_complete_dialog.h"
+#include "screens/selection_dialog.h"
+
+using namespace dialog_test;
+
+namespace {
+
+class DialogLook : public DialogTest {
+  protected:
+    engine::FontResolver fonts;
+
+    std::string CheckLabels(engine::GameObject* root, const std::string& code) {
+        std::ostringstream problems;
+        std::vector<engine::ui::Text*> labels;
+        root->GetComponentsInChildren<engine::ui::Text>(labels);
+        const float pixelsPerUnit = float(offscreen->Width()) / 1080.f;
+        for (engine::ui::Text* t : labels) {
+            if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+            const std::string where = t->gameObject().Path() + " '" + t->text + "'";
+            if (!t->Fits()) problems << "overflows: " << where << "\n";
+            const float wanted = std::min(t->fontSize, 40.f) * pixelsPerUnit;
+            if (t->LastPixelSize() < wanted * 0.62f)
+                problems << "shrunk to " << t->LastPixelSize() << " px: " << where << "\n";
+            const std::string lang = t->fontLanguage.empty() ? code : t->fontLanguage;
+            auto choice = fonts.Resolve(lang);
+            if (!choice) {
+                problems << "no font for " << lang << "\n";
+                continue;
+            }
+            if (!engine::FontResolver::MissingGlyphs(choice->regular, t->text).empty())
+                problems << "missing glyphs: " << where << "\n";
+        }
+        return problems.str();
+    }
+
+    void Shot(const std::string& screen, const std::string& code) {
+        offscreen->Render();
+        if (const char* dir = ShotDir()) {
+            fs::create_directories(dir);
+            offscreen->Screenshot(fs::path(dir) / (screen + "_" + code + ".png"));
+        }
+    }
+};
+
+TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
+    const int width = ShotDir() ? 1080 : 540;
+    StartDialogs(true, width, width * 16 / 9);
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    WriteSaveFile("Medium"); // one Continue button in the selection dialog
+    StartMenu();
+    auto& loc = engine::Localization::Instance();
+    for (const engine::LanguageInfo& language : loc.LanguageList()) {
+        loc.SetLanguage(language.name);
+        Wait(0.1);
+        Shot("MainMenu", language.code);
+        EXPECT_EQ(CheckLabels(menu, language.code), "") << "MainMenu in " << language.name;
+
+        for (const char* screen :
+             {"SelectionDialog", "PauseDialog", "GameOverDialog", "LevelCompleteDialog"}) {
+            if (std::string(screen) == "LevelCompleteDialog") {
+                PrefKeys::DifficultyTimer(GameSelectionType::Easy).Set(754);
+                PrefKeys::DifficultyTimerBest(GameSelectionType::Easy).Set(642);
+            }
+            engine::GameObject* window = Open(screen);
+            ASSERT_TRUE(window) << screen;
+            Wait(0.8);
+            Shot(screen, language.code);
+            EXPECT_EQ(CheckLabels(window, language.code), "") << screen << " in " << language.name;
+            if (std::string(screen) == "SelectionDialog") {
+                window->GetComponent<SelectionDialog>()->isCloseClick = true;
+            }
+            // Close without the result-dialog rule (there is no game screen under it here).
+            stack->PopScreeen();
+            engine::Destroy(window);
+            stack->ManageUIInput(false);
+            Frames(2);
+        }
+    }
+
+    // A new best time, with its confetti, to look at.
+    loc.SetLanguage("English");
+    PrefKeys::DifficultyTimer(GameSelectionType::Easy).Set(401);
+    engine::GameObject* best = Open("LevelCompleteDialog");
+    Wait(0.5);
+    Shot("LevelCompleteDialog_best", "en");
+    EXPECT_EQ(TextOf(best, "txtWords"), "Awesome");
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The level-complete dialog (spec Part 4.4): the best-time rule and headline, the times, the
+// review prompt scheduling, the completion event, and its buttons.
+#include "dialog_test_support.h"
+#include "screens/level_complete_dialog.h"
+
+using namespace dialog_test;
+
+namespace {
+
+class LevelCompleteDialogTest : public DialogTest {
+  protected:
+    SudokuGamePlay* game = nullptr;
+    engine::GameObject* dialog = nullptr;
+
+    void SetUp() override {
+        StartDialogs();
+        PrefKeys::PrivacyPolicy.Set(1);
+        PrefKeys::HelpDialogDisplayed.Set(1);
+        RegisterGameScreen();
+        engine->RegisterTemplate("GoogleReviewScreen",
+                                 [] { return Theme::MakeWindow("GoogleReviewScreen"); });
+    }
+    // A finished game of `type` that took `seconds`, and the dialog over it.
+    void Win(GameSelectionType type, int seconds) {
+        StartMenu();
+        stack->OnBackButtonPressed(true);
+        Wait(0.5);
+        game = OpenGame(type);
+        ASSERT_TRUE(game);
+        PrefKeys::DifficultyTimer(type).Set(seconds);
+        dialog = Open("LevelCompleteDialog");
+        Frames(1);
+    }
+    bool ConfettiShown() { return Active(dialog, "ComfetiParticles"); }
+};
+
+TEST_F(LevelCompleteDialogTest, AFasterTimeIsANewBest) {
+    PrefKeys::DifficultyTimerBest(GameSelectionType::Hard).Set(4000);
+    Win(GameSelectionType::Hard, 3725);
+    EXPECT_EQ(TextOf(dialog, "txtWords"), "Awesome");
+    EXPECT_EQ(TextOf(dialog, "txt_CurrentMode"), "Hard");
+    EXPECT_EQ(TextOf(dialog, "txt_Timer"), "01:02:05");
+    EXPECT_EQ(TextOf(dialog, "txt_BestTime"), "01:02:05");
+    EXPECT_EQ(PrefKeys::DifficultyTimerBest(GameSelectionType::Hard).Get(), 3725);
+    EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Hard).Get(), 0) << "the play time is reset";
+    EXPECT_TRUE(ConfettiShown());
+}
+
+TEST_F(LevelCompleteDialogTest, ASlowerTimeKeepsTheBest) {
+    PrefKeys::DifficultyTimerBest(GameSelectionType::Easy).Set(300);
+    Win(GameSelectionType::Easy, 300);
+    EXPECT_EQ(TextOf(dialog, "txtWords"), "Excellent");
+    EXPECT_EQ(TextOf(dialog, "txt_Timer"), "00:05:00");
+    EXPECT_EQ(TextOf(dialog, "txt_BestTime"), "00:05:00");
+    EXPECT_EQ(PrefKeys::DifficultyTimerBest(GameSelectionType::Easy).Get(), 300);
+    EXPECT_FALSE(ConfettiShown());
+}
+
+TEST_F(LevelCompleteDialogTest, ADailyGameWithoutANewBestSaysChallengeCompleted) {
+    PrefKeys::DifficultyTimerBest(GameSelectionType::Daily).Set(100);
+    Win(GameSelectionType::Daily, 900);
+    EXPECT_EQ(TextOf(dialog, "txtWords"), "Challenge Completed");
+    EXPECT_EQ(TextOf(dialog, "txt_CurrentMode"), "Daily Challenge");
+    EXPECT_TRUE(Active(dialog, "BtnPlayAgainClick")) << "a Daily game offers another Daily game";
+    EXPECT_FALSE(Active(dialog, "BtnNewGameClick"));
+}
+
+TEST_F(LevelCompleteDialogTest, TheFirstFinishedGameOfATypeIsItsBestHoweverLong) {
+    Win(GameSelectionType::Expert, 2000);
+    EXPECT_EQ(TextOf(dialog, "txtWords"), "Awesome");
+    EXPECT_EQ(TextOf(dialog, "txt_BestTime"), "00:33:20") << "not the made-up 00:16:41 of the default";
+    EXPECT_EQ(PrefKeys::DifficultyTimerBest(GameSelectionType::Expert).Get(), 2000);
+    EXPECT_TRUE(LevelCompleteDialog::IsNewBest(5000, false, 1001));
+    EXPECT_FALSE(LevelCompleteDialog::IsNewBest(1001, true, 1001));
+}
+
+TEST_F(LevelCompleteDialogTest, TheCompletionEventIsLogged) {
+    Win(GameSelectionType::Medium, 100);
+    EXPECT_EQ(Events().back(), "mode_medium_complete");
+}
+
+TEST_F(LevelCompleteDialogTest, TheReviewPromptOpensTwoSecondsLaterOnce) {
+    PrefKeys::TotalStartedGames(GameSelectionType::Easy).Set(1);
+    PrefKeys::TotalStartedGames(GameSelectionType::Daily).Set(1);
+    Win(GameSelectionType::Easy, 100);
+    EXPECT_EQ(PrefKeys::ReviewDone.Get(), 1) << "stored before the prompt opens";
+    EXPECT_FALSE(InputController::canInput());
+    Wait(1.9);
+    EXPECT_EQ(FrontName(), "LevelCompleteDialog");
+    Wait(0.15);
+    EXPECT_EQ(FrontName(), "GoogleReviewScreen");
+}
+
+TEST_F(LevelCompleteDialogTest, OneGameStartedInAllOpensNoPrompt) {
+    // The game screen of Win counts its new game: one in all.
+    Win(GameSelectionType::Easy, 100);
+    ASSERT_EQ(PrefKeys::TotalStartedGamesAllTypes(), 1);
+    Wait(2.5);
+    EXPECT_EQ(FrontName(), "LevelCompleteDialog");
+    EXPECT_EQ(PrefKeys::ReviewDone.Get(), 0);
+}
+
+TEST_F(LevelCompleteDialogTest, NewGameClosesDialogAndGameAndStartsAnotherOneSecondLater) {
+    Win(GameSelectionType::Hard, 100);
+    ASSERT_TRUE(Click(dialog, "BtnNewGameClick"));
+    EXPECT_TRUE(game->playAgain);
+    EXPECT_FALSE(UserProfile::Instance()->isDaily);
+    Wait(0.3);
+    Frames(1);
+    EXPECT_EQ(stack->PeekScreen(), nullptr);
+    Wait(1);
+    EXPECT_EQ(FrontName(), "SudokuGamePlay");
+    EXPECT_EQ(UserProfile::Instance()->currentGameSelectionType, GameSelectionType::Hard);
+}
+
+TEST_F(LevelCompleteDialogTest, MainMenuWaitsHalfASecondAndShowsTheMenu) {
+    Win(GameSelectionType::Easy, 100);
+    ASSERT_TRUE(Click(dialog, "BtnMainClick"));
+    Wait(0.3);
+    EXPECT_EQ(FrontName(), "LevelCompleteDialog");
+    Wait(0.2);
+    Frames(1);
+    EXPECT_EQ(FrontName(), "MainMenu");
+    EXPECT_FALSE(UserProfile::Instance()->isDaily);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The main menu (spec Part 4.1): the start flow with the privacy popup and the first-time help
+// popup, and the Play, Daily Challenge and settings buttons.
+#include "dialog_test_support.h"
+
+using namespace dialog_test;
+
+namespace {
+
+class MainMenuTest : public DialogTest {
+  protected:
+    void SetUp() override { StartDialogs(); }
+    MainMenu* Menu() { return menu->GetComponent<MainMenu>(); }
+};
+
+TEST_F(MainMenuTest, FreshInstallationAsksForConsentThenOffersHelpOnce) {
+    StartMenu();
+    EXPECT_FALSE(UserProfile::Instance()->isLaunch);
+    EXPECT_EQ(FrontName(), "PrivacyPolicyAsk") << "the privacy popup opens at once";
+    EXPECT_TRUE(stack->StackContains(menu)) << "the menu pushed itself";
+    Wait(2);
+    EXPECT_EQ(FrontName(), "PrivacyPolicyAsk") << "nothing else until the player accepts";
+    EXPECT_EQ(PrefKeys::HelpDialogDisplayed.Get(), 0);
+
+    engine::GameObject* privacy = stack->PeekScreen();
+    ASSERT_TRUE(Click(privacy, "BtnAcceptClick"));
+    Frames(1);
+    EXPECT_EQ(PrefKeys::PrivacyPolicy.Get(), 1);
+    EXPECT_EQ(PrefKeys::HelpDialogDisplayed.Get(), 0) << "the help popup waits 0.3 s after the acceptance";
+    Wait(0.3);
+    EXPECT_EQ(PrefKeys::HelpDialogDisplayed.Get(), 1);
+    EXPECT_EQ(FrontName(), "FirstTimeEnterHelpPopup");
+    EXPECT_TRUE(Active(menu, "DCPlayTxt"));
+    EXPECT_FALSE(Active(menu, "DCCountinuetxt"));
+}
+
+TEST_F(MainMenuTest, LaterStartsOpenNoPopupAndTheDailyLabelFollowsTheStatus) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    PrefKeys::GameStatusDaily.Set(1);
+    StartMenu();
+    Wait(1);
+    EXPECT_EQ(FrontName(), "MainMenu");
+    EXPECT_TRUE(Active(menu, "DCCountinuetxt"));
+    EXPECT_FALSE(Active(menu, "DCPlayTxt"));
+    EXPECT_EQ(TextOf(menu, "DCCountinuetxt"), "Continue");
+    EXPECT_FALSE(TextOf(menu, "txt_Month").empty()) << "the date labels of Part 4.7";
+}
+
+TEST_F(MainMenuTest, PlayOpensTheSelectionDialogAfterTheDelay) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    StartMenu();
+    UserProfile::Instance()->isDaily = true;
+    ASSERT_TRUE(Click(menu, "BtnPlayClick"));
+    EXPECT_FALSE(InputController::canInput()) << "input is blocked for 0.5 s";
+    EXPECT_FALSE(UserProfile::Instance()->isDaily);
+    EXPECT_EQ(FrontName(), "MainMenu");
+    ASSERT_TRUE(Click(menu, "BtnSettingClick")) << "a second tap while blocked";
+    Wait(0.3);
+    EXPECT_EQ(FrontName(), "SelectionDialog");
+    EXPECT_EQ(stack->GameWindowStack.size(), 2u) << "the refused tap opened nothing";
+}
+
+TEST_F(MainMenuTest, SettingsOpensTheSettingsDialog) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    StartMenu();
+    ASSERT_TRUE(Click(menu, "BtnSettingClick"));
+    Wait(0.3);
+    EXPECT_EQ(FrontName(), "SettingsDialog");
+}
+
+TEST_F(MainMenuTest, DailyWithoutAFileStartsANewDailyGame) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    RegisterGameScreen();
+    StartMenu();
+    ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
+    UserProfile* profile = UserProfile::Instance();
+    EXPECT_TRUE(profile->isDaily);
+    EXPECT_EQ(profile->currentGameSelectionType, GameSelectionType::Daily);
+    EXPECT_EQ(profile->currentGamePlayType, GamePlayType::NewGame);
+    Wait(0.3);
+    EXPECT_EQ(FrontName(), "SudokuGamePlay") << "straight into the game, not the selection dialog";
+}
+
+TEST_F(MainMenuTest, DailyWithAFileInProgressContinuesIt) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    PrefKeys::GameStatusDaily.Set(1);
+    PrefKeys::DifficultyTimer(GameSelectionType::Daily).Set(77);
+    WriteSaveFile("Daily");
+    StartMenu();
+    ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
+    EXPECT_EQ(UserProfile::Instance()->currentGamePlayType, GamePlayType::Continue);
+    EXPECT_TRUE(SaveFileExists("Daily"));
+    EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Daily).Get(), 77);
+}
+
+TEST_F(MainMenuTest, DailyWithAStaleFileDeletesItAndStartsAfresh) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    PrefKeys::DifficultyTimer(GameSelectionType::Daily).Set(77);
+    WriteSaveFile("Daily");
+    StartMenu();
+    ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
+    EXPECT_EQ(UserProfile::Instance()->currentGamePlayType, GamePlayType::NewGame);
+    EXPECT_FALSE(SaveFileExists("Daily"));
+    EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Daily).Get(), 0);
+}
+
+TEST_F(MainMenuTest, ShownAgainTheDailyLabelReadsTheStatusAfresh) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    StartMenu();
+    Frames(2);
+    EXPECT_TRUE(Active(menu, "DCPlayTxt"));
+    menu->SetActive(false); // a game was played meanwhile and left unfinished
+    PrefKeys::GameStatusDaily.Set(1);
+    menu->SetActive(true);
+    EXPECT_TRUE(Active(menu, "DCCountinuetxt"));
+    EXPECT_FALSE(Active(menu, "DCPlayTxt"));
+}
+
+} // namespace
