@@ -127,7 +127,7 @@ engine::GameObject* MakeButton(engine::GameObject& parent, const std::string& na
     const bool narrow = size.x < kNarrowButtonWidth;
     labelObject->rect().sizeDelta = {-2 * ButtonLabelInset(size.x), -24};
     auto* label = labelObject->AddComponent<engine::ui::Text>();
-    label->fontSize = std::min(narrow ? kFontButton - 4 : kFontButton, size.y * 0.36f);
+    label->fontSize = std::min(narrow ? kFontButton - 6 : kFontButton, size.y * 0.36f);
     label->minFontSize = kFontMin;
     label->bold = colors.bold;
     label->color = colors.label;
