@@ -1,0 +1,37 @@
+#include "screens/google_review_screen.h"
+
+#include "controllers/button_action.h"
+#include "controllers/stack_manager.h"
+#include "profile/user_profile.h"
+
+namespace {
+
+ButtonActionOptions TapOnPressed(engine::Component* invoker, const char* action) {
+    ButtonActionOptions o;
+    o.invoker = invoker;
+    o.actionName = action;
+    o.feedback = ButtonFeedback::TapOnButton;
+    return o;
+}
+
+void CloseScreen() {
+    if (auto* stack = Orchardline::Controllers::StackManager::Instance()) stack->OnBackButtonPressed(true);
+}
+
+} // namespace
+
+void ReviewManagerController::OnNoButtonPressed(engine::GameObject* pressed) {
+    ButtonAction::Perform(*this, "OnNoButton", [this] { OnNoButton(); }, TapOnPressed(this, "OnNoButton"), pressed);
+}
+
+void ReviewManagerController::OnLikeButtonClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(*this, "OnLikeButton", [this] { OnLikeButton(); }, TapOnPressed(this, "OnLikeButton"),
+                          pressed);
+}
+
+void ReviewManagerController::OnNoButton() { CloseScreen(); }
+
+void ReviewManagerController::OnLikeButton() {
+    if (UserProfile* profile = UserProfile::Instance()) profile->StartRequestReviewFlow();
+    CloseScreen();
+}

@@ -1,0 +1,50 @@
+#include "services/update_game.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "profile/launch_session_counter.h"
+#include "profile/pref_keys.h"
+
+using platform::UpdateErrorCode;
+
+void UpdateGame::Start() {
+    if (IsDuplicate()) return; // removing itself at the end of this frame
+    // Installations from before the schedule existed may hold a stale refusal: clear it once.
+    if (PrefKeys::GameUpdatePatch.Get() == 0) {
+        PrefKeys::GameUpdatePatch.Set(1);
+        PrefKeys::UpdateGame.Set(0);
+    }
+    StartCoroutine(kCheckRoutine, CheckForUpdate());
+}
+
+engine::Routine UpdateGame::CheckForUpdate() {
+    auto request = appUpdateManager.GetAppUpdateInfo();
+    engine::WaitUntil answered = platform::UntilCompleted(request); // named: see platform/task.h
+    co_await answered;
+    const platform::UpdateInfoResult result = request.IsFaulted() ? platform::UpdateInfoResult{UpdateErrorCode::ErrorUnknown, {}}
+                                                                  : request.Result();
+    if (result.error == UpdateErrorCode::ErrorUnknown) engine::LogInfo("there is some errors");
+    if (!result.IsSuccessful()) {
+        PrefKeys::UpdateGame.Set(0);
+        engine::LogInfo("there is no update for now");
+        co_return;
+    }
+    const platform::UpdateOptions options = platform::UpdateOptions::ImmediateUpdateOptions();
+    if (result.info.availability != platform::UpdateAvailability::Available || !result.info.IsUpdateTypeAllowed(options)) {
+        PrefKeys::UpdateGame.Set(0);
+        co_return;
+    }
+    const int offerAt = PrefKeys::UpdateGame.Get();
+    if (offerAt != 0 && offerAt != LaunchSessionCounter::CurrentSessionCount()) co_return;
+    StartCoroutine(kUpdateRoutine, StartImmediateUpdate(result.info, options));
+}
+
+engine::Routine UpdateGame::StartImmediateUpdate(platform::UpdateInfo info, platform::UpdateOptions options) {
+    auto flow = appUpdateManager.StartUpdate(info, options);
+    engine::WaitUntil done = platform::UntilCompleted(flow);
+    co_await done;
+    // Whatever the outcome: the app keeps running on this version, so the offer waits.
+    PrefKeys::UpdateGame.Set(LaunchSessionCounter::CurrentSessionCount() + kSessionsBetweenOffers);
+    engine::LogInfo("<><> StartImmediateUpdate : UpdateGame " + std::to_string(PrefKeys::UpdateGame.Get()));
+}
