@@ -1,0 +1,132 @@
+#include "ads/ads_wiring.h"
+
+#include "ads/banner_ad_listener.h"
+#include "ads/google_mobile_ads_consent_controller.h"
+#include "ads/google_mobile_ads_controller.h"
+#include "ads/interstital_ad_listener.h"
+#include "ads/rewarded_ad_listener.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/application.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "platform/ad_overlay.h"
+#include "screens/ad_seam.h"
+#include "screens/screen_ad_services.h"
+
+namespace {
+
+GoogleMobileAdsController* Ads() {
+    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
+}
+
+InterstitalAdListener* Interstitials() {
+    return InterstitalAdListener::HasInstance() ? InterstitalAdListener::Instance() : nullptr;
+}
+
+bool Reachable() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+// The strip behind the banner: as wide as the screen, as high as the banner.
+class BannerBackground : public engine::Component {
+  public:
+    void OnLayout() override {
+        engine::RectTransform& rt = gameObject().rect();
+        rt.sizeDelta = {rt.sizeDelta.x, BannerHeightInCanvasUnits()};
+    }
+};
+
+} // namespace
+
+float BannerHeightInCanvasUnits() {
+    const engine::Rect safe = engine::Screen::safeArea();
+    const float width = safe.w > 0 ? safe.w : float(engine::Screen::width());
+    const int widthDp = int(width / platform::AdOverlay::DeviceScale());
+    const platform::AdSize size = platform::AdSize::AnchoredAdaptive(widthDp);
+    return float(size.height) * platform::AdOverlay::DeviceScale() / platform::AdOverlay::CanvasScale();
+}
+
+void BuildAdvertising(engine::GameObject& managers) {
+    auto* ads = managers.AddComponent<GoogleMobileAdsController>();
+    auto* consent = managers.AddComponent<GoogleMobileAdsConsentController>();
+    ads->_consentController = consent->SelfRef<GoogleMobileAdsConsentController>();
+    auto* banner = managers.AddComponent<BannerAdListener>();
+    managers.AddComponent<InterstitalAdListener>();
+    managers.AddComponent<RewardedAdListener>();
+
+    engine::GameObject* canvas = managers.CreateChild("BannerCanvas");
+    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = platform::AdOverlay::kSortingOrder - 1;
+    auto* scaler = canvas->AddComponent<engine::ui::CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.5f;
+    engine::GameObject* bg = canvas->CreateChild("BannerBG");
+    bg->rect().anchorMin = {0, 0};
+    bg->rect().anchorMax = {1, 0};
+    bg->rect().pivot = {0.5f, 0};
+    bg->rect().sizeDelta = {0, BannerHeightInCanvasUnits()};
+    auto* image = bg->AddComponent<engine::ui::Image>();
+    image->color = {236, 239, 243, 255};
+    image->borderWidth = 2;
+    image->borderColor = {206, 212, 218, 255};
+    image->raycastTarget = false;
+    bg->AddComponent<BannerBackground>();
+    bg->SetActive(false);
+    banner->BannerBG = bg->SelfRef();
+}
+
+void PlugAdsIntoScreens() {
+    AdSeam& seam = AdSeam::Current();
+    seam.isInternetAvailable = [] {
+        GoogleMobileAdsController* ads = Ads();
+        return ads ? ads->isInternetAvailable() : Reachable();
+    };
+    seam.isRewardedAdAvailable = [] {
+        GoogleMobileAdsController* ads = Ads();
+        return ads && ads->isRewardedAdAvailable();
+    };
+    seam.showRewardedAd = [](AdPlacement placement) {
+        if (GoogleMobileAdsController* ads = Ads()) ads->ShowRewardedAd(placement);
+    };
+    seam.showInterstitialAd = [] {
+        GoogleMobileAdsController* ads = Ads();
+        return ads && ads->ShowInterstitialAd();
+    };
+
+    ScreenAdServices& screens = ScreenAdServices::Current();
+    screens.initAdmob = [] {
+        if (GoogleMobileAdsController* ads = Ads()) ads->InitAdmob();
+    };
+    screens.openPrivacyOptions = [] {
+        if (GoogleMobileAdsController* ads = Ads()) ads->OpenPrivacyOptions();
+    };
+    screens.privacyButtonFlag = [] {
+        GoogleMobileAdsController* ads = Ads();
+        return ads && ads->PrivacyButtonFlag;
+    };
+    screens.bannerHeight = [] { return BannerHeightInCanvasUnits(); };
+
+    static engine::Subscriptions forwards;
+    forwards.Clear();
+    forwards += RewardedAdListener::OnVideoLoaded.Subscribe([] { AdSeam::OnVideoLoaded.Raise(); });
+    forwards += RewardedAdListener::OnAdVideoCompleted.Subscribe(
+        [](AdPlacement placement) { AdSeam::OnAdVideoCompleted.Raise(placement); });
+    forwards += RewardedAdListener::OnAdVideoFailed.Subscribe(
+        [](AdPlacement placement) { AdSeam::OnAdVideoFailed.Raise(placement); });
+}
+
+void PlugAdsIntoGameScreen(GameScreenServices& services) {
+    services.interstitialAvailable = [] {
+        InterstitalAdListener* l = Interstitials();
+        return l && l->IsAdAvailable();
+    };
+    services.interstitialShowing = [] {
+        InterstitalAdListener* l = Interstitials();
+        return l && l->AdShowing;
+    };
+    services.showInterstitialAd = [] {
+        GoogleMobileAdsController* ads = Ads();
+        return ads && ads->ShowInterstitialAd();
+    };
+}

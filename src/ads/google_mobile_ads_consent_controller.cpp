@@ -1,0 +1,70 @@
+#include "ads/google_mobile_ads_consent_controller.h"
+
+#include "ads/google_mobile_ads_controller.h"
+#include "engine/core/log.h"
+
+namespace {
+
+platform::ConsentService& Service() { return platform::ConsentService::DefaultInstance(); }
+
+GoogleMobileAdsController* Ads() {
+    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
+}
+
+std::optional<std::string> MessageOf(const std::optional<platform::FormError>& error) {
+    if (!error) return std::nullopt;
+    return error->message;
+}
+
+} // namespace
+
+void GoogleMobileAdsConsentController::Start() {
+    if (GoogleMobileAdsController* ads = Ads()) ads->PrivacyButtonFlag = false;
+    request = platform::ConsentRequestParameters{};
+    request.tagForUnderAgeOfConsent = false;
+    engine::Ref<GoogleMobileAdsConsentController> self = SelfRef<GoogleMobileAdsConsentController>();
+    Service().Update(request, [self](std::optional<platform::FormError> error) {
+        GoogleMobileAdsConsentController* c = self.Get();
+        if (!c) return;
+        c->UpdatePrivacyButton();
+        if (error) {
+            c->mConsentError = true;
+            engine::LogWarning("Consent information update failed: " + error->message);
+        }
+    });
+}
+
+bool GoogleMobileAdsConsentController::CanRequestAds() const { return Service().CanRequestAds(); }
+
+void GoogleMobileAdsConsentController::GatherConsent(Completion onComplete) {
+    engine::LogInfo("Gathering consent.");
+    if (CanRequestAds()) {
+        if (onComplete) onComplete(std::nullopt);
+        return;
+    }
+    engine::Ref<GoogleMobileAdsConsentController> self = SelfRef<GoogleMobileAdsConsentController>();
+    Service().LoadAndShowConsentFormIfRequired([self, onComplete](std::optional<platform::FormError> error) {
+        if (GoogleMobileAdsConsentController* c = self.Get()) c->UpdatePrivacyButton();
+        if (onComplete) onComplete(MessageOf(error));
+    });
+}
+
+void GoogleMobileAdsConsentController::ShowPrivacyOptionsForm(Completion onComplete) {
+    engine::LogInfo("Showing privacy options form.");
+    engine::Ref<GoogleMobileAdsConsentController> self = SelfRef<GoogleMobileAdsConsentController>();
+    Service().ShowPrivacyOptionsForm([self, onComplete](std::optional<platform::FormError> error) {
+        if (GoogleMobileAdsConsentController* c = self.Get()) c->UpdatePrivacyButton();
+        if (onComplete) onComplete(MessageOf(error));
+    });
+}
+
+void GoogleMobileAdsConsentController::ResetConsentInformation() {
+    Service().Reset();
+    UpdatePrivacyButton();
+}
+
+void GoogleMobileAdsConsentController::UpdatePrivacyButton() {
+    if (GoogleMobileAdsController* ads = Ads())
+        ads->PrivacyButtonFlag =
+            Service().PrivacyOptionsRequirement() == platform::PrivacyOptionsRequirementStatus::Required;
+}

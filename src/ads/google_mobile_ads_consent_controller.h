@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "platform/consent_service.h"
+
+// The ad controller's consent companion: asks the consent service (platform::ConsentService::
+// DefaultInstance()) for the consent information when it starts, gathers consent through the
+// consent form when one is required, shows the privacy-options form, and keeps the ad
+// controller's PrivacyButtonFlag in step with the service.
+class GoogleMobileAdsConsentController : public engine::Component {
+  public:
+    // Handed an error text, or nothing when all went well.
+    using Completion = std::function<void(std::optional<std::string> error)>;
+
+    // The consent request: the player is not under the age of consent.
+    platform::ConsentRequestParameters request;
+    // The consent-information update reported an error.
+    bool mConsentError = false;
+
+    // The consent service's answer to whether ads may be requested now.
+    bool CanRequestAds() const;
+    // Shows the consent form if one is required; onComplete at once when ads may already be
+    // requested.
+    void GatherConsent(Completion onComplete);
+    void ShowPrivacyOptionsForm(Completion onComplete);
+    // Clears the stored consent and refreshes the privacy flag.
+    void ResetConsentInformation();
+    // PrivacyButtonFlag = the service says privacy options are required.
+    void UpdatePrivacyButton();
+
+    void Start() override;
+};

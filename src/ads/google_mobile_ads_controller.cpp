@@ -1,0 +1,415 @@
+#include "ads/google_mobile_ads_controller.h"
+
+#include "ads/google_mobile_ads_consent_controller.h"
+#include "ads/interstital_ad_listener.h"
+#include "ads/rewarded_ad_listener.h"
+#include "controllers/stack_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/storage/player_prefs.h"
+#include "platform/ad_overlay.h"
+#include "screens/consent_error.h"
+
+namespace {
+
+using platform::AdFormat;
+
+platform::AdNetworkService& Network() { return platform::AdNetworkService::DefaultInstance(); }
+
+InterstitalAdListener* InterListener() {
+    return InterstitalAdListener::HasInstance() ? InterstitalAdListener::Instance() : nullptr;
+}
+
+RewardedAdListener* VideoListener() {
+    return RewardedAdListener::HasInstance() ? RewardedAdListener::Instance() : nullptr;
+}
+
+} // namespace
+
+// ---- start-up ----
+
+void GoogleMobileAdsController::Start() {
+    if (engine::PlayerPrefs::GetInt(_GdprPrefName, 0) == 1) Invoke("InitAdmob", kInitDelay, [this] { InitAdmob(); });
+}
+
+GoogleMobileAdsConsentController* GoogleMobileAdsController::Consent() {
+    if (GoogleMobileAdsConsentController* c = _consentController.Get()) return c;
+    GoogleMobileAdsConsentController* found = gameObject().GetComponent<GoogleMobileAdsConsentController>();
+    if (!found)
+        if (engine::Engine* e = engine::Engine::Current())
+            found = e->World().GetComponentInChildren<GoogleMobileAdsConsentController>(true);
+    if (found) _consentController = found->SelfRef<GoogleMobileAdsConsentController>();
+    return found;
+}
+
+void GoogleMobileAdsController::InitAdmob() {
+    if (!isInternetAvailable()) return;
+    // Our ad network always answers on the main thread, during a frame: nothing to ask for.
+    OnAdMobInitializeStart.Raise();
+    GoogleMobileAdsConsentController* consent = Consent();
+    if (!consent) {
+        engine::LogError("ADS : no consent controller in the scene; ads stay off");
+        return;
+    }
+    if (consent->CanRequestAds()) InitializeGoogleMobileAds();
+    if (consent->mConsentError) {
+        InitializeGoogleMobileAds();
+        return;
+    }
+    InitializeGoogleMobileAdsConsent();
+}
+
+void GoogleMobileAdsController::InitializeGoogleMobileAdsConsent() {
+    GoogleMobileAdsConsentController* consent = Consent();
+    if (!consent) return;
+    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+    consent->GatherConsent([self](std::optional<std::string> error) {
+        GoogleMobileAdsController* c = self.Get();
+        if (!c) return;
+        if (error) {
+            engine::LogWarning("Failed to gather consent with error: " + *error);
+            c->InitializeGoogleMobileAds();
+        } else {
+            engine::LogInfo(std::string("Consent status: ") +
+                            platform::ToString(platform::ConsentService::DefaultInstance().Status()));
+        }
+        if (GoogleMobileAdsConsentController* consent = c->Consent(); consent && consent->CanRequestAds())
+            c->InitializeGoogleMobileAds();
+    });
+}
+
+void GoogleMobileAdsController::InitializeGoogleMobileAds() {
+    if (_isInitialized.has_value()) return;
+    _isInitialized = false;
+    engine::LogInfo("ADS : Initializing the ad SDK.");
+    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+    Network().Initialize([self](const platform::InitializationStatus* status) {
+        GoogleMobileAdsController* c = self.Get();
+        if (!c) {
+            _isInitialized.reset();
+            return;
+        }
+        std::optional<platform::InitializationStatus> copy;
+        if (status) copy = *status;
+        c->Post([self, copy] {
+            if (auto* c = self.Get()) c->OnInitializationComplete(copy ? &*copy : nullptr);
+            else _isInitialized.reset();
+        });
+    });
+}
+
+void GoogleMobileAdsController::OnInitializationComplete(const platform::InitializationStatus* status) {
+    if (!status) {
+        engine::LogWarning("ADS : Ad SDK initialization failed.");
+        _isInitialized.reset();
+        return;
+    }
+    for (const auto& [name, adapter] : status->adapters)
+        engine::LogInfo("ADS : <><><> :  Adapter " + name + " is " + (adapter.ready ? "Ready" : "NotReady"));
+    engine::LogInfo("ADS : Ad SDK initialization complete.");
+    _isInitialized = true;
+    IsInitialized = true;
+    OnAdMobInitializeEnd.Raise();
+    LoadAds();
+}
+
+void GoogleMobileAdsController::LoadAds() {
+    RequestBannerAd();
+    Post([] {
+        if (InterstitalAdListener* l = InterListener()) l->CheckAndLoadInterstitalAds();
+    });
+    Invoke("RequestAndLoadRewardedAd", kRewardedLoadDelay, [this] { RequestAndLoadRewardedAd(); });
+    // A second LoadAds (after a network return) restarts the ticks rather than doubling them.
+    StopCoroutine("TimerForAdExpireCheck");
+    StartCoroutine("TimerForAdExpireCheck", TimerForAdExpireCheck());
+}
+
+// ---- requests ----
+
+std::string GoogleMobileAdsController::UnitFor(AdFormat format) const {
+    switch (format) {
+    case AdFormat::Banner:
+        return AdSettings::RequestUnit(format, _Banner_Android_AllPrice);
+    case AdFormat::Interstitial:
+        return AdSettings::RequestUnit(format, _Interstitial_Android_AllPrice);
+    case AdFormat::Rewarded:
+        return AdSettings::RequestUnit(format, _Rewarded_Android_AllPrice);
+    case AdFormat::AppOpen:
+        break;
+    }
+    return AdSettings::RequestUnit(format, AdSettings::kAppOpenUnitId);
+}
+
+void GoogleMobileAdsController::ApplyBlockerTest(const platform::AdError& error) {
+    if (error.message.find(kBlockerMark) == std::string::npos) return;
+    if (!AdsBlockerDetected) engine::LogWarning("ADS : ads are blocked on this device; no more requests");
+    AdsBlockerDetected = true;
+}
+
+void GoogleMobileAdsController::RequestBannerAd() {
+    if (!isInternetAvailable() || !IsInitialized || AdsBlockerDetected) return;
+    if (bannerView) bannerView->Destroy();
+    const engine::Rect safe = engine::Screen::safeArea();
+    const float width = safe.w > 0 ? safe.w : float(engine::Screen::width());
+    const int widthDp = int(width / platform::AdOverlay::DeviceScale());
+    bannerView = Network().CreateBannerView(UnitFor(AdFormat::Banner), platform::AdSize::AnchoredAdaptive(widthDp),
+                                            platform::AdPosition::Bottom);
+    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+    (void)bannerView->OnBannerAdLoaded.Add([self] {
+        if (auto* c = self.Get()) c->PostEvent(OnAdLoadedEvent, AdType::BannerAd);
+    });
+    (void)bannerView->OnBannerAdLoadFailed.Add([self](platform::AdError error) {
+        auto* c = self.Get();
+        if (!c) return;
+        c->Post([self, error] {
+            if (auto* c = self.Get()) {
+                c->ApplyBlockerTest(error);
+                OnAdFailedToLoadEvent.Raise(AdType::BannerAd);
+            }
+        });
+    });
+    (void)bannerView->OnAdFullScreenContentOpened.Add([self] {
+        if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::BannerAd);
+    });
+    (void)bannerView->OnAdFullScreenContentClosed.Add([self] {
+        if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::BannerAd);
+    });
+    OnAdRequested.Raise(AdType::BannerAd);
+    bannerView->LoadAd(platform::AdRequest{});
+}
+
+void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
+    if (!isInternetAvailable() || !IsInitialized || AdsBlockerDetected) return;
+    if (interstitialAd && interstitialAd->CanShowAd()) return;
+    DestroyInterstitialAd();
+    OnAdRequested.Raise(AdType::InterstitialAd);
+    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+    Network().LoadInterstitialAd(
+        UnitFor(AdFormat::Interstitial), platform::AdRequest{},
+        [self](std::shared_ptr<platform::InterstitialAd> ad, std::optional<platform::AdError> error) {
+            GoogleMobileAdsController* c = self.Get();
+            if (!c) return;
+            if (error) {
+                engine::LogInfo("Interstitial ad failed to load with error: " + error->message);
+                c->Post([self, e = *error] {
+                    if (auto* c = self.Get()) {
+                        c->ApplyBlockerTest(e);
+                        OnAdFailedToLoadEvent.Raise(AdType::InterstitialAd);
+                    }
+                });
+                return;
+            }
+            if (!ad) {
+                c->PostEvent(OnAdFailedToLoadEvent, AdType::InterstitialAd);
+                return;
+            }
+            if (c->interstitialAd && c->interstitialAd != ad) c->interstitialAd->Destroy();
+            c->interstitialAd = ad;
+            c->InterRefreshCountDown_Local = c->InterRefreshCountDown;
+            c->PostEvent(OnAdLoadedEvent, AdType::InterstitialAd);
+            (void)ad->OnAdFullScreenContentOpened.Add([self] {
+                if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::InterstitialAd);
+            });
+            (void)ad->OnAdFullScreenContentClosed.Add([self] {
+                if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::InterstitialAd);
+            });
+            (void)ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
+                if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, AdType::InterstitialAd);
+            });
+        });
+}
+
+void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
+    if (VideoRequested || AdsBlockerDetected || !isInternetAvailable() || !IsInitialized) return;
+    OnAdRequested.Raise(AdType::RewardedAd);
+    VideoRequested = true;
+    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+    Network().LoadRewardedAd(
+        UnitFor(AdFormat::Rewarded), platform::AdRequest{},
+        [self](std::shared_ptr<platform::RewardedAd> ad, std::optional<platform::AdError> error) {
+            GoogleMobileAdsController* c = self.Get();
+            if (!c) return;
+            c->VideoRequested = false;
+            if (error) {
+                engine::LogInfo("Rewarded ad failed to load with error: " + error->message);
+                c->Post([self, e = *error] {
+                    if (auto* c = self.Get()) {
+                        c->ApplyBlockerTest(e);
+                        OnAdFailedToLoadEvent.Raise(AdType::RewardedAd);
+                    }
+                });
+                return;
+            }
+            if (!ad) {
+                c->PostEvent(OnAdFailedToLoadEvent, AdType::RewardedAd);
+                return;
+            }
+            if (c->rewardedAd && c->rewardedAd != ad) c->rewardedAd->Destroy();
+            c->rewardedAd = ad;
+            c->VideoRefreshCountDown_Local = c->VideoRefreshCountDown;
+            c->PostEvent(OnAdLoadedEvent, AdType::RewardedAd);
+            (void)ad->OnAdFullScreenContentOpened.Add([self] {
+                if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::RewardedAd);
+            });
+            (void)ad->OnAdFullScreenContentClosed.Add([self] {
+                if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::RewardedAd);
+            });
+            (void)ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
+                if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, AdType::RewardedAd);
+            });
+        });
+}
+
+// ---- showing ----
+
+bool GoogleMobileAdsController::ShowInterstitialAd() {
+    if (!interstitialAd || !interstitialAd->CanShowAd()) return false;
+    InterRefreshCountDown_Local = 0;
+    if (InterstitalAdListener* l = InterListener()) l->OnShowInterstitalAds();
+    interstitialAd->Show();
+    return true;
+}
+
+void GoogleMobileAdsController::ShowRewardedAd(AdPlacement mPlacement) {
+    RewardedAdListener* listener = VideoListener();
+    if (listener) listener->currentAd = mPlacement;
+    if (!isInternetAvailable() || !rewardedAd || !rewardedAd->CanShowAd()) return;
+    if (listener) {
+        listener->OnRewardedAdShow();
+        listener->iswatchedAdSuccesfully = false;
+    }
+    rewardedAd->Show([](const platform::Reward& reward) {
+        engine::LogInfo("ADS : rewarded with " + std::to_string(reward.amount) + " " + reward.type);
+        if (RewardedAdListener* l = VideoListener()) l->iswatchedAdSuccesfully = true;
+    });
+}
+
+bool GoogleMobileAdsController::isRewardedAdAvailable() const {
+    return isInternetAvailable() && rewardedAd && rewardedAd->CanShowAd();
+}
+
+bool GoogleMobileAdsController::isInterstitalLoaded() const {
+    return interstitialAd && interstitialAd->CanShowAd();
+}
+
+bool GoogleMobileAdsController::isInternetAvailable() const {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+void GoogleMobileAdsController::ChangeStatusOfBannerAd(bool status) {
+    if (!bannerView) return;
+    if (status) bannerView->Show();
+    else bannerView->Hide();
+}
+
+void GoogleMobileAdsController::DestroyBannerAd() {
+    if (bannerView) bannerView->Destroy();
+    bannerView.reset();
+}
+
+void GoogleMobileAdsController::DestroyInterstitialAd() {
+    if (interstitialAd) interstitialAd->Destroy();
+    interstitialAd.reset();
+}
+
+// ---- privacy options ----
+
+void GoogleMobileAdsController::OpenPrivacyOptions() {
+    GoogleMobileAdsConsentController* consent = Consent();
+    if (!consent) return;
+    consent->ShowPrivacyOptionsForm([](std::optional<std::string> error) {
+        if (!error) {
+            engine::LogInfo("Privacy form opened successfully.");
+            return;
+        }
+        engine::LogWarning("Failed to show consent privacy form with error: " + *error);
+        using Orchardline::Controllers::StackManager;
+        if (!StackManager::HasInstance()) return;
+        engine::GameObject* popup = StackManager::Instance()->SpawnUIScreen("ConsentError", false, true);
+        if (ConsentError* notice = popup ? popup->GetComponent<ConsentError>() : nullptr) notice->mError = *error;
+    });
+}
+
+// ---- expiry ----
+
+engine::Routine GoogleMobileAdsController::TimerForAdExpireCheck() {
+    while (!AdsBlockerDetected) {
+        if (InterRefreshCountDown_Local > 0 && --InterRefreshCountDown_Local == 0) RefreshOnInterstitialExpire();
+        if (VideoRefreshCountDown_Local > 0 && --VideoRefreshCountDown_Local == 0) RefreshVideoOnExpire();
+        co_await engine::WaitForSeconds{kExpireTickSeconds};
+    }
+}
+
+void GoogleMobileAdsController::RefreshOnInterstitialExpire() {
+    engine::LogInfo("ADS : the interstitial expired; loading a new one");
+    DestroyInterstitialAd();
+    RequestAndLoadInterstitialAd();
+}
+
+void GoogleMobileAdsController::RefreshVideoOnExpire() {
+    engine::LogInfo("ADS : the rewarded ad expired; loading a new one");
+    if (rewardedAd) rewardedAd->Destroy();
+    rewardedAd.reset();
+    RequestAndLoadRewardedAd();
+}
+
+// ---- background and network return ----
+
+void GoogleMobileAdsController::OnApplicationFocus(bool focus) {
+    if (!focus && !isPauseCalled) {
+        isPauseCalled = true;
+        CallFromPause(true);
+    } else if (focus && isPauseCalled) {
+        isPauseCalled = false;
+        CallFromPause(false);
+    }
+}
+
+void GoogleMobileAdsController::OnApplicationPause(bool paused) { OnApplicationFocus(!paused); }
+
+void GoogleMobileAdsController::CallFromPause(bool paused) {
+    if (engine::PlayerPrefs::GetInt(_GdprPrefName, 0) != 1) return;
+    OnAppPauseResumeHandle(paused);
+}
+
+void GoogleMobileAdsController::OnAppPauseResumeHandle(bool paused) {
+    mIsPaused = paused;
+    StopCoroutine("InternetConnectionCheck");
+    StartCoroutine("InternetConnectionCheck", InternetConnectionCheck());
+}
+
+engine::Routine GoogleMobileAdsController::InternetConnectionCheck() {
+    if (mIsPaused && !isInternetAvailable()) {
+        isInternetFlag = true;
+        co_return;
+    }
+    co_await engine::WaitForSeconds{kNetworkReturnDelay};
+    if (!mIsPaused && isInternetAvailable() && isInternetFlag) {
+        isInternetFlag = false;
+        if (IsInitialized) LoadAds();
+        else InitAdmob();
+    }
+}
+
+// ---- notifications ----
+
+void GoogleMobileAdsController::Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
+void GoogleMobileAdsController::PostEvent(engine::Event<AdType>& event, AdType type) {
+    Post([&event, type] { event.Raise(type); });
+}
+
+void GoogleMobileAdsController::Update() {
+    if (posted_.empty()) return;
+    // Only what was queued before this update; what these queue runs at the next one.
+    auto now = std::move(posted_);
+    posted_.clear();
+    for (auto& fn : now)
+        fn();
+}
+
+void GoogleMobileAdsController::OnDestroy() {
+    posted_.clear();
+    if (bannerView) bannerView->Destroy();
+}

@@ -1,0 +1,127 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/ad_settings.h"
+#include "controllers/singleton.h"
+#include "engine/core/event.h"
+#include "engine/core/routine.h"
+#include "game/game_types.h"
+#include "platform/ad_network_service.h"
+
+class GoogleMobileAdsConsentController;
+
+// The one component that talks to the ad network (platform::AdNetworkService::DefaultInstance()):
+// once the privacy policy is accepted it gathers consent through its companion, starts the
+// network, keeps one banner, one interstitial and one rewarded ad loaded, replaces loaded
+// full-screen ads after their lifetime, restarts loading when the network comes back after a trip
+// to the background, and shows the full-screen formats on request. It decides nothing about when
+// an ad is worth showing: the three ad listeners react to its notifications.
+//
+// Every notification raised from a network callback is queued and raised at the next frame's
+// update, so a reward that arrives before its close has set its flag before the close is handled.
+class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<GoogleMobileAdsController> {
+  public:
+    // ---- settings and state, in field order ----
+    std::string _GdprPrefName = AdSettings::kGdprPrefName;
+    engine::Ref<GoogleMobileAdsConsentController> _consentController;
+    // The player must be offered a way back to the privacy choices (written by the consent
+    // controller, read by the settings dialog).
+    bool PrivacyButtonFlag = false;
+    std::shared_ptr<platform::BannerView> bannerView;
+    std::shared_ptr<platform::InterstitialAd> interstitialAd;
+    std::shared_ptr<platform::RewardedAd> rewardedAd;
+    std::string _Banner_Android_AllPrice = AdSettings::kBannerUnitId;
+    std::string _Interstitial_Android_AllPrice = AdSettings::kInterstitialUnitId;
+    std::string _Rewarded_Android_AllPrice = AdSettings::kRewardedUnitId;
+
+    static inline engine::Event<AdType> OnAdRequested;
+    static inline engine::Event<> OnAdMobInitializeStart;
+    static inline engine::Event<> OnAdMobInitializeEnd;
+    static inline engine::Event<AdType> OnAdLoadedEvent;
+    static inline engine::Event<AdType> OnAdFailedToLoadEvent;
+    static inline engine::Event<AdType> OnAdOpeningEvent;
+    static inline engine::Event<AdType> OnAdFailedToShowEvent;
+    static inline engine::Event<AdType> OnAdClosedEvent;
+
+    // Set for good once a load error shows that ads are blocked on the device.
+    bool AdsBlockerDetected = false;
+    // A rewarded load is in flight.
+    bool VideoRequested = false;
+    bool IsInitialized = false;
+    // Lifetime in minutes of a freshly loaded interstitial / rewarded ad.
+    int InterRefreshCountDown = 60;
+    int VideoRefreshCountDown = 60;
+    // A rewarded video is showing or closed less than a second ago.
+    bool RewardedShow = false;
+    bool isPauseCalled = false;
+    bool mIsPaused = false;
+    // The application went to the background while the network was unreachable.
+    bool isInternetFlag = false;
+    // Minutes left before the loaded interstitial / rewarded ad is replaced; 0: not counting.
+    int InterRefreshCountDown_Local = 0;
+    int VideoRefreshCountDown_Local = 0;
+
+    // Unset: not started or failed; false: under way; true: done. Shared by the whole process.
+    static inline std::optional<bool> _isInitialized;
+
+    static constexpr double kInitDelay = 1.0;
+    static constexpr double kRewardedLoadDelay = 3.0;
+    static constexpr double kExpireTickSeconds = 60.0;
+    static constexpr double kNetworkReturnDelay = 3.0;
+    // A load error with this in its message means an ad blocker.
+    static constexpr const char* kBlockerMark = "JavascriptEngine";
+
+    // ---- operations ----
+    // Consent, then the network's start-up; returns at once while the network is unreachable.
+    void InitAdmob();
+    void OpenPrivacyOptions();
+    void RequestBannerAd();
+    void RequestAndLoadInterstitialAd();
+    void RequestAndLoadRewardedAd();
+    bool ShowInterstitialAd();
+    void ShowRewardedAd(AdPlacement mPlacement);
+    bool isRewardedAdAvailable() const;
+    bool isInterstitalLoaded() const;
+    bool isInternetAvailable() const;
+    bool IsBannerAdAvailable() const { return bannerView != nullptr; }
+    void ChangeStatusOfBannerAd(bool status);
+    void DestroyBannerAd();
+    void DestroyInterstitialAd();
+
+    // ---- steps, public for the listeners and tests ----
+    void InitializeGoogleMobileAdsConsent();
+    void InitializeGoogleMobileAds();
+    void LoadAds();
+    void RefreshOnInterstitialExpire();
+    void RefreshVideoOnExpire();
+    void CallFromPause(bool paused);
+    void OnAppPauseResumeHandle(bool paused);
+
+    // ---- engine ----
+    void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool focus) override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+    // The consent companion: the setting, or the one in the scene.
+    GoogleMobileAdsConsentController* Consent();
+
+  private:
+    engine::Routine TimerForAdExpireCheck();
+    engine::Routine InternetConnectionCheck();
+    void OnInitializationComplete(const platform::InitializationStatus* status);
+    // Runs fn at the next frame's update.
+    void Post(std::function<void()> fn);
+    // Queues the notification on the list, with the format.
+    void PostEvent(engine::Event<AdType>& event, AdType type);
+    void ApplyBlockerTest(const platform::AdError& error);
+    // The unit a request of that format goes to (the test unit in a development build).
+    std::string UnitFor(platform::AdFormat format) const;
+
+    std::vector<std::function<void()>> posted_;
+};

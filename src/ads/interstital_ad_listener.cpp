@@ -1,0 +1,144 @@
+#include "ads/interstital_ad_listener.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/google_mobile_ads_controller.h"
+#include "controllers/pause_resume_handler.h"
+#include "engine/core/engine.h"
+#include "services/firebase_remote_config_handler.h"
+
+namespace {
+
+GoogleMobileAdsController* Ads() {
+    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
+}
+
+void SendEvent(const std::string& name) {
+    if (FirebaseRemoteConfigHandler::HasInstance()) FirebaseRemoteConfigHandler::Instance()->FirebaseAnalyticsEvent(name);
+}
+
+// The cool-down in force: the remote value (90 until a fetch says otherwise); a negative one
+// means no cool-down.
+int CoolDownSeconds() {
+    const int seconds = FirebaseRemoteConfigHandler::HasInstance()
+                            ? FirebaseRemoteConfigHandler::Instance()->ads_inter_cap_sec
+                            : InterstitalAdListener::kDefaultCoolDown;
+    return std::max(0, seconds);
+}
+
+float RealSecondsSinceStart() {
+    engine::Engine* e = engine::Engine::Current();
+    return e ? float(std::floor(e->unscaledTime)) : 0.f;
+}
+
+} // namespace
+
+void InterstitalAdListener::OnEnable() {
+    using C = GoogleMobileAdsController;
+    engine::Ref<InterstitalAdListener> self = SelfRef<InterstitalAdListener>();
+    auto on = [self](void (InterstitalAdListener::*handler)(AdType)) {
+        return [self, handler](AdType type) {
+            if (InterstitalAdListener* l = self.Get()) (l->*handler)(type);
+        };
+    };
+    subs_ += C::OnAdRequested.Subscribe(on(&InterstitalAdListener::OnAdRequested));
+    subs_ += C::OnAdLoadedEvent.Subscribe(on(&InterstitalAdListener::OnAdLoaded));
+    subs_ += C::OnAdFailedToLoadEvent.Subscribe(on(&InterstitalAdListener::OnAdFailedToLoaded));
+    subs_ += C::OnAdOpeningEvent.Subscribe(on(&InterstitalAdListener::OnAdOpening));
+    subs_ += C::OnAdClosedEvent.Subscribe(on(&InterstitalAdListener::OnAdClosed));
+    subs_ += C::OnAdFailedToShowEvent.Subscribe(on(&InterstitalAdListener::OnAdFailedToShow));
+    subs_ += Orchardline::Controllers::PauseResumeHandler::OnAppPauseResumeHandle.Subscribe([self](bool paused) {
+        if (InterstitalAdListener* l = self.Get()) l->OnAppPauseResumeHandle(paused);
+    });
+}
+
+void InterstitalAdListener::OnDisable() { subs_.Clear(); }
+
+bool InterstitalAdListener::IsAdAvailable() const {
+    GoogleMobileAdsController* ads = Ads();
+    return ads && ads->isInterstitalLoaded() && ShowAdInInterval;
+}
+
+void InterstitalAdListener::CheckAndLoadInterstitalAds() {
+    GoogleMobileAdsController* ads = Ads();
+    if (!ads || !ads->IsInitialized || AdShowing) return;
+    if (!ads->isInterstitalLoaded()) ads->RequestAndLoadInterstitialAd();
+}
+
+void InterstitalAdListener::OnShowInterstitalAds() {
+    AdShowing = true;
+    SendEvent("ads_inter_show");
+}
+
+void InterstitalAdListener::StartTimerCountdoenforShow() {
+    ShowAdInInterval = false;
+    InterCountDownTimer = CoolDownSeconds();
+    CancelInvoke(kCountdown);
+    InvokeRepeating(kCountdown, 1, 1, [this] { CalculateTimeforInterstitialAds(); });
+}
+
+void InterstitalAdListener::CalculateTimeforInterstitialAds() {
+    --InterCountDownTimer;
+    if (InterCountDownTimer > 0) return;
+    InterCountDownTimer = 0;
+    ShowAdInInterval = true;
+    CancelInvoke(kCountdown);
+}
+
+void InterstitalAdListener::OnAppPauseResumeHandle(bool paused) {
+    const float now = RealSecondsSinceStart();
+    if (paused) {
+        pauseStartTime = now;
+        return;
+    }
+    pauseEndTime = now;
+    if (IsInvoking(kCountdown)) InterCountDownTimer -= int(pauseEndTime - pauseStartTime);
+    if (InterCountDownTimer > 0) return;
+    InterCountDownTimer = 0;
+    ShowAdInInterval = true;
+    CancelInvoke(kCountdown);
+    ShowInterstitialAdOnPause();
+}
+
+void InterstitalAdListener::ShowInterstitialAdOnPause() {
+    GoogleMobileAdsController* ads = Ads();
+    if (ads && IsAdAvailable() && !AdShowing && !ads->RewardedShow) ads->ShowInterstitialAd();
+}
+
+void InterstitalAdListener::OnAdRequested(AdType type) {
+    if (type == AdType::InterstitialAd) SendEvent("ads_inter_request");
+}
+
+void InterstitalAdListener::OnAdLoaded(AdType type) {
+    if (type != AdType::InterstitialAd) return;
+    FailCount = 0;
+    AdShowing = false;
+    SendEvent("ads_inter_loaded");
+}
+
+void InterstitalAdListener::OnAdFailedToLoaded(AdType type) {
+    if (type != AdType::InterstitialAd) return;
+    AdShowing = false;
+    ++FailCount;
+    if (FailCount > 3) return;
+    Invoke(kCheckAndLoad, kRetryDelays[FailCount - 1], [this] { CheckAndLoadInterstitalAds(); });
+}
+
+void InterstitalAdListener::OnAdOpening(AdType type) {
+    if (type == AdType::InterstitialAd) SendEvent("ads_inter_open");
+}
+
+void InterstitalAdListener::OnAdClosed(AdType type) {
+    if (type != AdType::InterstitialAd) return;
+    AdShowing = false;
+    StartTimerCountdoenforShow();
+    SendEvent("ads_inter_close");
+    Invoke(kCheckAndLoad, kReloadAfterClose, [this] { CheckAndLoadInterstitalAds(); });
+}
+
+void InterstitalAdListener::OnAdFailedToShow(AdType type) {
+    if (type != AdType::InterstitialAd) return;
+    SendEvent("admob_inter_failtoshow");
+    AdShowing = false;
+}
