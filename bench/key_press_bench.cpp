@@ -1,6 +1,6 @@
-// A key press on a built board of 81 cell views (spec Parts 1.2 to 1.4): the judgement, the
-// events with their 81 cell listeners (plus keypad and mistake-counter stand-ins), the refresh of
-// the other cells, the remaining counts and the completion check. Target: median <= 20 us.
+// A key press on a built board of 81 cell views: the judgement, the events with their 81 cell
+// listeners (plus keypad and mistake-counter stand-ins), the refresh of the other cells, the
+// remaining counts and the completion check. Target: median <= 20 us.
 //   BM_KeyPress/<case>  counters median_us, p99_us of single presses.
 //     0 conflict_free   conflict-checked mode, two conflict-free digits in turn on one cell
 //     1 conflict_wrong  conflict-checked mode, two conflicting digits in turn (WrongCellSelectUI)

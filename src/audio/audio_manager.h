@@ -5,10 +5,10 @@
 
 namespace Orchardline::Controllers {
 
-// The three audio switches of the whole application (spec Part 5.1): sound effects, music and
-// vibration. Static members only; there is no instance. Every set stores the switch at once,
-// inverted ("isSoundEnabled" = 0 when sound is on, 1 when off, and so for the other two), and
-// then announces it on the switch's event, even when the value did not change.
+// The three audio switches of the whole application: sound effects, music and vibration. Static
+// members only; there is no instance. Every set stores the switch at once, inverted
+// ("isSoundEnabled" = 0 when sound is on, 1 when off, and so for the other two), and then announces
+// it on the switch's event, even when the value did not change.
 class AudioManager {
   public:
     AudioManager() = delete;

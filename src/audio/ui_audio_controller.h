@@ -17,9 +17,9 @@ namespace engine::ui {
 class Button;
 }
 
-// Everything the player hears (spec Part 5.2): looping background music on BGAudioSource, short
-// effects on the audio source of the controller's own object, and the press animation of tapped
-// buttons. Obeys the switches of AudioManager (Part 5.1).
+// Everything the player hears: looping background music on BGAudioSource, short effects on the
+// audio source of the controller's own object, and the press animation of tapped buttons. Obeys the
+// switches of AudioManager.
 //
 // Every start of a track sets the music volume to 0 and fades it to kMusicVolume (0.03) over 1 s.
 // At each start of the controller "MainMenuBGSound" alternates (absent or non-zero becomes 0,

@@ -12,16 +12,16 @@ class Text;
 }
 class SudokuGamePlay;
 
-// The view of one board cell (spec Part 2.1): its coordinates and digits, the digit in the colour
-// that tells right from wrong, and the background painted in answer to the game's selection
-// events. The cell object carries the background image; its children are "Text" (the digit) and
-// "Pencil" (the pencil-mark layer with the marks "1".."9").
+// The view of one board cell: its coordinates and digits, the digit in the colour that tells right
+// from wrong, and the background painted in answer to the game's selection events. The cell object
+// carries the background image; its children are "Text" (the digit) and "Pencil" (the pencil-mark
+// layer with the marks "1".."9").
 //
 // The game's static events are followed only while the component is enabled (tokens dropped on
 // disable). Every value change is written back into the game's CellData of the same position.
 class CellDetails : public engine::Component {
   public:
-    // Fixed colours of Part 2.1.
+    // Fixed colours.
     static constexpr engine::Color kRightDigit{40, 40, 200, 255};
     static constexpr engine::Color kWrongDigit{200, 40, 40, 255};
     static constexpr engine::Color kSelected{150, 235, 248, 255};
@@ -39,7 +39,7 @@ class CellDetails : public engine::Component {
     engine::Color cellColor{255, 255, 255, 255};              // base background
     engine::Color cellSelectionPathColor{239, 250, 255, 255}; // the selection's row, column and box
 
-    // The properties of Part 2.1 (the fields above are public as well).
+    // The cell's properties (the fields above are public as well).
     const std::string& CellName() const { return cellName; }
     void SetCellName(std::string name) { cellName = std::move(name); }
     int CellRow() const { return cellRow; }

@@ -14,10 +14,10 @@ class Button;
 class Text;
 } // namespace engine::ui
 
-// The row of number keys 1..9 under the board (spec Part 2.2). Keys are copies of keyTemplate
-// named "Key_1".."Key_9", each with the children "Text" (the digit) and "NoOfRemainCount" (how
-// many of that digit are still to be placed). A tap is reported through the static KeyPressed
-// event; the game screen adds its KeyPressedUI to it while it is enabled.
+// The row of number keys 1..9 under the board. Keys are copies of keyTemplate named
+// "Key_1".."Key_9", each with the children "Text" (the digit) and "NoOfRemainCount" (how many of
+// that digit are still to be placed). A tap is reported through the static KeyPressed event; the
+// game screen adds its KeyPressedUI to it while it is enabled.
 //
 // While enabled the keypad follows SudokuGamePlay::KeyHide (KeyHideShow) and
 // SudokuGamePlay::RemainNumbers (KeyRemainCountShow); the tokens are dropped on disable.
@@ -61,7 +61,7 @@ class KeyPadUIManage : public engine::Component {
 
     // The key object of a digit, or nullptr.
     engine::GameObject* KeyOf(int number) const;
-    // The key row's size from the last GenerateGridUI (A x B of Part 2.2).
+    // The key row's size from the last GenerateGridUI (padding and spacing included).
     engine::Vec2 RowSize() const { return rowSize_; }
 
     // The scale GirdSizeCalculate gives a row of rowW x rowH in an area of areaW x areaH, or

@@ -8,9 +8,9 @@ namespace engine::ui {
 class Text;
 }
 
-// The mistake counter of the game screen (spec Part 2.2): a label "count/limit" that counts each
-// wrong number, writes the count back into the game (SudokuGamePlay::CurrentMistakeCount) and, when
-// the count reaches the limit, pauses the game (which saves it) and opens "GameOverDialog".
+// The mistake counter of the game screen: a label "count/limit" that counts each wrong number,
+// writes the count back into the game (SudokuGamePlay::CurrentMistakeCount) and, when the count
+// reaches the limit, pauses the game (which saves it) and opens "GameOverDialog".
 //
 // While enabled it follows SudokuGamePlay::WrongCellSelectUI (WrongCellSelect), OnResetGameUI and
 // OnMistakeRest (ResetGameUI) and OnMistakeSet (setGameUI).

@@ -25,7 +25,7 @@ struct ButtonActionOptions {
     // The invocation's name; BindButton's default: the handler's name.
     std::string actionName{};
     ButtonFeedback feedback = ButtonFeedback::Tap;
-    // false: the handler does not consult the gate (e.g. BtnShowGameHelp, Part 4.7).
+    // false: the handler does not consult the gate (e.g. BtnShowGameHelp).
     bool checkInput = true;
     // Seconds the gate closes for; <= 0 leaves the gate alone.
     float blockSeconds = 0.5f;
@@ -33,7 +33,7 @@ struct ButtonActionOptions {
     float delay = Constants::MethodInvokeDelay;
 };
 
-// The button handler pattern of spec Part 3.2, once for every screen:
+// The button handler pattern, once for every screen:
 //   1. if the input gate refuses input, ignore the tap;
 //   2. block input for 0.5 s;
 //   3. tap feedback through UIAudioController (the tap sound if sound is on, and the press
@@ -46,7 +46,7 @@ struct ButtonActionOptions {
 //                            {.invoker = this, .actionName = "LoadGamePlay"});
 // and a handler that code calls directly runs the same steps through Perform:
 //   void MainMenu::BtnPlayClick() { ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); }); }
-// The Parts' named deviations are options (a 0.5 s wait, no input check, the button's own
+// The screens' named deviations are options (a 0.5 s wait, no input check, the button's own
 // transform for the animation, no sound).
 class ButtonAction {
   public:

@@ -3,8 +3,8 @@
 namespace Orchardline::Controllers {
 
 // What the screen stack asks of a dialog that closes itself through its own animation before the
-// stack removes it (spec Part 3.1 doAllowPerformBackForPopups, Part 4.2): the selection dialog's
-// component implements it, next to its isCloseClick field and CloseButton operation.
+// stack removes it (doAllowPerformBackForPopups): the selection dialog's component implements it,
+// next to its isCloseClick field and CloseButton operation.
 class ClosableDialog {
   public:
     virtual ~ClosableDialog() = default;

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// Removes its own object DestroyTime seconds after each time it is enabled (spec Part 3.3).
+// Removes its own object DestroyTime seconds after each time it is enabled.
 class DestroyInTime : public engine::Component {
   public:
     float DestroyTime = 0.5f;

@@ -18,8 +18,8 @@ struct ColorF {
     engine::Color ToBytes() const;
 };
 
-// A scripted move, scale and colour change that a template object runs when it starts (spec
-// Part 3.3). The colour step acts on the object's graphic (image or label).
+// A scripted move, scale and colour change that a template object runs when it starts. The colour
+// step acts on the object's graphic (image or label).
 class DoTweenController : public engine::Component {
   public:
     engine::Vec3 _targetLocation{}; // world position; (0, 0, 0) stands for the object's own

@@ -3,8 +3,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 
-// Shared static operations (spec Parts 3.1 and 3.3): the window transitions the screen stack runs,
-// the rectangle reset of a loaded window, and audio playback that respects the sound switch.
+// Shared static operations: the window transitions the screen stack runs, the rectangle reset of a
+// loaded window, and audio playback that respects the sound switch.
 class ExtentionMethods {
   public:
     ExtentionMethods() = delete;

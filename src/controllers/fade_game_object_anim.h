@@ -2,7 +2,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/tween.h"
 
-// The fade of a window's backdrop image (spec Part 3.1), run by ExtentionMethods' transitions.
+// The fade of a window's backdrop image, run by ExtentionMethods' transitions.
 class FadeGameObjectAnim : public engine::Component {
   public:
     // Opacity 0 at once, then 1 over 0.3 s of game time.

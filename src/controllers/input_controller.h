@@ -7,7 +7,7 @@
 
 namespace Orchardline::Controllers {
 
-// The process-wide input gate and the back key (spec Part 3.2).
+// The process-wide input gate and the back key.
 //
 // The gate is static: it exists before and apart from the component, starts open, and lives for
 // the whole process. Button handlers ask canInput() first and close the gate for a short time
@@ -21,7 +21,7 @@ class InputController : public Singleton<InputController> {
   public:
     // True exactly when isLoading is false and the gate is open.
     static bool canInput() { return !isLoading && _canInput; }
-    // While true, input counts as not allowed and the back key is ignored. No Part sets it.
+    // While true, input counts as not allowed and the back key is ignored. Nothing sets it.
     static inline bool isLoading = false;
     // Raised with false when the back key is to be handled; the screen stack listens while enabled.
     static inline engine::Event<bool> OnBackButtonPressedEvent;

@@ -7,8 +7,8 @@
 namespace Orchardline::Controllers {
 
 // Turns the engine's focus and pause notifications into one announcement when the application
-// goes to the background and one when it comes back (spec Part 3.2), whatever order and however
-// many of the two notifications arrive.
+// goes to the background and one when it comes back, whatever order and however many of the two
+// notifications arrive.
 class PauseResumeHandler : public Singleton<PauseResumeHandler> {
   public:
     // A pause has been announced and no resume since.

@@ -6,7 +6,7 @@
 
 namespace Orchardline::Controllers {
 
-// One window placed in the main scene that the screen stack only shows and hides (spec Part 3.1).
+// One window placed in the main scene that the screen stack only shows and hides.
 struct PrespawedScreen {
     PrespawedScreen() = default;
     explicit PrespawedScreen(engine::GameObject* _screenObject, bool _isScreen = true)

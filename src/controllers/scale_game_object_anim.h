@@ -2,8 +2,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/tween.h"
 
-// The scale of a window's content panel (spec Part 3.1), run by ExtentionMethods' transitions.
-// The content starts invisible (scale 0) when the component is created.
+// The scale of a window's content panel, run by ExtentionMethods' transitions. The content starts
+// invisible (scale 0) when the component is created.
 class ScaleGameObjectAnim : public engine::Component {
   public:
     engine::GameObject* currentTransform = nullptr;

@@ -2,7 +2,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/tween.h"
 
-// A score label that grows, fades in and then bobs (spec Part 3.3), when its object starts.
+// A score label that grows, fades in and then bobs, when its object starts.
 class ScoreAnim : public engine::Component {
   public:
     engine::GameObject* ScoreOBJ = nullptr; // the score label's object

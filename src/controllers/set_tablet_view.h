@@ -2,8 +2,8 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 
-// On tablets, makes the UI canvas scale with the screen height (spec Part 3.3). Sits on the UI
-// canvas object next to its CanvasScaler.
+// On tablets, makes the UI canvas scale with the screen height. Sits on the UI canvas object next
+// to its CanvasScaler.
 class SetTabletView : public engine::Component {
   public:
     bool isTablet = false;

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// A spinner that turns its icon in steps (spec Part 3.3): at most one step a frame, each at least
-// _timeStep seconds of game time after the previous one.
+// A spinner that turns its icon in steps: at most one step a frame, each at least _timeStep seconds
+// of game time after the previous one.
 class SimpleRotation : public engine::Component {
   public:
     engine::GameObject* _mainIcon = nullptr;

@@ -14,12 +14,12 @@ class Image;
 
 namespace Orchardline::Controllers {
 
-// The stack of windows of the main scene (spec Part 3.1). Windows are opened by name: a
-// pre-spawned window (an entry of prespawedScreens) is shown again, otherwise the screen template
-// registered under that name (Engine::RegisterTemplate) is instantiated under UICanvas and
-// destroyed when it closes. The top of the stack is the window in front. Closing goes through
-// OnBackButtonPressed, which also carries the rules for leaving the game screen and for the
-// result dialogs. Every opening and closing is announced on OnScreenStatusChangedEvent.
+// The stack of windows of the main scene. Windows are opened by name: a pre-spawned window (an
+// entry of prespawedScreens) is shown again, otherwise the screen template registered under that
+// name (Engine::RegisterTemplate) is instantiated under UICanvas and destroyed when it closes. The
+// top of the stack is the window in front. Closing goes through OnBackButtonPressed, which also
+// carries the rules for leaving the game screen and for the result dialogs. Every opening and
+// closing is announced on OnScreenStatusChangedEvent.
 //
 // Windows route pointers through a CanvasGroup on their root object: its blocksRaycasts is the
 // window's hit-testing switch (ManageUIInput). Loaded windows are stretched to their parent
@@ -33,7 +33,7 @@ class StackManager : public Singleton<StackManager> {
     std::vector<PrespawedScreen> prespawedScreens;
     // Parent of windows loaded from templates.
     engine::Ref<engine::GameObject> UICanvas;
-    // The loading overlay: a full-screen image whose opacity other Parts fade (FadeLoading).
+    // The loading overlay: a full-screen image whose opacity other components fade (FadeLoading).
     engine::Ref<engine::ui::Image> t_loading;
     // Result of the last OnWindowDespawned during a back request.
     bool doesContainsWindowTransition = false;
@@ -56,16 +56,16 @@ class StackManager : public Singleton<StackManager> {
     // The same with loadTime 0 and SetPositionOnZero true.
     engine::GameObject* SpawnUIScreen(const std::string& _screenName, bool doRequireLoading = false,
                                       bool setUIParent = true);
-    // Closes the front window by the rules of Part 3.1. With ignoreInput false it acts only while
-    // input is allowed (InputController::canInput); buttons pass true, the back key false.
+    // Closes the front window: the stack's back operation. With ignoreInput false it acts only
+    // while input is allowed (InputController::canInput); buttons pass true, the back key false.
     void OnBackButtonPressed(bool ignoreInput);
     // Opens "SudokuGamePlay"; run by name ("SpawnGameplay") 1 s after a result dialog's replay.
     void SpawnGameplay();
     // The back rule of the game screen; RemovingScreen is not used.
     bool HandleGamePlayFlow(engine::GameObject* RemovingScreen, bool doRemoveScreen);
     // Pops the front window, hides it if it is a live pre-spawned one, announces its closing and
-    // refreshes the pointer routing. A loaded window is only popped (Part 3.1 leaves it open).
-    // delayTime is not used.
+    // refreshes the pointer routing. A loaded window is only popped (it stays open). delayTime is
+    // not used.
     void DeSpawnUIScreen(float delayTime = 0);
     // Blocks input for despawnDelay + 0.5 s, DeSpawnUIScreen, then opens _ScreenName.
     engine::GameObject* DespawnLastScreenAndSpawningNewScreen(const std::string& _ScreenName, float despawnDelay);
@@ -99,7 +99,7 @@ class StackManager : public Singleton<StackManager> {
     void ShowMessage(const std::string& titleID, const std::string& messageID, bool doSetAsLastSibling);
     // Pointer routing after an opening (true) or a closing (false).
     void ManageUIInput(bool isSpawning);
-    // Fades t_loading's opacity to `alpha` over `seconds` of game time (Parts 1.4, 4.4).
+    // Fades t_loading's opacity to `alpha` over `seconds` of game time.
     void FadeLoading(float alpha, double seconds);
 
     void OnEnable() override;

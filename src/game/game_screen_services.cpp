@@ -15,7 +15,7 @@ namespace {
 GameScreenServices MakeDefaults() {
     GameScreenServices s;
     s.spawnScreen = [](const std::string& name) {
-        // FIXME: the screen stack (Part 3.1) replaces this with SpawnUIScreen(name, false, 0, true, true).
+        // FIXME: the screen stack replaces this with SpawnUIScreen(name, false, 0, true, true).
         engine::LogWarning("screen stack not wired: " + name + " not opened");
         return false;
     };

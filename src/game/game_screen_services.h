@@ -9,10 +9,9 @@
 #include "game/records.h"
 
 // The seam between the game screen (SudokuGamePlay, CellDetails) and the services that other
-// units own: the screen stack (Part 3.1), the input gate (Part 3.2), the audio controller
-// (Part 5.2), the ads (Parts 7.1, 7.2), the session counter (Part 6.2), the profile (Part 6.1),
-// the remote configuration and analytics (Part 8.1), the keypad's KeyPressed event (Part 2.2),
-// localisation and the saved-game file IO (Part 1.5).
+// units own: the screen stack, the input gate, the audio controller, the ads, the session
+// counter, the profile, the remote configuration and analytics, the keypad's KeyPressed event,
+// localisation and the saved-game file IO.
 //
 // Every hook has a sane default (see Reset), so the game screen runs headless before the real
 // services exist; the app (or a test) replaces the hooks it wants. Hooks are read at each use,
@@ -54,13 +53,13 @@ struct GameScreenServices {
     // Localisation: the translated text of a key. Default: engine::Localization::Instance().
     std::function<std::string(std::string_view key)> translate;
 
-    // The keypad's static KeyPressed event (Part 2.2): adds the listener, returns its token.
-    // Default: KeyPadUIManage::KeyPressed.
+    // The keypad's static KeyPressed event: adds the listener, returns its token. Default:
+    // KeyPadUIManage::KeyPressed.
     std::function<engine::Subscription(std::function<void(int)> listener)> subscribeKeyPressed;
 
-    // Saved games (Part 1.5). The folder path the file names ("/Easy.json") are appended to;
-    // default: engine::DataFolder. Write the whole file (true on success); read and validate a
-    // file into a staging record (nothing when missing or invalid); delete a file.
+    // Saved games. The folder path the file names ("/Easy.json") are appended to; default:
+    // engine::DataFolder. Write the whole file (true on success); read and validate a file into a
+    // staging record (nothing when missing or invalid); delete a file.
     std::function<std::string()> persistentDataPath;
     std::function<bool(const std::string& path, const SaveGameData& data)> writeSaveGame;
     std::function<std::optional<SaveGameData>(const std::string& path)> readSaveGame;

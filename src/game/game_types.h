@@ -1,16 +1,16 @@
 #pragma once
 
-// The enums shared by the whole game (spec "Overview", Shared types and helpers). Their integer
-// values are fixed: they select files, keys and table rows, and they are stored nowhere else.
+// The enums shared by the whole game. Their integer values are fixed: they select files, keys
+// and table rows, and they are stored nowhere else.
 
 // Game type: selects the saved-game file, the timer, best-time and counter keys, the difficulty
-// range and the analytics event names. A value outside Easy..Daily is treated as each Part says.
+// range and the analytics event names. A value outside Easy..Daily is each user's to handle.
 enum class GameSelectionType : int { Easy = 0, Medium = 1, Hard = 2, Expert = 3, Daily = 4 };
 
-// Whether the game screen generates a new puzzle or continues the saved one (Part 1.5).
+// Whether the game screen generates a new puzzle or continues the saved one.
 enum class GamePlayType : int { NewGame = 0, Continue = 1 };
 
-// The format carried by every ad notification (Part 7.1).
+// The format carried by every ad notification.
 enum class AdType : int { BannerAd = 0, InterstitialAd = 1, RewardedAd = 2 };
 
 // Why a rewarded video is shown; the subscriber whose placement matches grants the reward.

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-// The one uniform integer source of the puzzle code (spec Part 1.1, "random in [a, b)").
-// Every random decision of the board goes through Range, so a test can script or record the
-// draws and the game can seed them. Sources are injected; there is no global generator.
+// The one uniform integer source of the puzzle code ("random in [a, b)"). Every random decision of
+// the board goes through Range, so a test can script or record the draws and the game can seed
+// them. Sources are injected; there is no global generator.
 class RandomSource {
   public:
     virtual ~RandomSource() = default;

@@ -6,9 +6,9 @@
 
 class CellDetails;
 
-// The records of a game in progress (spec Part 1.1), written to and read from the saved-game files
-// (Part 1.5). Plain data: public fields in the spec's order (which is also the order of the members
-// in the saved JSON), no behaviour, and a default state of zero, false, empty or unset.
+// The records of a game in progress, written to and read from the saved-game files. Plain data:
+// public fields in the file's member order, no behaviour, and a default state of zero, false,
+// empty or unset.
 
 // One cell of a saved game.
 struct CellData {
@@ -33,7 +33,7 @@ struct UndoData {
     int rowId = 0;            // row of the cell, 0-based
     int colId = 0;            // column of the cell, 0-based
     // The cell view the action applied to: a run-time link only, bound again from rowId and colId
-    // whenever the board is built (Part 1.6). Never written to or read from a file.
+    // whenever the board is built. Never written to or read from a file.
     engine::Ref<CellDetails> selectedCell;
 };
 

@@ -10,9 +10,9 @@ namespace engine {
 class DataFolder;
 }
 
-// The saved-game file format and its IO (spec Part 1.5): one SaveGameData as UTF-8 JSON, one
-// compact line without spaces, members in the records' field order; "selectedCell" is written as
-// an object member ({} or {"instanceID":N}) that readers ignore.
+// The saved-game file format and its IO: one SaveGameData as UTF-8 JSON, one compact line without
+// spaces, members in the records' field order; "selectedCell" is written as an object member ({} or
+// {"instanceID":N}) that readers ignore.
 //
 // Load, validate, then install: ParseSaveGame reads the text into a staging SaveGameData (members
 // by name, defaults for missing members, unknown members ignored) and checks the whole record;

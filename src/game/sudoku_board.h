@@ -19,20 +19,20 @@ struct DifficultyRange {
     bool operator==(const DifficultyRange&) const = default;
 };
 
-// One row of the table of spec Part 1.1, CreateGrid step 2, per GameSelectionType value.
+// One row of the difficulty table of CreateGrid step 2, per GameSelectionType value.
 struct DifficultyRangeSetting {
-    std::string_view settingName;  // remote setting, Part 8.1, e.g. "difficulty_easy_range"
+    std::string_view settingName;  // remote setting, e.g. "difficulty_easy_range"
     std::string_view defaultText;  // its initial value, e.g. "60,75"
     int fallbackLo;                // bound used when the setting's lower part is missing or bad
     int fallbackHi;                // bound used when the setting's upper part is missing or bad
-    std::string_view saveFileName; // saved-game file, e.g. "/Easy.json" (Part 1.5)
+    std::string_view saveFileName; // saved-game file, e.g. "/Easy.json"
 };
 
 // How a bounded solve ended.
 enum class SolveStatus { Solved, NoSolution, BudgetExhausted };
 
-// The pure board model and puzzle generator of spec Part 1.1, without engine, preferences or
-// files. SudokuGamePlay (Part 1.5) derives from it or owns it and runs CreateGrid as
+// The pure board model and puzzle generator, without engine, preferences or files. SudokuGamePlay
+// derives from it or owns it and runs CreateGrid as
 //   CreateGrids();                                    // step 1 (the three grids, cleared)
 //   auto& row = RangeSettingFor(type);                // step 2
 //   auto range = ParseRange(text, row.fallbackLo, row.fallbackHi); // step 3
@@ -40,12 +40,12 @@ enum class SolveStatus { Solved, NoSolution, BudgetExhausted };
 //   SeedDiagonal();                                   // step 5
 //   ... step 6: counters and saved games (not here) ...
 //   GenerateFromDiagonal(p);                          // step 7: SolveSudoku, CreatePuzzle
-// Every random draw goes through the injected RandomSource, in exactly the order of the spec's
-// steps (row before column), so a scripted source reproduces a generation draw by draw.
+// Every random draw goes through the injected RandomSource, in exactly the order of the
+// steps above (row before column), so a scripted source reproduces a generation draw by draw.
 class SudokuBoard {
   public:
-    // Board geometry. The grids are fixed 9 x 9 arrays, so the box shape is a constant here;
-    // the spec's settable BoxRow/BoxCol are never changed by anything in the system.
+    // Board geometry. The grids are fixed 9 x 9 arrays, so the box shape is a constant here:
+    // nothing in the system ever changes BoxRow/BoxCol.
     static constexpr int boxRow = 3;
     static constexpr int boxCol = 3;
     static constexpr int totalGrid = boxRow * boxCol;        // N
@@ -76,7 +76,7 @@ class SudokuBoard {
     void SetRandomSource(RandomSource& random) { random_ = &random; }
     RandomSource& Random() { return *random_; }
 
-    // --- The operations of Part 1.1 -------------------------------------------------------
+    // --- The board operations -------------------------------------------------------------
 
     // Sets every cell of cellArrGrid and cellArrFillPuzzle to 0 (cellArrDefaultPuzzle untouched).
     void ClearGridData();
@@ -89,13 +89,13 @@ class SudokuBoard {
     bool ColumnContainsValue(int col, int value) const;
     bool SquareContainsValue(int row, int col, int value) const;
 
-    // Fills the empty cells of cellArrGrid; true on success. Gives exactly the result of the
-    // spec's literal backtracking (take the last empty cell in row-major order, try 1..9
-    // ascending, recurse, reset on failure) but with row/column/box bitmasks and the visiting
-    // order precomputed: the literal search always takes the last empty cell, so it visits the
-    // empty cells in reverse row-major order at every depth, after backtracking too (at depth d
-    // exactly the last d empty cells are filled, because a failed branch resets its cell).
-    // On failure cellArrGrid is left as it was, as the literal search leaves it.
+    // Fills the empty cells of cellArrGrid; true on success. Gives exactly the result of a
+    // literal backtracking (take the last empty cell in row-major order, try 1..9 ascending,
+    // recurse, reset on failure) but with row/column/box bitmasks and the visiting order
+    // precomputed: the literal search always takes the last empty cell, so it visits the empty
+    // cells in reverse row-major order at every depth, after backtracking too (at depth d exactly
+    // the last d empty cells are filled, because a failed branch resets its cell). On failure
+    // cellArrGrid is left as it was, as the literal search leaves it.
     bool SolveSudoku();
     // The same search, stopped after `nodeBudget` placements: BudgetExhausted leaves
     // cellArrGrid unchanged. Used where the input is arbitrary (sudoku-tool solve).
@@ -113,9 +113,9 @@ class SudokuBoard {
     // value outside 0..9. The literal search does not look for this.
     bool HasConflictingGivens() const;
 
-    // Cuts the puzzle from the solution (steps 1-6 of "Cutting the puzzle"). `difficulty` is
-    // the number of cells to clear; it is clamped to 0..(non-empty cells of the solution), so
-    // the clearing loop always ends. On a full solution this is exactly the spec's algorithm.
+    // Cuts the puzzle from the solution in six steps (see the .cpp). `difficulty` is the number of
+    // cells to clear; it is clamped to 0..(non-empty cells of the solution), so the clearing loop
+    // always ends. On a full solution this is exactly the unguarded algorithm.
     void CreatePuzzle(int difficulty);
     // Shuffles in place: for i = 0 .. size-2, j = random in [i, size), swap.
     void RandomizeList(std::vector<int>& list);

@@ -7,7 +7,7 @@
 #include "game/sudoku_game_play_labels.h"
 #include "profile/constants.h"
 
-// Session lifecycle, saved games and counters (spec Parts 1.1 CreateGrid and 1.5).
+// Session lifecycle, CreateGrid, saved games and counters.
 
 namespace {
 
@@ -56,7 +56,7 @@ CellDetails* SudokuGamePlay::LastSelectedCell() const { return _lastSelectedCell
 
 bool SudokuGamePlay::ModeSolutionChecked() const { return Services().isMistakeAllow(); }
 
-// ---- lifecycle (Part 1.5) -------------------------------------------------------------------
+// ---- lifecycle ------------------------------------------------------------------------------
 
 void SudokuGamePlay::Awake() {
     SudokuGamePlay* current = instance_.Get();
@@ -111,7 +111,7 @@ void SudokuGamePlay::OnApplicationPause(bool paused) {
     if (!Services().interstitialShowing()) SaveCurrentGame();
 }
 
-// ---- CreateGrid (Part 1.1) --------------------------------------------------------------------
+// ---- CreateGrid -------------------------------------------------------------------------------
 
 void SudokuGamePlay::CreateGrid() {
     CreateGrids();
@@ -132,7 +132,7 @@ void SudokuGamePlay::CreateGrid() {
     GenerateFromDiagonal(kept);
 }
 
-// ---- counters (Part 1.4) ----------------------------------------------------------------------
+// ---- counters ---------------------------------------------------------------------------------
 
 void SudokuGamePlay::SetPrefOfTotalStartedGames() {
     if (const TypeRow* row = RowOf(Services().gameSelectionType()))
@@ -144,7 +144,7 @@ void SudokuGamePlay::SetPrefOfTotalCompletedGames() {
         engine::PlayerPrefs::SetInt(row->completed, engine::PlayerPrefs::GetInt(row->completed, 0) + 1);
 }
 
-// ---- saved games (Part 1.5) -------------------------------------------------------------------
+// ---- saved games ------------------------------------------------------------------------------
 
 std::string SudokuGamePlay::SaveFilePath() const {
     const int type = static_cast<int>(Services().gameSelectionType());
@@ -193,7 +193,7 @@ void SudokuGamePlay::DeleteContinueFile() {
 
 void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) { Services().analyticsEvent(eventName); }
 
-// ---- session operations (Part 1.5) ------------------------------------------------------------
+// ---- session operations -----------------------------------------------------------------------
 
 void SudokuGamePlay::OnPauseTimer() {
     SaveCurrentGame();
@@ -235,7 +235,7 @@ void SudokuGamePlay::BtnBackfromGameplay() {
     });
 }
 
-// ---- pencil label (Part 1.3) -----------------------------------------------------------------
+// ---- pencil label ----------------------------------------------------------------------------
 
 void SudokuGamePlay::PencilManage(engine::ui::Text* label) {
     isPencilPowerEnable = !isPencilPowerEnable;

@@ -18,10 +18,10 @@ namespace engine::ui {
 class Text;
 }
 
-// The central component of the game screen "SudokuGamePlay" (spec Parts 1.1 to 1.6): the board
-// model (inherited from SudokuBoard, so the Part 1.1 operations are callable on it), number entry
-// and its judgement in both checking modes, the helping actions, completion, the session
-// lifecycle with its saved games, and the construction of the 81 cell views.
+// The central component of the game screen "SudokuGamePlay": the board model (inherited from
+// SudokuBoard, so the board operations are callable on it), number entry and its judgement in both
+// checking modes, the helping actions, completion, the session lifecycle with its saved games, and
+// the construction of the 81 cell views.
 //
 // One instance per game screen, reached through Instance(); a second one removes itself. The
 // board views (CellDetails, keypad, mistake counter, timer) follow it through its static events.
@@ -39,7 +39,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     static void SetDefaultRandomSource(RandomSource* source);
     static RandomSource& DefaultRandom();
 
-    // ---- Static events (Part 1.2) ----------------------------------------------------------
+    // ---- Static events ---------------------------------------------------------------------
     static inline engine::Event<int, int, int> CellSelectUI;           // row, column, box
     static inline engine::Event<> CellDeselectUI;                      //
     static inline engine::Event<int, int, int, int> WrongCellSelectUI; // row, column, box, number
@@ -52,17 +52,17 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     static inline engine::Event<> OnTimerPause;                        //
     static inline engine::Event<> OnTimerResume;                       //
 
-    // ---- Board model and game-in-progress lists (Part 1.1) ---------------------------------
+    // ---- Board model and game-in-progress lists --------------------------------------------
     // Geometry: boxRow, boxCol, totalGrid, cellWidth, cellHeight and the three grids
     // (cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle) come from SudokuBoard.
     std::vector<CellData> cellDataList; // one per cell, in build order
     std::vector<UndoData> undoDataList; // oldest first
     std::vector<CellDetails*> _cellDataList; // the cell views in build order (a destroyed view leaves nullptr)
 
-    // Part 1.1: prepares the board for one game (new puzzle, or the saved game).
+    // Prepares the board for one game (new puzzle, or the saved game).
     void CreateGrid();
 
-    // ---- Selection and number entry (Part 1.2) ---------------------------------------------
+    // ---- Selection and number entry --------------------------------------------------------
     CellDetails* LastSelectedCell() const;
     int CurrentMistakeCount() const { return _currentMistakeCount; }
     void SetCurrentMistakeCount(int count) { _currentMistakeCount = count; }
@@ -85,7 +85,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     void CheckPlacedNumerIsRight();
     void SetRemainNumber();
 
-    // ---- Hint, erase, pencil and undo (Part 1.3) -------------------------------------------
+    // ---- Hint, erase, pencil and undo ------------------------------------------------------
     engine::ui::Text* PencilOff = nullptr; // the power-up bar's ON/OFF label
     bool HintManage();
     void EraseManage();
@@ -93,7 +93,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     void UndoManage();
     void SetPencilOffText();
 
-    // ---- Completion (Part 1.4) --------------------------------------------------------------
+    // ---- Completion -------------------------------------------------------------------------
     void CheckGameCompleteUI(int _r, int _c, int _b);
     bool IsGameComplete() const;
     engine::Routine LevelComplete(double delay);
@@ -102,7 +102,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     // The flash colour of a completed row, column or box: (187, 217, 250, 255).
     static constexpr engine::Color kFlashColor{187, 217, 250, 255};
 
-    // ---- Session lifecycle and saved games (Part 1.5) ---------------------------------------
+    // ---- Session lifecycle and saved games --------------------------------------------------
     bool playAgain = false;
     bool isHomeButtonPressed = false;
     bool isLevelCompleted = false;
@@ -130,7 +130,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     // The saved-game file of the current game type: the data folder + "/Easy.json" etc.
     std::string SaveFilePath() const;
 
-    // ---- Grid construction and layout (Part 1.6) --------------------------------------------
+    // ---- Grid construction and layout -------------------------------------------------------
     // The board container (a grid layout with a background image); its parent's rectangle is
     // the space the board fits into.
     engine::GameObject* containerTrans = nullptr;
@@ -148,7 +148,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     void FirstCellFind();
     void InvokeResetFunction();
 
-    // Sizes of Part 1.6 for a style: box size and board size (square, in layout units).
+    // The board's sizes for a style: box size and board size (square, in layout units).
     static float BoxSizeFor(int design, int cellSize = 64);
     static float BoardSizeFor(int design, int cellSize = 64);
 

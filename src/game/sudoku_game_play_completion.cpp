@@ -6,8 +6,7 @@
 #include "game/game_screen_services.h"
 #include "game/sudoku_game_play.h"
 
-// Completion check, the flash wave, the finished-board test and the end-of-game routine
-// (spec Part 1.4).
+// Completion check, the flash wave, the finished-board test and the end-of-game routine.
 
 void SudokuGamePlay::CheckGameCompleteUI(int _r, int _c, int _b) {
     const int N = totalGrid;

@@ -1,7 +1,7 @@
 #include "board/cell_details.h"
 #include "game/sudoku_game_play.h"
 
-// Cell selection, number entry, hint, erase and undo (spec Parts 1.2 and 1.3).
+// Cell selection, number entry, hint, erase and undo.
 
 namespace {
 
@@ -74,7 +74,7 @@ bool SudokuGamePlay::IsNumberPresentInBox(int boxNo, int number) const {
     return false;
 }
 
-// ---- selection (Part 1.2) --------------------------------------------------------------------
+// ---- selection -------------------------------------------------------------------------------
 
 void SudokuGamePlay::OnPointerDown(engine::PointerEventData& e) { ManageCellSelection(e); }
 void SudokuGamePlay::OnDrag(engine::PointerEventData& e) { ManageCellSelection(e); }
@@ -115,7 +115,7 @@ void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
     CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
 }
 
-// ---- number entry (Part 1.2) -------------------------------------------------------------------
+// ---- number entry ------------------------------------------------------------------------------
 
 void SudokuGamePlay::KeyPressedUI(int number) {
     CellDetails* cell = _lastSelectedCell.Get();
@@ -199,7 +199,7 @@ void SudokuGamePlay::SetRemainNumber() {
     for (int d = 1; d <= totalGrid; ++d) RemainNumbers.Raise(d, totalGrid - count[d]);
 }
 
-// ---- hint, erase, undo (Part 1.3) --------------------------------------------------------------
+// ---- hint, erase, undo -------------------------------------------------------------------------
 
 bool SudokuGamePlay::HintManage() {
     CellDetails* cell = _lastSelectedCell.Get();

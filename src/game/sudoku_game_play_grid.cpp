@@ -8,7 +8,7 @@
 #include "game/game_screen_services.h"
 #include "game/sudoku_game_play.h"
 
-// Building the board, fitting it, the first cell and the refresh after a restart (spec Part 1.6).
+// Building the board, fitting it, the first cell and the refresh after a restart.
 
 namespace {
 

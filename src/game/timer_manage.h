@@ -9,10 +9,10 @@ namespace engine::ui {
 class Text;
 }
 
-// The game screen's clock (spec Part 1.7): a label counting the seconds spent on the current
-// game, one a second. The running time lives in the stored preferences under one key per game
-// type ("EasyDifficultyTimer" ... "DailyDifficultyTimer"), written only at a pause, so that it
-// survives leaving and continuing a game; the level-complete dialog reads the same key.
+// The game screen's clock: a label counting the seconds spent on the current game, one a second.
+// The running time lives in the stored preferences under one key per game type
+// ("EasyDifficultyTimer" ... "DailyDifficultyTimer"), written only at a pause, so that it survives
+// leaving and continuing a game; the level-complete dialog reads the same key.
 //
 // Driven only by SudokuGamePlay::OnTimerPause and OnTimerResume, followed while enabled.
 class TimerManage : public engine::Component {
@@ -27,8 +27,8 @@ class TimerManage : public engine::Component {
 
     // Load, show, start ticking (first tick at once, then every second), listen.
     void OnEnable() override;
-    // Stop listening. The tick stops too (left to the implementer by the spec): a view enabled
-    // again starts a fresh tick from the stored value, never a second one beside the first.
+    // Stop listening. The tick stops too (our choice): a view enabled again starts a fresh tick
+    // from the stored value, never a second one beside the first.
     void OnDisable() override;
 
     void TimerPause();     // stops the tick and stores currentTime

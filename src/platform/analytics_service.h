@@ -29,7 +29,7 @@ using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
 // character boundary), at most 25 parameters are kept.
 //
 // Collection: off until SetAnalyticsCollectionEnabled(true) (the game switches it on once the
-// privacy policy is accepted, Part 8.1). Events logged while it is off are retained in memory, up
+// privacy policy is accepted). Events logged while it is off are retained in memory, up
 // to kMaxRetainedEvents (the oldest are dropped beyond that, logged once per streak), and written
 // in order when collection is switched on; events still retained at exit are lost. Switching it off
 // again retains the later events the same way.

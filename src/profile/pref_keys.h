@@ -4,8 +4,8 @@
 
 #include "game/game_types.h"
 
-// The catalogue of stored preferences (spec Part 6.1): every key the system keeps, spelled
-// exactly (case-sensitive, including "open_ads_occurence"), with the default of its reads.
+// The catalogue of stored preferences: every key the system keeps, spelled exactly (case-sensitive,
+// including "open_ads_occurence"), with the default of its reads.
 //
 // Each key is a small descriptor over engine::PlayerPrefs:
 //   PrefKeys::PrivacyPolicy.Get()            // GetInt("PrivacyPolicy", 0)
@@ -15,7 +15,7 @@
 // Get() reads with the default the table names; for the keys whose readers name different
 // defaults, Get(def) takes the reader's default and the named constants below give them.
 // Booleans are ints 0 and 1. The three audio switches are stored inverted (0 on, 1 off);
-// "notificationsEnabled" is not (1 on). Points in time are strings (Part 6.2's date values).
+// "notificationsEnabled" is not (1 on). Points in time are strings (the session date values).
 namespace PrefKeys {
 
 // A stored int preference.
@@ -31,7 +31,7 @@ struct IntKey {
     void Delete() const;
 };
 
-// A stored string preference (the date values of Part 6.2, tested for presence).
+// A stored string preference (the session date values, tested for presence).
 struct StringKey {
     std::string_view name;
 
@@ -42,15 +42,15 @@ struct StringKey {
 };
 
 // ---- privacy, first-run flow ----
-// 1 once the player accepted the privacy policy (privacy popup, Part 4.7). Never reset.
+// 1 once the player accepted the privacy policy (privacy popup). Never reset.
 inline constexpr IntKey PrivacyPolicy{"PrivacyPolicy", 0};
-// 1 just before the first-time help popup opens (main menu, Part 4.1).
+// 1 just before the first-time help popup opens (main menu).
 inline constexpr IntKey HelpDialogDisplayed{"HelpDialogDisplayed", 0};
-// 1 when the first-time help popup opened the rules dialog (Part 4.7).
+// 1 when the first-time help popup opened the rules dialog.
 inline constexpr IntKey NeverPlayedUser{"NeverPlayedUser", 0};
-// 1 when the daily intro popup has closed (Part 4.7).
+// 1 when the daily intro popup has closed.
 inline constexpr IntKey IsDailyIntro{"IsDailyIntro", 0};
-// 1 while a Daily game is in progress (Parts 1.1, 1.5, 4.1, 4.3).
+// 1 while a Daily game is in progress.
 inline constexpr IntKey GameStatusDaily{"GameStatusDaily", 0};
 
 // ---- per game type (Easy, Medium, Hard, Expert, Daily) ----
@@ -71,10 +71,10 @@ IntKey TotalStartedGames(GameSelectionType type);
 IntKey TotalCompletedGames(GameSelectionType type);
 // "Easy", "Medium", "Hard", "Expert", "Daily"; empty outside the range.
 std::string_view TypeName(GameSelectionType type);
-// Sum of the five started-games counters (level-complete dialog, Part 4.4).
+// Sum of the five started-games counters (level-complete dialog).
 int TotalStartedGamesAllTypes();
 
-// ---- remote configuration mirrors (written after a fetch, Part 8.1) ----
+// ---- remote configuration mirrors (written after a fetch) ----
 // Hint allowance per rewarded video.
 inline constexpr IntKey HintRewardOnVideo{"hint_reward_on_video", 3};
 // Mistakes that end a game. Readers must clamp: a server value <= 0 is stored as it is.
@@ -99,15 +99,15 @@ void SetHintAvailable(int hints);
 // ---- ads at launch, review, update ----
 // Launches counted for the ad-at-launch rule (spelled "occurence").
 inline constexpr IntKey OpenAdsOccurence{"open_ads_occurence", 0};
-// 1 once the review prompt has been scheduled (Part 4.4).
+// 1 once the review prompt has been scheduled.
 inline constexpr IntKey ReviewDone{"ReviewDone", 0};
-// 1 once the one-time reset of "UpdateGame" has been done (Part 9.1).
+// 1 once the one-time reset of "UpdateGame" has been done.
 inline constexpr IntKey GameUpdatePatch{"GameUpdatePatch", 0};
 // Session number at which an immediate update may be offered again; 0: no restriction.
 inline constexpr IntKey UpdateGame{"UpdateGame", 0};
 
 // ---- audio and settings ----
-// Which of the two menu tracks serves the game (Part 5.2): flipped at each start.
+// Which of the two menu tracks serves the game: flipped at each start.
 inline constexpr IntKey MainMenuBGSound{"MainMenuBGSound", 0};
 // Inverted switches: 0 on, 1 off. Fresh installation: sound on, music on, vibration off.
 inline constexpr IntKey IsSoundEnabled{"isSoundEnabled", 0};
@@ -116,7 +116,7 @@ inline constexpr IntKey IsVibrateEnabled{"isVibrateEnabled", 1};
 // Not inverted: 1 on, 0 off. Fresh installation: on.
 inline constexpr IntKey NotificationsEnabled{"notificationsEnabled", 1};
 
-// ---- sessions (Part 6.2) ----
+// ---- sessions ----
 inline constexpr IntKey CurrentSessionCount{"currentSessionCount", 0};
 inline constexpr StringKey SessionLastOpenedTime{"SessionLastOpenedTime"};
 inline constexpr StringKey SessionLastClosedTime{"SessionLastClosedTime"};

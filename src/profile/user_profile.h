@@ -8,13 +8,13 @@
 #include "game/game_types.h"
 
 // The run's choices passed from screen to screen, the language-change relay and the store's
-// in-app review flow (spec Part 6.1). One instance for the whole run (Singleton); nothing of it
-// is stored: every launch starts from the initial values below.
+// in-app review flow. One instance for the whole run (Singleton); nothing of it is stored: every
+// launch starts from the initial values below.
 class UserProfile : public Orchardline::Controllers::Singleton<UserProfile> {
   public:
     // The game to be entered from the menu flow is the Daily challenge.
     bool isDaily = false;
-    // The main menu has not started yet in this run (cleared by its first start, Part 4.1).
+    // The main menu has not started yet in this run (cleared by its first start).
     bool isLaunch = true;
     // Game type of the game being started or played.
     GameSelectionType currentGameSelectionType = GameSelectionType::Easy;
@@ -29,7 +29,7 @@ class UserProfile : public Orchardline::Controllers::Singleton<UserProfile> {
     static void RemoveLanguageChangesListener(engine::Event<std::string>::Id id);
 
     // Calls every LanguageChangesEvent listener with LangName, in the order they were added;
-    // nothing without listeners. Called by the language dialog after every choice (Part 4.6).
+    // nothing without listeners. Called by the language dialog after every choice.
     static void LanguageChangedFunction(const std::string& LangName);
 
     // The store's in-app review flow, a routine run on this component (so that it outlives the
@@ -39,6 +39,6 @@ class UserProfile : public Orchardline::Controllers::Singleton<UserProfile> {
     // service to steer it).
     engine::Routine RequestReviewFlow();
     // Starts RequestReviewFlow on this component under the name "RequestReviewFlow"
-    // (what the review prompt's like button does, Part 9.1).
+    // (what the review prompt's like button does).
     void StartRequestReviewFlow();
 };

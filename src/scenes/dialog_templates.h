@@ -7,11 +7,11 @@ namespace engine {
 class Engine;
 }
 
-// The screen templates of the main menu and the game's dialogs (spec Parts 4.1 to 4.5), built
-// with the shared look (scenes/theme.h). Object names are listed in docs/ui-names.md.
+// The screen templates of the main menu and the game's dialogs, built with the shared look
+// (scenes/theme.h). Object names are listed in docs/ui-names.md.
 
 // Registers the dialog templates under their screen names, so that the screen stack loads them
-// by name (Part 3.1): "SelectionDialog", "GameOverDialog", "LevelCompleteDialog", "PauseDialog".
+// by name: "SelectionDialog", "GameOverDialog", "LevelCompleteDialog", "PauseDialog".
 void RegisterDialogTemplates(engine::Engine& engine);
 
 namespace DialogTemplates {
@@ -19,14 +19,14 @@ namespace DialogTemplates {
 // The main menu, a pre-spawned full screen of the main scene: the window "MainMenu" with its
 // MainMenu component, made as a child of parent (the UI canvas). The scene author registers it
 // with the stack as PrespawedScreen(window, true) and leaves it active: it announces and pushes
-// itself when it starts (Part 4.1).
+// itself when it starts.
 engine::GameObject* BuildMainMenu(engine::GameObject& parent);
 
 // Each dialog's window, detached (what the registered factories return).
 std::shared_ptr<engine::GameObject> BuildSelectionDialog();
 std::shared_ptr<engine::GameObject> BuildGameOverDialog();
 // Shows "Play Again" for a Daily game and "New Game" otherwise, from the profile's game type at
-// the moment the dialog is built (the template's choice, Part 4.4).
+// the moment the dialog is built (the template's choice).
 std::shared_ptr<engine::GameObject> BuildLevelCompleteDialog();
 std::shared_ptr<engine::GameObject> BuildPauseDialog();
 

@@ -6,9 +6,9 @@
 
 class SudokuGamePlay;
 
-// The board's pieces of the game screen template (spec Part 1.6): the cell template (a cell view
-// on a background image, the digit label "Text" and the pencil-mark layer "Pencil" with the marks
-// "1".."9" laid out 3 x 3), the box template, and the board container.
+// The board's pieces of the game screen template: the cell template (a cell view on a background
+// image, the digit label "Text" and the pencil-mark layer "Pencil" with the marks "1".."9" laid out
+// 3 x 3), the box template, and the board container.
 namespace GameBoardTemplate {
 
 // Colours of the templates (the theme's palette).

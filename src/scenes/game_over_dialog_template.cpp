@@ -1,5 +1,5 @@
-// The game-over dialog (spec Part 4.3): the loss message, the second chance by video with its
-// countdown, Restart, New Game and leaving to the main menu.
+// The game-over dialog: the loss message, the second chance by video with its countdown, Restart,
+// New Game and leaving to the main menu.
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scenes/dialog_templates.h"
@@ -42,7 +42,7 @@ std::shared_ptr<GameObject> BuildGameOverDialog() {
     AddButtonIcon(*video, "video");
     OnClick(*video, dialog, &GameOverDialog::BtnWatchVideoClick);
     dialog->WatchVideoButton = video->SelfRef();
-    // A second chance without a video (Part 4.3 leaves its visibility to the template): hidden,
+    // A second chance without a video (its visibility is the template's choice): hidden,
     // the rescue is paid for by the video.
     GameObject* second = MakeButton(*panel, "BtnSecondChanceClick", "Second Chance", ButtonStyle::Primary,
                                     {740, kButtonHeight}, {0, -116});

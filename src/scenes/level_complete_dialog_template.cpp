@@ -1,5 +1,5 @@
-// The level-complete dialog (spec Part 4.4): headline, game type, finishing and best time, and
-// New Game (Play Again for a Daily game) and Main Menu.
+// The level-complete dialog: headline, game type, finishing and best time, and New Game (Play Again
+// for a Daily game) and Main Menu.
 #include "engine/audio/audio_clip.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -1,5 +1,5 @@
-// The main menu screen (spec Part 4.1): title, the Daily Challenge card with today's date (the
-// date labels of Part 4.7), the Play button and the settings button.
+// The main menu screen: title, the Daily Challenge card with today's date (the date labels), the
+// Play button and the settings button.
 #include "engine/localization/localization.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -94,7 +94,7 @@ GameObject* BuildMainMenu(GameObject& parent) {
     engine::ui::Image* band = MakeRect(*badge, "MonthBand", kAccent, {212, 72}, {0, 0}, 0);
     Anchor(band->gameObject(), {0.5f, 1}, {0, 0});
     band->cornerRadius = {32, 32, 0, 0};
-    // The date labels of Part 4.7: today's English month name and day of the month.
+    // The date labels: today's English month name and day of the month.
     engine::ui::Text* month = MakeLabel(band->gameObject(), "txt_Month", "", 34, kTextOnAccent, {188, 56});
     month->bold = true;
     month->fontLanguage = "en";

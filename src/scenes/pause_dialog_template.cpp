@@ -1,4 +1,4 @@
-// The pause dialog (spec Part 4.5): Resume, Main Menu, and the sound and music switches.
+// The pause dialog: Resume, Main Menu, and the sound and music switches.
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scenes/dialog_templates.h"
@@ -60,7 +60,7 @@ std::shared_ptr<GameObject> BuildPauseDialog() {
                                   {740, kButtonHeight}, {0, -376});
     AddButtonIcon(*home, "home");
     OnClick(*home, dialog, &PauseDialog::BtnHomeClick);
-    // The customization button of Part 4.5 has no action yet; it stays hidden until it has one.
+    // The customization button has no action yet; it stays hidden until it has one.
     GameObject* customize =
         MakeButton(*panel, "BtnCustomizationClick", "Customize", ButtonStyle::Plain, {740, 100}, {0, -470});
     OnClick(*customize, dialog, &PauseDialog::BtnCustomizationClick);

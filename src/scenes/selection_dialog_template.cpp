@@ -1,5 +1,5 @@
-// The game selection dialog (spec Part 4.2): a card that slides up from the bottom with the four
-// regular game types, each with its New and (for a saved game) Continue button.
+// The game selection dialog: a card that slides up from the bottom with the four regular game
+// types, each with its New and (for a saved game) Continue button.
 #include <string>
 
 #include "engine/ui/button.h"
@@ -99,7 +99,7 @@ std::shared_ptr<GameObject> BuildSelectionDialog() {
         OnClick(*continueButton, [ref, mode] {
             if (SelectionDialog* d = ref.Get()) d->BtnContinueGameClick(mode);
         });
-        // The third button of Part 4.2, hidden at the start and never shown.
+        // The third button of each row, hidden at the start and never shown.
         GameObject* playButton = MakeButton(*card, std::string("btn_") + row.field + "Play", "Play",
                                             ButtonStyle::Primary, kSmallButton, {rightX, 0});
         playButton->SetActive(false);

@@ -80,7 +80,7 @@ inline constexpr float kIconButtonSize = 120;
 inline constexpr float kButtonLabelInset = 40;       // label padding left and right inside a button
 inline constexpr float kNarrowButtonLabelInset = 24; // the same inside a narrow button
 inline constexpr float kNarrowButtonWidth = 600;     // narrower buttons may wrap their label
-// The switch of the pause and settings dialogs: the knob moves between -25 and 25 (Part 4.5).
+// The switch of the pause and settings dialogs: the knob moves between -25 and 25.
 inline constexpr float kSwitchWidth = 116;
 inline constexpr float kSwitchHeight = 62;
 inline constexpr float kSwitchKnobSize = 50;
@@ -135,7 +135,7 @@ engine::GameObject* MakeIconButton(engine::GameObject& parent, const std::string
                                    const std::string& sprite, ButtonStyle style = ButtonStyle::Secondary,
                                    engine::Vec2 size = {kIconButtonSize, kIconButtonSize},
                                    engine::Vec2 position = {0, 0});
-// An on/off switch with the structure Part 4.5's switch animation looks for: the control `name`
+// An on/off switch with the structure PauseDialog::SwitchAnimation looks for: the control `name`
 // (a Button, the tap target) with the children "EnableBG" (the accent track, opaque while on),
 // "On" (the knob, anchored x -25 off / 25 on) and the knob's child "On" (the knob's image).
 // Built in the off position; the dialog's switch animation moves it.

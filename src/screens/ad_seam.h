@@ -6,14 +6,14 @@
 #include "engine/platform/application.h"
 #include "game/game_types.h"
 
-// The ad calls the dialogs make (spec Parts 7.1 and 7.2), behind one seam until the ad controller
-// and its listeners exist. The ads engineer connects each hook to GoogleMobileAdsController and
-// RewardedAdListener (or has the listener raise the three events below); tests steer it.
+// The ad calls the dialogs make, behind one seam until the ad controller and its listeners exist.
+// The ads engineer connects each hook to GoogleMobileAdsController and RewardedAdListener (or has
+// the listener raise the three events below); tests steer it.
 //
-// Defaults are safe: the network test is the real one (Part 7.1 isInternetAvailable: reachable
-// through the carrier network or a local network), no rewarded video is ever ready, showing one
-// does nothing, and no interstitial is shown. The three rewarded-listener events are the seam's
-// own until the listener exists.
+// Defaults are safe: the network test is the real one (isInternetAvailable: reachable through the
+// carrier network or a local network), no rewarded video is ever ready, showing one does nothing,
+// and no interstitial is shown. The three rewarded-listener events are the seam's own until the
+// listener exists.
 struct AdSeam {
     // GoogleMobileAdsController::isInternetAvailable().
     std::function<bool()> isInternetAvailable;

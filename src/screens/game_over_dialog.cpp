@@ -99,17 +99,17 @@ void GameOverDialog::SecondChanceButton() {
 void GameOverDialog::RestartButton() {
     if (SudokuGamePlay* game = SudokuGamePlay::Instance()) {
         game->RestartGame();
-        // Part 1.5 says the timer "keeps running" through a restart, but the game was lost with
-        // the timer paused (Part 2.2) and nothing else would start it again: resume it, so the
-        // restarted puzzle is timed like any other.
+        // The timer "keeps running" through a restart, but the game was lost with the timer
+        // paused (by the mistake counter) and nothing else would start it again: resume it, so
+        // the restarted puzzle is timed like any other.
         game->OnResumeTimer();
     }
     RemoveThisDialog();
 }
 
 void GameOverDialog::NewGameButton() {
-    // Left to the implementer (Part 4.3): New Game always starts a new puzzle. Without this, a game
-    // that had been continued would reload its lost saved game, mistakes and all.
+    // Our choice: New Game always starts a new puzzle. Without this, a game that had been continued
+    // would reload its lost saved game, mistakes and all.
     UserProfile* profile = UserProfile::Instance();
     profile->currentGamePlayType = GamePlayType::NewGame;
     PrefKeys::DifficultyTimer(profile->currentGameSelectionType).Set(0);
@@ -140,8 +140,8 @@ void GameOverDialog::RemoveThisDialog() {
         std::erase_if(stack->GameWindowStack, [window](const auto& r) { return r.Get() == window; });
     const std::string name = window->name();
     engine::Destroy(window);
-    // The direct pop of Part 4.3 bypasses the stack's back operation: give the game screen its
-    // pointer input back and announce the closing, as the back operation would.
+    // This direct pop bypasses the stack's back operation: give the game screen its pointer input
+    // back and announce the closing, as the back operation would.
     stack->ManageUIInput(false);
     stack->InvokeScreenStatusUpdate(false, name);
 }

@@ -62,8 +62,8 @@ std::string LevelCompleteDialog::FormatTime(int seconds) {
 }
 
 bool LevelCompleteDialog::IsNewBest(int playTime, bool bestStored, int bestTime) {
-    // Part 4.4 compares against the default 1001 s while no best is stored, so a first game of
-    // 16:41 or longer would show a made-up best time of 00:16:41. Here the first finished game of
+    // Comparing against the default 1001 s while no best is stored would make a first game of
+    // 16:41 or longer show a made-up best time of 00:16:41. Here the first finished game of
     // a type is its best, whatever its length.
     return !bestStored || playTime < bestTime;
 }

@@ -9,10 +9,10 @@ namespace engine::ui {
 class Text;
 }
 
-// The component of the popup "LevelCompleteDialog" (spec Part 4.4), opened by the game session
-// over the solved board. It shows the game type, the finishing time and the best time of that
-// type, records a new best time, plays a jingle, may schedule the store-review prompt, logs the
-// completion, and offers New Game, Play Again and Main Menu.
+// The component of the popup "LevelCompleteDialog", opened by the game session over the solved
+// board. It shows the game type, the finishing time and the best time of that type, records a new
+// best time, plays a jingle, may schedule the store-review prompt, logs the completion, and offers
+// New Game, Play Again and Main Menu.
 class LevelCompleteDialog : public engine::Component {
   public:
     // Confetti, shown on a new best time.
@@ -46,7 +46,7 @@ class LevelCompleteDialog : public engine::Component {
     // "HH:MM:SS" (each part at least two digits).
     static std::string FormatTime(int seconds);
     // The best-time rule: a finishing time is a new best when it is lower than the stored best,
-    // or when no best time is stored yet (left to the implementer by Part 4.4; see the .cpp).
+    // or when no best time is stored yet (our choice; see the .cpp).
     static bool IsNewBest(int playTime, bool bestStored, int bestTime);
 
     void Start() override;

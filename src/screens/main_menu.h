@@ -8,20 +8,20 @@ namespace engine::ui {
 class Text;
 }
 
-// The component of the screen "MainMenu" (spec Part 4.1), the first screen of the main scene and
-// the screen the stack returns to when a game is left. Play goes through the selection dialog,
-// Daily Challenge straight into the game screen (new or continued), the gear into the settings.
-// When it first becomes active it announces and pushes itself, starts the menu music, runs the
-// privacy consent and, once per installation, the first-time help popup.
+// The component of the screen "MainMenu", the first screen of the main scene and the screen the
+// stack returns to when a game is left. Play goes through the selection dialog, Daily Challenge
+// straight into the game screen (new or continued), the gear into the settings. When it first
+// becomes active it announces and pushes itself, starts the menu music, runs the privacy consent
+// and, once per installation, the first-time help popup.
 //
-// The back key on this screen (the quit popup) is the input gate's work (Part 3.2).
+// The back key on this screen (the quit popup) is the input gate's work.
 class MainMenu : public engine::Component {
   public:
     // Label of the Daily Challenge button while a Daily game is in progress ("Continue").
     engine::Ref<engine::GameObject> DCCountinuetxt;
     // Label of the Daily Challenge button otherwise ("Play").
     engine::Ref<engine::GameObject> DCPlayTxt;
-    // ---- Button handlers (the button handler pattern, Part 3.2) -------------------------------
+    // ---- Button handlers (the button handler pattern) -----------------------------------------
     // isDaily = false; LoadGamePlay after 0.3 s.
     void BtnPlayClick();
     // Prepares the Daily game at once; LoadGamePlay after 0.3 s.
@@ -51,6 +51,6 @@ class MainMenu : public engine::Component {
   private:
     engine::Routine MenuStart();
     // Step 6 of the start has run: from then on the labels follow "GameStatusDaily" each time the
-    // menu is shown again (the spec reads it only once per menu instance; see OnEnable).
+    // menu is shown again (rather than only once per menu instance; see OnEnable).
     bool dailyStatusShown_ = false;
 };

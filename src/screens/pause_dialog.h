@@ -2,10 +2,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 
-// The component of the popup "PauseDialog" (spec Part 4.5), opened over the game screen by its
-// pause button and by the back key there. While it is open the game timer stands still (opening
-// saves the game). It offers Resume, Home (the main menu; the saved game stays) and the sound and
-// music switches.
+// The component of the popup "PauseDialog", opened over the game screen by its pause button and by
+// the back key there. While it is open the game timer stands still (opening saves the game). It
+// offers Resume, Home (the main menu; the saved game stays) and the sound and music switches.
 //
 // A switch control (Theme::MakeSwitch) has two children: "On", the knob, whose own child "On"
 // carries the knob's image, and "EnableBG", the track that is opaque while the switch is on.
@@ -35,7 +34,7 @@ class PauseDialog : public engine::Component {
     void HomeButton();
     void OnCustomization() {}
 
-    // Part 4.5's switch animation: the knob's image to onColor or offColor, "EnableBG" fades to
+    // The switch animation: the knob's image to onColor or offColor, "EnableBG" fades to
     // opacity 1 or 0 and the knob moves to x 25 or -25, both over `duration`, linear.
     static void SwitchAnimation(engine::GameObject* control, bool on, engine::Color onColor,
                                 engine::Color offColor, double duration = kSwitchSeconds);

@@ -7,10 +7,10 @@
 #include "engine/core/tween.h"
 #include "game/game_types.h"
 
-// The component of the popup "SelectionDialog" (spec Part 4.2): the four regular game types, each
-// with a New button and, when the type has a saved game, a Continue button. A choice sets the
-// profile's game type and play type, closes the dialog and the menu beneath it and opens the game
-// screen. The panel mainContent slides in when the dialog is enabled and out when it is closed.
+// The component of the popup "SelectionDialog": the four regular game types, each with a New button
+// and, when the type has a saved game, a Continue button. A choice sets the profile's game type and
+// play type, closes the dialog and the menu beneath it and opens the game screen. The panel
+// mainContent slides in when the dialog is enabled and out when it is closed.
 //
 // The screen stack asks it, through ClosableDialog, whether it is already on its way out
 // (isCloseClick); the first back request on an idle dialog only starts its closing slide, whose

@@ -17,7 +17,7 @@ using platform::RemoteConfigService;
 
 namespace {
 
-// The remote keys (Part 8.1).
+// The remote keys.
 constexpr const char* kIsReviewEnable = "IsReviewEnable";
 constexpr const char* kHintRewardOnVideo = "hint_reward_on_video";
 constexpr const char* kTotalMistake = "total_mistake";

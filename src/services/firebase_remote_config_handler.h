@@ -10,12 +10,12 @@
 
 // Starts the remote configuration and analytics services once the privacy policy is accepted,
 // fetches the tuning values, mirrors some into stored preferences for the next launch, and is
-// the front through which the ad listeners send analytics events (spec Part 8.1).
+// the front through which the ad listeners send analytics events.
 //
 // The services are platform::RemoteConfigService::DefaultInstance() and
 // platform::AnalyticsService::DefaultInstance(), looked up at each use.
 //
-// Readers must clamp at use (the handler keeps what the server sends, as the spec says):
+// Readers must clamp at use (the handler keeps what the server sends, unchanged):
 // - total_mistake (and the stored "total_mistake") may be 0 or negative: the mistake counter and
 //   game-over dialog should treat a limit < 1 as 1 (or as the default 3).
 // - hint_reward_on_video (and "hint_reward_on_video") may be negative: treat < 0 as 0.

@@ -1,5 +1,5 @@
-// The cell view on its own (Part 2.1): values, locks, label colours, background colours and its
-// subscriptions. Built from the game's cell template, with no game unless a test makes one.
+// The cell view on its own: values, locks, label colours, background colours and its subscriptions.
+// Built from the game's cell template, with no game unless a test makes one.
 #include <gtest/gtest.h>
 
 #include "board/cell_details.h"

@@ -96,7 +96,7 @@ TEST_F(ButtonActionTest, TheActionEndsWithItsInvokerAndTheNamedDeviationsAreOpti
     Wait(0.5);
     EXPECT_EQ(actions, 0);
 
-    // BtnShowGameHelp (Part 4.7): does not consult the gate.
+    // BtnShowGameHelp: does not consult the gate.
     InputController::DisableInput();
     EXPECT_FALSE(ButtonAction::Perform(*button, "Refused", [this] { ++actions; }));
     ButtonActionOptions ungated;
@@ -104,7 +104,7 @@ TEST_F(ButtonActionTest, TheActionEndsWithItsInvokerAndTheNamedDeviationsAreOpti
     EXPECT_TRUE(ButtonAction::Perform(*button, "LoadGamePlay", [this] { ++actions; }, ungated));
     Wait(0.3);
     EXPECT_EQ(actions, 1);
-    // The keypad (Part 2.2): its own sound, acting at once.
+    // The keypad: its own sound, acting at once.
     InputController::EnableInput();
     ButtonActionOptions atOnce;
     atOnce.feedback = ButtonFeedback::None;

@@ -111,7 +111,7 @@ class ScreenFlowTest : public ::testing::Test {
         stack->prespawedScreens.emplace_back(w, isScreen);
         return w;
     }
-    // The main menu as it starts: shown, announced and pushed (Part 4.1).
+    // The main menu as it starts: shown, announced and pushed.
     engine::GameObject* StartMainMenu() {
         engine::GameObject* menu = Prespawn("MainMenu", true, true);
         stack->invokeScreenStatusMethod(true, "MainMenu");

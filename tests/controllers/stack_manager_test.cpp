@@ -15,7 +15,7 @@ using Orchardline::Controllers::StackManager;
 namespace {
 
 // The selection dialog as the stack sees it: closing takes a slide of 0.3 s, then it asks the
-// stack to go back itself (Part 4.2).
+// stack to go back itself.
 class FakeSelectionDialog : public engine::Component, public ClosableDialog {
   public:
     bool isCloseClick = false;

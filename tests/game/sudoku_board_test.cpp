@@ -12,8 +12,8 @@
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// The slow, literal reference: spec Part 1.1 written down step by step, with no shortcut. It is
-// kept here only, to hold the fast code to the spec.
+// The slow, literal reference: the puzzle generation written down step by step, with no shortcut.
+// It is kept here only, to check the fast code against it.
 // ---------------------------------------------------------------------------------------------
 
 struct LiteralSolver {

@@ -1,5 +1,4 @@
-// Completion check: the flash wave, used-up keys, the finished board and the end-of-game routine
-// (Part 1.4).
+// Completion check: the flash wave, used-up keys, the finished board and the end-of-game routine.
 #include "sudoku_game_play_fixture.h"
 
 using namespace gameplay_test;
@@ -186,7 +185,7 @@ TEST_P(Completion, WholeGameThroughTheKeypad) {
     EXPECT_NEAR(fades[0].second - finishedAt, 1.5, 1.0 / 60 + 1e-9);
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_EQ(spawned[0].first, "LevelCompleteDialog");
-    // Spec Part 1.4: the dialog opens 1.5 + 1.5 s after the finish (the 1 s fade runs meanwhile).
+    // The dialog opens 1.5 + 1.5 s after the finish (the 1 s fade runs meanwhile).
     EXPECT_NEAR(spawned[0].second - finishedAt, 3.0, 1.0 / 60 + 1e-9);
     game->SaveCurrentGame();
     EXPECT_FALSE(files.count("/data/Easy.json")) << "a won game is never saved again";

@@ -1,4 +1,4 @@
-// Number entry, its undo records, hint, erase, pencil, undo and pointer selection (Parts 1.2, 1.3).
+// Number entry, its undo records, hint, erase, pencil, undo and pointer selection.
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"

@@ -1,5 +1,5 @@
 // Building the board, its layout styles, fitting, the first cell, restoring a continued game and
-// restart (Parts 1.5, 1.6).
+// restart.
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "sudoku_game_play_fixture.h"

@@ -1,4 +1,4 @@
-// The game screen's lifecycle, saved games, counters and buttons (Parts 1.1 CreateGrid, 1.4, 1.5).
+// The game screen's lifecycle, CreateGrid, saved games, counters and buttons.
 #include "engine/ui/text.h"
 #include "sudoku_game_play_fixture.h"
 

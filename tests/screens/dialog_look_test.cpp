@@ -1,6 +1,6 @@
-// The main menu and the dialogs of Parts 4.1 to 4.5 drawn in all 24 languages: no label overflows
-// its box, none shrinks to small print, and every glyph is in the label's font. With
-// $SUDOKU_UI_SHOTS set the screenshots are written there ("<screen>_<code>.png") to be looked at.
+// The main menu and the four dialogs drawn in all 24 languages: no label overflows its box, none
+// shrinks to small print, and every glyph is in the label's font. With $SUDOKU_UI_SHOTS set the
+// screenshots are written there ("<screen>_<code>.png") to be looked at.
 #include <algorithm>
 #include <sstream>
 

@@ -1,8 +1,8 @@
 #pragma once
-// Shared fixture of the main menu and dialog tests (Parts 4.1 to 4.5): the popup fixture (engine,
-// UI, stack, input gate, audio controller, localisation, every popup template) plus the dialog
-// templates, the pre-spawned main menu, a data folder of its own for the saved games, and the
-// analytics lines sent.
+// Shared fixture of the main menu and dialog tests: the popup fixture (engine, UI, stack, input
+// gate, audio controller, localisation, every popup template) plus the dialog templates, the
+// pre-spawned main menu, a data folder of its own for the saved games, and the analytics lines
+// sent.
 #include <fstream>
 #include <sstream>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-// The game-over dialog (spec Part 4.3): the message, the countdown, the rescue through the ad seam
-// and its limits, restart, new game, leaving, and the interstitial on the way out.
+// The game-over dialog: the message, the countdown, the rescue through the ad seam and its limits,
+// restart, new game, leaving, and the interstitial on the way out.
 #include "dialog_test_support.h"
 #include "engine/ui/canvas_group.h"
 #include "screens/ad_seam.h"

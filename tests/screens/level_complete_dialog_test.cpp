@@ -1,5 +1,5 @@
-// The level-complete dialog (spec Part 4.4): the best-time rule and headline, the times, the
-// review prompt scheduling, the completion event, and its buttons.
+// The level-complete dialog: the best-time rule and headline, the times, the review prompt
+// scheduling, the completion event, and its buttons.
 #include "dialog_test_support.h"
 #include "screens/level_complete_dialog.h"
 

@@ -1,5 +1,5 @@
-// The main menu (spec Part 4.1): the start flow with the privacy popup and the first-time help
-// popup, and the Play, Daily Challenge and settings buttons.
+// The main menu: the start flow with the privacy popup and the first-time help popup, and the Play,
+// Daily Challenge and settings buttons.
 #include "dialog_test_support.h"
 
 using namespace dialog_test;
@@ -43,7 +43,7 @@ TEST_F(MainMenuTest, LaterStartsOpenNoPopupAndTheDailyLabelFollowsTheStatus) {
     EXPECT_TRUE(Active(menu, "DCCountinuetxt"));
     EXPECT_FALSE(Active(menu, "DCPlayTxt"));
     EXPECT_EQ(TextOf(menu, "DCCountinuetxt"), "Continue");
-    EXPECT_FALSE(TextOf(menu, "txt_Month").empty()) << "the date labels of Part 4.7";
+    EXPECT_FALSE(TextOf(menu, "txt_Month").empty()) << "the date labels";
 }
 
 TEST_F(MainMenuTest, PlayOpensTheSelectionDialogAfterTheDelay) {

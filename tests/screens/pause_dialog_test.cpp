@@ -1,5 +1,5 @@
-// The pause dialog (spec Part 4.5): the timer stands still while it is open, Resume runs it on,
-// Home leaves it paused, and the switches animate over 0.15 s.
+// The pause dialog: the timer stands still while it is open, Resume runs it on, Home leaves it
+// paused, and the switches animate over 0.15 s.
 #include "audio/audio_manager.h"
 #include "dialog_test_support.h"
 #include "screens/pause_dialog.h"

@@ -1,5 +1,5 @@
-// The game selection dialog (spec Part 4.2): which buttons show, the new and continue sequences,
-// and the two-step back (isCloseClick).
+// The game selection dialog: which buttons show, the new and continue sequences, and the two-step
+// back (isCloseClick).
 #include "dialog_test_support.h"
 #include "screens/selection_dialog.h"
 

@@ -9,7 +9,7 @@
 namespace synth {
 
 struct Clip {
-    std::string name; // the clip's name in spec.md (template field)
+    std::string name; // the clip's name (its template field)
     std::string file; // file name under assets/sounds
     int rate;         // file sample rate
     int channels;     // 1 or 2
