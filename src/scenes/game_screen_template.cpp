@@ -1,0 +1,519 @@
+// The game screen template "SudokuGamePlay" (see game_screen_template.h).
+#include "scenes/game_screen_template.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/cell_details.h"
+#include "board/key_pad_ui_manage.h"
+#include "board/mistake_ui_manage.h"
+#include "board/power_ui_manage.h"
+#include "controllers/stack_manager.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/platform/application.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/sudoku_game_play.h"
+#include "game/timer_manage.h"
+#include "scenes/game_board_template.h"
+#include "scenes/theme.h"
+#include "screens/screen_ad_services.h"
+
+namespace GameScreenTemplate {
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using engine::ui::TextAnchor;
+using namespace Theme;
+
+// The key row of the keypad in its own units: nine cells of the game's 64 x 64 with 8 between.
+constexpr float kKeyCell = 64;
+constexpr float kKeySpacing = 8;
+constexpr float kKeyRowWidth = 9 * kKeyCell + 8 * kKeySpacing;
+constexpr float kMaxKeyScale = 1.7f;
+
+constexpr float kPowerCircle = 118;
+constexpr float kTooltipHeight = 100;
+
+// ---- Layout helpers ---------------------------------------------------------------------------
+
+// Fits its object to the screen's safe area (window pixels, y down), whatever the canvas scale.
+class SafeAreaFitter : public engine::Component {
+  public:
+    void OnLayout() override {
+        const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+        if (!(w > 0) || !(h > 0)) return;
+        const engine::Rect safe = engine::Screen::safeArea();
+        engine::RectTransform& rt = gameObject().rect();
+        rt.anchorMin = {std::clamp(safe.x / w, 0.f, 1.f), std::clamp(1 - (safe.y + safe.h) / h, 0.f, 1.f)};
+        rt.anchorMax = {std::clamp((safe.x + safe.w) / w, 0.f, 1.f), std::clamp(1 - safe.y / h, 0.f, 1.f)};
+        rt.sizeDelta = {0, 0};
+        rt.anchoredPosition = {0, 0};
+    }
+};
+
+// Places the sections of the screen down the safe area (every section anchored at the top centre).
+class GameScreenLayout : public engine::Component {
+  public:
+    Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, banner;
+    Ref<SudokuGamePlay> game;
+    Ref<GameObject> tooltips[3];
+    int tooltipSlot[3] = {3, 1, 1}; // the power-bar slot each tooltip points at (hint, erase, erase)
+
+    void OnLayout() override {
+        const Vec2 size = gameObject().rect().rectSize;
+        const float W = size.x, H = size.y;
+        if (!(W > 0) || !(H > 0)) return;
+        const float bannerHeight = std::max(0.f, ScreenAdServices::Current().bannerHeight());
+        const float inner = std::max(200.f, W - 2 * kSideMargin);
+
+        // Keys as large as the width allows (up to kMaxKeyScale), then the board takes the largest
+        // square that leaves room for everything; the keys never get wider than the board.
+        auto keypadHeight = [](float scale) { return kKeyCell * scale + 12; };
+        constexpr float kMinGaps = 12 + 24 + 8 + 20;
+        float keyScale = std::min(inner / kKeyRowWidth, kMaxKeyScale);
+        auto fixed = [&](float keyH) {
+            return kTopBarHeight + kInfoRowHeight + kPowerBarHeight + keyH + bannerHeight + kMinGaps;
+        };
+        const float board = std::max(200.f, std::min(inner, H - fixed(keypadHeight(keyScale))));
+        keyScale = std::min(keyScale, board / kKeyRowWidth);
+        const float keyH = keypadHeight(keyScale);
+        const float leftover = std::max(0.f, H - fixed(keyH) - board);
+
+        float y = 0;
+        // The top bar's buttons stay near the board on wide screens.
+        Place(topBar.Get(), y, std::min(W, board + 2 * kSideMargin + 40), kTopBarHeight);
+        y += kTopBarHeight;
+        Place(infoRow.Get(), y, board, kInfoRowHeight);
+        y += kInfoRowHeight + 12 + leftover * 0.4f;
+        // The board's space is 20 units larger than the board: the game fills it leaving that margin.
+        Place(boardArea.Get(), y - 10, board + 20, board + 20);
+        y += board + 24 + leftover * 0.25f;
+        Place(powerBar.Get(), y, board, kPowerBarHeight);
+        y += kPowerBarHeight + 8;
+        if (GameObject* k = keypad.Get()) {
+            // The keypad's own rectangle is the area in its units; its scale makes the keys large.
+            k->rect().localScale = {keyScale, keyScale, 1};
+            Place(k, y, board / keyScale, keyH / keyScale);
+        }
+        Place(banner.Get(), H - bannerHeight, W, bannerHeight);
+        PlaceTooltips(board);
+
+        // The board follows its space when the window changes size.
+        if (SudokuGamePlay* g = game.Get(); g && g->isGridGenerated && board != lastBoard_)
+            g->GirdSizeCalculate();
+        lastBoard_ = board;
+    }
+
+  private:
+    static void Place(GameObject* o, float top, float width, float height) {
+        if (!o) return;
+        engine::RectTransform& rt = o->rect();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 1};
+        rt.anchoredPosition = {0, -top};
+        rt.sizeDelta = {width, height};
+    }
+
+    // Tooltips sit over the power bar, as wide as fits, their arrow under the button they explain.
+    void PlaceTooltips(float barWidth) {
+        const float slotWidth = barWidth / 4;
+        const float width = std::min(barWidth, 720.f);
+        for (int i = 0; i < 3; ++i) {
+            GameObject* tip = tooltips[i].Get();
+            if (!tip) continue;
+            const float buttonX = (float(tooltipSlot[i]) - 1.5f) * slotWidth;
+            const float x = std::clamp(buttonX, -(barWidth - width) / 2, (barWidth - width) / 2);
+            tip->rect().sizeDelta = {width, kTooltipHeight};
+            tip->rect().anchoredPosition = {x, 6};
+            if (GameObject* arrow = tip->Find("Arrow")) arrow->rect().anchoredPosition = {buttonX - x, 0};
+        }
+    }
+
+    float lastBoard_ = -1;
+};
+
+// Small touches that follow the game: the pencil badge is accent-filled while pencil mode is on,
+// and the mistake count turns to the warning colour after the first mistake.
+class GameScreenLook : public engine::Component {
+  public:
+    Ref<SudokuGamePlay> game;
+    Ref<engine::ui::Image> pencilBadge;
+    Ref<engine::ui::Text> pencilLabel;
+    Ref<engine::ui::Image> pencilIcon;
+    Ref<MistakeUIManage> mistakes;
+
+    void OnLayout() override {
+        const bool pencil = game && game->isPencilPowerEnable;
+        if (pencilBadge) pencilBadge->color = pencil ? kAccent : kLineThin;
+        if (pencilLabel) pencilLabel->color = pencil ? kTextOnAccent : kTextSecondary;
+        if (pencilIcon) pencilIcon->color = pencil ? kAccent : kTextPrimary;
+        if (MistakeUIManage* m = mistakes.Get())
+            if (m->mistakeText) m->mistakeText->color = m->currentMistakeCount > 0 ? kWarning : kTextPrimary;
+    }
+};
+
+// The keyboard on the desktop (not in the spec; README: "enter numbers with the keypad or the
+// keyboard"), while the game screen is the front window: digits press the number keys, the arrows
+// move the selection, Backspace, Delete and 0 (and E) erase, U undoes, P or N switches pencil mode
+// and H asks for a hint. Keys go through the same handlers as taps, so the input gate, the sounds
+// and the delays apply.
+class GameKeyboardShortcuts : public engine::Component {
+  public:
+    Ref<SudokuGamePlay> game;
+    Ref<KeyPadUIManage> keypad;
+    Ref<PowerUIManage> power;
+    Ref<GameObject> undo, erase, pencil, hint;
+    Ref<engine::ui::Text> pencilLabel;
+
+    void Update() override {
+        SudokuGamePlay* g = game.Get();
+        if (!g || !g->isGridGenerated || !InFront()) return;
+        for (int d = 1; d <= 9; ++d)
+            if (engine::Input::GetKeyDown(engine::Key(int(engine::Key::Digit0) + d))) PressKey(d);
+        using engine::Key;
+        PowerUIManage* p = power.Get();
+        if (p) {
+            if (Down(Key::Backspace) || Down(Key::Delete) || Down(Key::Digit0) || Down(Key::E))
+                p->BtnEraseClick(erase.Get());
+            if (Down(Key::U)) p->BtnUndoClick(undo.Get());
+            if (Down(Key::P) || Down(Key::N)) p->BtnPencilClick(pencilLabel.Get());
+            if (Down(Key::H)) p->BtnHintClick(hint.Get());
+        }
+        if (Down(Key::Left)) Move(0, -1);
+        if (Down(Key::Right)) Move(0, 1);
+        if (Down(Key::Up)) Move(-1, 0);
+        if (Down(Key::Down)) Move(1, 0);
+    }
+
+  private:
+    static bool Down(engine::Key k) { return engine::Input::GetKeyDown(k); }
+
+    bool InFront() const {
+        const GameObject* window = &gameObject(); // the component sits on the window
+        auto* stack = Orchardline::Controllers::StackManager::HasInstance()
+                          ? Orchardline::Controllers::StackManager::Instance()
+                          : nullptr;
+        return !stack || stack->PeekScreen() == window;
+    }
+
+    void PressKey(int digit) {
+        KeyPadUIManage* k = keypad.Get();
+        GameObject* row = k ? k->containerTrans : nullptr;
+        GameObject* key = row ? row->Find("Key_" + std::to_string(digit)) : nullptr;
+        auto* button = key ? key->GetComponent<engine::ui::Button>() : nullptr;
+        if (button && button->interactable && key->activeInHierarchy()) k->OnKeyTapped(key);
+    }
+
+    void Move(int dRow, int dCol) {
+        SudokuGamePlay* g = game.Get();
+        CellDetails* from = g->LastSelectedCell();
+        const int row = from ? std::clamp(from->cellRow + dRow, 0, 8) : 0;
+        const int col = from ? std::clamp(from->cellColumn + dCol, 0, 8) : 0;
+        for (CellDetails* c : g->_cellDataList)
+            if (c && c->cellRow == row && c->cellColumn == col) {
+                g->ManageCellSelection(&c->gameObject());
+                return;
+            }
+    }
+};
+
+// ---- Builders -----------------------------------------------------------------------------------
+
+GameObject* Section(GameObject& parent, const std::string& name) {
+    GameObject* o = parent.CreateChild(name);
+    o->rect().anchorMin = o->rect().anchorMax = o->rect().pivot = {0.5f, 1};
+    return o;
+}
+
+// The round white buttons of the top bar.
+GameObject* MakeTopButton(GameObject& bar, const std::string& name, const std::string& sprite, float anchorX,
+                          float offsetX) {
+    GameObject* b = MakeIconButton(bar, name, sprite, ButtonStyle::Plain, {112, 112});
+    Anchor(*b, {anchorX, 0.5f}, {offsetX, 0});
+    if (auto* image = b->GetComponent<engine::ui::Image>()) {
+        image->color = kPanel;
+        image->shadow = true;
+        image->shadowOffset = {0, -4};
+        image->shadowSoftness = 14;
+        image->shadowColor = {16, 24, 40, 40};
+    }
+    if (GameObject* icon = b->Find("Icon")) icon->rect().sizeDelta = {52, 52};
+    return b;
+}
+
+// A caption over a value, aligned left or right: the mistakes and the timer.
+engine::ui::Text* MakeInfo(GameObject& row, const std::string& captionName, const std::string& captionKey,
+                           const std::string& valueName, bool right) {
+    const float anchorX = right ? 1.f : 0.f;
+    const TextAnchor align = right ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft;
+    engine::ui::Text* caption =
+        MakeLabel(row, captionName, captionKey, kFontCaption, kTextSecondary, {420, 40}, {0, 0}, align);
+    Anchor(caption->gameObject(), {anchorX, 1}, {0, -4});
+    engine::ui::Text* value =
+        MakeLabel(row, valueName, "", kFontSmall + 6, kTextPrimary, {420, 52}, {0, 0}, align, true);
+    value->fontLanguage = "en"; // digits
+    Anchor(value->gameObject(), {anchorX, 0}, {0, 4});
+    return value;
+}
+
+struct PowerSlot {
+    GameObject* button = nullptr;
+    GameObject* circle = nullptr;
+    GameObject* icon = nullptr;
+};
+
+// One power-up button: a white disc with the icon and the label under it. The whole slot is the
+// button, so the touch target is generous, and the press animation scales all of it.
+PowerSlot MakePowerSlot(GameObject& bar, const std::string& name, const std::string& sprite,
+                        const std::string& key, int index) {
+    PowerSlot s;
+    s.button = bar.CreateChild(name);
+    s.button->rect().anchorMin = {index * 0.25f, 0};
+    s.button->rect().anchorMax = {(index + 1) * 0.25f, 1};
+    s.button->rect().sizeDelta = {0, 0};
+    auto* hit = s.button->AddComponent<engine::ui::Image>();
+    hit->color = {255, 255, 255, 0}; // the touch area
+    auto* button = s.button->AddComponent<engine::ui::Button>();
+
+    engine::ui::Image* disc = MakeRect(*s.button, "Circle", kPanel, {kPowerCircle, kPowerCircle}, {0, 28});
+    disc->sprite = "circle";
+    disc->shadow = true;
+    disc->shadowOffset = {0, -5};
+    disc->shadowSoftness = 16;
+    disc->shadowColor = {16, 24, 40, 38};
+    button->SetTargetGraphic(disc);
+    button->pressedColor = {222, 226, 232, 255};
+    s.circle = disc->owner();
+    s.icon = MakeIcon(*s.circle, "Icon", sprite, kTextPrimary, 54)->owner();
+
+    engine::ui::Text* label = MakeLabel(*s.button, "Label", key, kFontCaption, kTextSecondary, {230, 44});
+    Anchor(label->gameObject(), {0.5f, 0}, {0, 6});
+    return s;
+}
+
+// A round badge at the top right of a power-up disc.
+engine::ui::Image* MakeCornerBadge(GameObject& slot, const std::string& name, Vec2 size) {
+    engine::ui::Image* badge = MakeRect(slot, name, kAccent, size, {44, 28 + 44}, size.y / 2);
+    badge->borderWidth = 4;
+    badge->borderColor = kScreenBackground;
+    return badge;
+}
+
+GameObject* MakeTooltip(GameObject& bar, const std::string& name, const std::string& key) {
+    engine::ui::Image* body = MakeRect(bar, name, kTextPrimary, {600, kTooltipHeight}, {0, 0}, 26);
+    GameObject* tip = body->owner();
+    tip->rect().anchorMin = tip->rect().anchorMax = {0.5f, 1};
+    tip->rect().pivot = {0.5f, 0};
+    body->shadow = true;
+    body->shadowOffset = {0, -6};
+    body->shadowSoftness = 18;
+    body->shadowColor = {16, 24, 40, 60};
+    // The arrow: a small turned square under the bubble.
+    engine::ui::Image* arrow = MakeRect(*tip, "Arrow", kTextPrimary, {30, 30});
+    arrow->gameObject().rect().anchorMin = arrow->gameObject().rect().anchorMax = {0.5f, 0};
+    arrow->gameObject().rect().localRotation = 45;
+    engine::ui::Text* text = MakeLabel(*tip, "Text", key, kFontSmall, kTextOnAccent, {560, 80});
+    text->gameObject().rect().anchorMin = {0, 0};
+    text->gameObject().rect().anchorMax = {1, 1};
+    text->gameObject().rect().sizeDelta = {-48, -16};
+    tip->SetActive(false);
+    return tip;
+}
+
+// One number key: a white tile with the digit ("Text", the first child) and under it how many of
+// the digit are still to be placed ("NoOfRemainCount").
+std::shared_ptr<GameObject> BuildKey() {
+    auto key = GameObject::Create("Key");
+    key->rect().sizeDelta = {kKeyCell, kKeyCell};
+    auto* tile = key->AddComponent<engine::ui::Image>();
+    tile->color = kPanel;
+    tile->SetCornerRadius(12);
+    tile->shadow = true;
+    tile->shadowOffset = {0, -2};
+    tile->shadowSoftness = 6;
+    tile->shadowColor = {16, 24, 40, 34};
+    auto* button = key->AddComponent<engine::ui::Button>();
+    button->SetTargetGraphic(tile);
+    button->pressedColor = {214, 224, 242, 255};
+    button->disabledColor = {255, 255, 255, 120};
+
+    GameObject* digit = key->CreateChild("Text");
+    digit->rect().anchorMin = {0, 0.3f};
+    digit->rect().anchorMax = {1, 1};
+    digit->rect().sizeDelta = {0, 0};
+    digit->rect().anchoredPosition = {0, -1};
+    auto* digitLabel = digit->AddComponent<engine::ui::Text>();
+    digitLabel->fontSize = 36;
+    digitLabel->minFontSize = 12;
+    digitLabel->bold = true;
+    digitLabel->color = kAccentDark;
+    digitLabel->fontLanguage = "en";
+
+    GameObject* count = key->CreateChild("NoOfRemainCount");
+    count->rect().anchorMin = {0, 0.04f};
+    count->rect().anchorMax = {1, 0.34f};
+    count->rect().sizeDelta = {0, 0};
+    auto* countLabel = count->AddComponent<engine::ui::Text>();
+    countLabel->fontSize = 15;
+    countLabel->minFontSize = 8;
+    countLabel->color = kTextSecondary;
+    countLabel->fontLanguage = "en";
+    key->SetActive(false);
+    return key;
+}
+
+} // namespace
+
+std::shared_ptr<GameObject> BuildGameScreen() {
+    std::shared_ptr<GameObject> window = MakeWindow("SudokuGamePlay");
+    MakeScreenBackground(*window);
+    GameObject* safe = window->CreateChild("SafeArea");
+    safe->rect().StretchToFill();
+    safe->AddComponent<SafeAreaFitter>();
+    auto* layout = safe->AddComponent<GameScreenLayout>();
+    auto* look = window->AddComponent<GameScreenLook>();
+
+    // ---- Top bar: back, title, pause -----------------------------------------------------------
+    GameObject* top = Section(*safe, "TopBar");
+    GameObject* back = MakeTopButton(*top, "BtnBackfromGameplay", "back", 0, kSideMargin);
+    GameObject* pause = MakeTopButton(*top, "BtnPauseClick", "pause", 1, -kSideMargin);
+    engine::ui::Text* title = MakeLabel(*top, "titleText", "", kFontHeading - 6, kTextPrimary, {0, 90},
+                                        {0, 0}, TextAnchor::MiddleCenter, true);
+    title->gameObject().rect().anchorMin = {0, 0.5f};
+    title->gameObject().rect().anchorMax = {1, 0.5f};
+    title->gameObject().rect().sizeDelta = {-2 * (kSideMargin + 112 + 24), 90};
+
+    // ---- Mistakes and timer --------------------------------------------------------------------
+    GameObject* info = Section(*safe, "InfoRow");
+    engine::ui::Text* mistakeText = MakeInfo(*info, "MistakesCaption", "Mistakes", "mistakeText", false);
+    auto* mistakes = mistakeText->gameObject().AddComponent<MistakeUIManage>();
+    mistakes->mistakeText = mistakeText;
+    engine::ui::Text* timerText = MakeInfo(*info, "TimeCaption", "Time", "timerText", true);
+    auto* timer = timerText->gameObject().AddComponent<TimerManage>();
+    timer->timerText = timerText;
+
+    // ---- The board: the game component takes the pointer on its space --------------------------
+    GameObject* area = Section(*safe, "BoardArea");
+    auto* game = area->AddComponent<SudokuGamePlay>();
+    GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
+    GameBoardTemplate::Install(*game, board);
+    game->titleText = title;
+
+    // ---- Power-up bar ----------------------------------------------------------------------------
+    GameObject* bar = Section(*safe, "PowerBar");
+    auto* power = bar->AddComponent<PowerUIManage>();
+    PowerSlot undo = MakePowerSlot(*bar, "BtnUndoClick", "undo", "Undo", 0);
+    PowerSlot erase = MakePowerSlot(*bar, "BtnEraseClick", "eraser", "Erase", 1);
+    PowerSlot pencil = MakePowerSlot(*bar, "BtnPencilClick", "pencil", "Pencil", 2);
+    PowerSlot hint = MakePowerSlot(*bar, "BtnHintClick", "lightbulb", "Hint", 3);
+
+    // The pencil's ON/OFF badge: a pill with the label the game writes into (its parent is the
+    // button, as BtnPencilClick wants).
+    engine::ui::Image* pill = MakeCornerBadge(*pencil.button, "PencilBadge", {104, 46});
+    pill->gameObject().rect().anchoredPosition.x += 8;
+    engine::ui::Text* pencilLabel =
+        MakeLabel(*pencil.button, "PencilOff", "", 22, kTextSecondary, {88, 38},
+                  pill->gameObject().rect().anchoredPosition, TextAnchor::MiddleCenter, true);
+    pencilLabel->minFontSize = 14;
+    game->PencilOff = pencilLabel;
+
+    // The hint badges: the stock, or the video mark when it is empty.
+    engine::ui::Image* count = MakeCornerBadge(*hint.button, "HintCount", {50, 50});
+    engine::ui::Text* countText = MakeLabel(count->gameObject(), "Text", "", 24, kTextOnAccent, {40, 36},
+                                            {0, 0}, TextAnchor::MiddleCenter, true);
+    countText->fontLanguage = "en";
+    engine::ui::Image* video = MakeCornerBadge(*hint.button, "VideoAd", {50, 50});
+    MakeIcon(video->gameObject(), "Icon", "video", kTextOnAccent, 28);
+    video->gameObject().SetActive(false);
+
+    power->hintCountObj = count->owner();
+    power->videoAdObj = video->owner();
+    power->HintIcon = hint.icon;
+    power->preFilledCellSelectedHintObj =
+        MakeTooltip(*bar, "preFilledCellSelectedHintObj", "This cell is already solved");
+    power->preFilledCellSelectedEraseObj =
+        MakeTooltip(*bar, "preFilledCellSelectedEraseObj", "This number can't be erased");
+    power->emptyCellSelectedEraseObj =
+        MakeTooltip(*bar, "emptyCellSelectedEraseObj", "This cell is already empty");
+
+    Ref<PowerUIManage> powerRef = power->SelfRef<PowerUIManage>();
+    auto bindSlot = [&](PowerSlot& slot, void (PowerUIManage::*handler)(GameObject*)) {
+        Ref<GameObject> pressed = slot.button->SelfRef();
+        OnClick(*slot.button, [powerRef, pressed, handler] {
+            if (PowerUIManage* p = powerRef.Get()) (p->*handler)(pressed.Get());
+        });
+    };
+    bindSlot(undo, &PowerUIManage::BtnUndoClick);
+    bindSlot(erase, &PowerUIManage::BtnEraseClick);
+    bindSlot(hint, &PowerUIManage::BtnHintClick);
+    Ref<engine::ui::Text> pencilLabelRef = pencilLabel->SelfRef<engine::ui::Text>();
+    OnClick(*pencil.button, [powerRef, pencilLabelRef] {
+        if (PowerUIManage* p = powerRef.Get()) p->BtnPencilClick(pencilLabelRef.Get());
+    });
+
+    // ---- Number keys -----------------------------------------------------------------------------
+    GameObject* keypadObject = Section(*safe, "KeyPad");
+    GameObject* keyRow = keypadObject->CreateChild("KeyRow");
+    auto* grid = keyRow->AddComponent<engine::ui::GridLayoutGroup>();
+    grid->cellSize = {kKeyCell, kKeyCell};
+    grid->spacing = {kKeySpacing, 0};
+    grid->childAlignment = TextAnchor::MiddleCenter;
+    auto* keypad = keypadObject->AddComponent<KeyPadUIManage>();
+    keypad->containerTrans = keyRow;
+    keypad->keyTemplate = BuildKey;
+    keypad->tapSound = engine::AudioClip::Load("tapSound");
+
+    // ---- The banner's strip ----------------------------------------------------------------------
+    GameObject* banner = Section(*safe, "BannerSpace");
+
+    // The back and pause buttons call the game's handlers (which follow the button pattern).
+    Ref<SudokuGamePlay> gameRef = game->SelfRef<SudokuGamePlay>();
+    OnClick(*back, [gameRef] {
+        if (SudokuGamePlay* g = gameRef.Get()) g->BtnBackfromGameplay();
+    });
+    OnClick(*pause, [gameRef] {
+        if (SudokuGamePlay* g = gameRef.Get()) g->BtnPauseClick();
+    });
+
+    layout->topBar = top->SelfRef();
+    layout->infoRow = info->SelfRef();
+    layout->boardArea = area->SelfRef();
+    layout->powerBar = bar->SelfRef();
+    layout->keypad = keypadObject->SelfRef();
+    layout->banner = banner->SelfRef();
+    layout->game = gameRef;
+    layout->tooltips[0] = power->preFilledCellSelectedHintObj->SelfRef();
+    layout->tooltips[1] = power->preFilledCellSelectedEraseObj->SelfRef();
+    layout->tooltips[2] = power->emptyCellSelectedEraseObj->SelfRef();
+
+    auto* keys = window->AddComponent<GameKeyboardShortcuts>();
+    keys->game = gameRef;
+    keys->keypad = keypad->SelfRef<KeyPadUIManage>();
+    keys->power = powerRef;
+    keys->undo = undo.button->SelfRef();
+    keys->erase = erase.button->SelfRef();
+    keys->pencil = pencil.button->SelfRef();
+    keys->hint = hint.button->SelfRef();
+    keys->pencilLabel = pencilLabelRef;
+
+    look->game = gameRef;
+    look->pencilBadge = pill->SelfRef<engine::ui::Image>();
+    look->pencilLabel = pencilLabelRef;
+    look->pencilIcon = pencil.icon->GetComponent<engine::ui::Image>()->SelfRef<engine::ui::Image>();
+    look->mistakes = mistakes->SelfRef<MistakeUIManage>();
+    return window;
+}
+
+} // namespace GameScreenTemplate
+
+void RegisterGameScreenTemplate(engine::Engine& engine) {
+    engine.RegisterTemplate("SudokuGamePlay", GameScreenTemplate::BuildGameScreen);
+}

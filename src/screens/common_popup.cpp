@@ -1,0 +1,9 @@
+#include "screens/common_popup.h"
+
+#include "screens/popup_actions.h"
+
+void CommonPopup::BtnCloseClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "Close", [] { PopupActions::CloseFront(); }, PopupActions::TapOnButton(this, "Close"),
+        pressed);
+}

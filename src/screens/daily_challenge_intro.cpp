@@ -1,0 +1,17 @@
+#include "screens/daily_challenge_intro.h"
+
+#include "profile/pref_keys.h"
+#include "screens/popup_actions.h"
+
+void DailyChallengeIntro::BtnOkClick() {
+    ButtonAction::Perform(
+        *this, "Close", [this] { Close(); }, PopupActions::Tap(this, "Close"));
+}
+
+void DailyChallengeIntro::Close() {
+    PopupActions::CloseFront();
+}
+
+void DailyChallengeIntro::OnDisable() {
+    PrefKeys::IsDailyIntro.Set(1);
+}

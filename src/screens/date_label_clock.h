@@ -1,0 +1,14 @@
+#pragma once
+#include <ctime>
+#include <string>
+
+// Today's local date for the date labels of Part 4.7, from the engine's wall clock (the virtual
+// clock in headless runs, so --now steers it). Month names are English whatever the language.
+namespace DateLabelClock {
+
+// Today, local time.
+std::tm Today();
+// "January" .. "December" for tm_mon 0..11 ("" outside).
+std::string MonthName(int month0);
+
+} // namespace DateLabelClock

@@ -1,0 +1,34 @@
+#include "screens/first_time_enter_help_popup.h"
+
+#include "profile/pref_keys.h"
+#include "profile/user_profile.h"
+#include "screens/popup_actions.h"
+
+void FirstTimeEnterHelpPopup::BtnCloseClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "OnCloseDialog", [this] { OnCloseDialog(); }, PopupActions::TapOnButton(this, "OnCloseDialog"),
+        pressed);
+}
+
+void FirstTimeEnterHelpPopup::BtnShowGameHelp(engine::GameObject* pressed) {
+    ButtonActionOptions options = PopupActions::TapOnButton(this, "LoadGamePlay");
+    options.checkInput = false; // the Part's named deviation
+    ButtonAction::Perform(
+        *this, "LoadGamePlay", [this] { LoadGamePlay(); }, options, pressed);
+}
+
+void FirstTimeEnterHelpPopup::OnCloseDialog() {
+    PopupActions::CloseFront();
+}
+
+void FirstTimeEnterHelpPopup::LoadGamePlay() {
+    if (PrefKeys::NeverPlayedUser.Get() == 0) {
+        PrefKeys::NeverPlayedUser.Set(1);
+        PopupActions::Spawn("HelpDialog");
+        return;
+    }
+    UserProfile* profile = UserProfile::Instance();
+    const bool isDaily = profile && profile->isDaily;
+    PopupActions::CloseFront();
+    PopupActions::Spawn(isDaily ? "SudokuGamePlay" : "SelectionDialog");
+}

@@ -1,0 +1,17 @@
+#include "screens/help_dialog.h"
+
+#include "profile/user_profile.h"
+#include "screens/popup_actions.h"
+
+void HelpDialog::OnStartButtonClicked() {
+    ButtonAction::Perform(
+        *this, "StartButton", [this] { StartButton(); }, PopupActions::Tap(this, "StartButton"));
+}
+
+void HelpDialog::StartButton() {
+    if (UserProfile* profile = UserProfile::Instance())
+        profile->currentGameSelectionType = GameSelectionType::Easy;
+    PopupActions::CloseFront();
+    PopupActions::CloseFront();
+    PopupActions::Spawn("SudokuGamePlay");
+}

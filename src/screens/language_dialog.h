@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+
+namespace engine::ui {
+class Toggle;
+}
+
+// The language popup "LanguageDialog" (spec Part 4.6), opened from the settings dialog: the list
+// of the 24 languages, the current one marked and scrolled into view; choosing one switches the
+// localisation package to it (which keeps it across launches) and tells the rest of the system
+// through UserProfile::LanguageChangedFunction. The dialog stays open.
+class LanguageDialog : public engine::Component {
+  public:
+    // The 24 language names of Part 4.6: the localisation package's names and the names of the
+    // children of ToggleParent.
+    static const std::array<std::string_view, 24>& LanguageNames();
+    static bool IsLanguageName(std::string_view name);
+
+    // ---- Fields (Part 4.6) -----------------------------------------------------------------------
+    // One child per language, named by the language; each has a child "Toggle" with a toggle and
+    // is the button that chooses the language. The scroll view's content.
+    engine::GameObject* ToggleParent = nullptr;
+    // The scrolling list (carries the ScrollRect); shown 0.13 s after the dialog is enabled.
+    engine::GameObject* ScrollContentView = nullptr;
+    // Every language toggle (filled on the template).
+    std::vector<engine::ui::Toggle*> ToggleList;
+
+    // ---- Handlers ----------------------------------------------------------------------------------
+    // Tap (no argument); at once, if the currently selected object exists and carries a button:
+    // LanguageChange(name, that object). Input blocked for 0.5 s first.
+    void BtnLanguageClick(const std::string& name);
+    // Tap on the button; after 0.3 s OnCloseDialog.
+    void BtnCloseClick(engine::GameObject* pressed);
+
+    // Every toggle off; the pressed object's "Toggle" on; the language set when it is one of the 24;
+    // LanguageChangedFunction(name) in any case.
+    void LanguageChange(const std::string& name, engine::GameObject* pressed);
+    void OnCloseDialog();
+
+    void OnEnable() override;
+
+    static constexpr double kShowListDelay = 0.13;
+    static constexpr double kScrollDelay = 0.2;
+    static constexpr double kScrollSeconds = 0.3;
+
+  private:
+    engine::Routine ListRoutine();
+};

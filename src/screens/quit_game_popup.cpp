@@ -1,0 +1,22 @@
+#include "screens/quit_game_popup.h"
+
+#include "screens/popup_actions.h"
+
+void QuitGamePopup::OnYesButtonPressed() {
+    ButtonAction::Perform(
+        *this, "OnYesButton", [this] { OnYesButton(); }, PopupActions::Tap(this, "OnYesButton"));
+}
+
+void QuitGamePopup::OnNoButtonPressed() {
+    ButtonAction::Perform(
+        *this, "OnNoButton", [this] { OnNoButton(); }, PopupActions::Tap(this, "OnNoButton"));
+}
+
+void QuitGamePopup::OnYesButton() {
+    Orchardline::Controllers::StackManager::Instance()->QuitGame(0);
+    PopupActions::CloseFront();
+}
+
+void QuitGamePopup::OnNoButton() {
+    PopupActions::CloseFront();
+}

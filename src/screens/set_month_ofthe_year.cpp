@@ -1,0 +1,10 @@
+#include "screens/set_month_ofthe_year.h"
+
+#include "engine/ui/text.h"
+#include "screens/date_label_clock.h"
+
+// Format "MMMM".
+void SetMonthOftheYear::Start() {
+    if (auto* label = gameObject().GetComponent<engine::ui::Text>())
+        label->text = DateLabelClock::MonthName(DateLabelClock::Today().tm_mon);
+}

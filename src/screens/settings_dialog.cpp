@@ -1,0 +1,124 @@
+#include "screens/settings_dialog.h"
+
+#include "audio/audio_manager.h"
+#include "engine/localization/localization.h"
+#include "engine/platform/application.h"
+#include "engine/ui/text.h"
+#include "profile/pref_keys.h"
+#include "profile/user_profile.h"
+#include "screens/pause_dialog.h"
+#include "screens/popup_actions.h"
+#include "screens/screen_ad_services.h"
+
+using Orchardline::Controllers::AudioManager;
+
+void SettingsDialog::OnEnable() {
+    EnableBg = {255, 255, 255, 255};
+    DisableBg = {255, 255, 255, 255};
+    PauseDialog::SwitchAnimation(Btn_Sound, AudioManager::SoundStatus, EnableBg, DisableBg, kSwitchSeconds);
+    PauseDialog::SwitchAnimation(Btn_Music, AudioManager::MusicStatus, EnableBg, DisableBg, kSwitchSeconds);
+    PauseDialog::SwitchAnimation(Btn_Notifications, PrefKeys::NotificationsEnabled.Get() == 1, EnableBg,
+                                 DisableBg, kSwitchSeconds);
+    if (Btn_PersonalizeAds && ScreenAdServices::Current().privacyButtonFlag())
+        Btn_PersonalizeAds->SetActive(true);
+    ShowCurrentLanguage();
+    engine::Ref<SettingsDialog> self = SelfRef<SettingsDialog>();
+    languageChanged_ = UserProfile::LanguageChangesEvent.Subscribe([self](const std::string&) {
+        if (SettingsDialog* dialog = self.Get()) dialog->ShowCurrentLanguage();
+    });
+}
+
+void SettingsDialog::OnDisable() {
+    languageChanged_.Reset();
+}
+
+void SettingsDialog::ShowCurrentLanguage() {
+    if (!currentLanguageText) return;
+    const engine::Localization& loc = engine::Localization::Instance();
+    const engine::LanguageInfo* info = loc.Find(loc.CurrentLanguage());
+    currentLanguageText->text = info ? info->nativeName : loc.CurrentLanguage();
+    currentLanguageText->fontLanguage = info ? info->code : std::string();
+}
+
+// ---- Handlers --------------------------------------------------------------------------------------
+
+void SettingsDialog::OnSoundBtnPressed(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "OnSoundBtnPressed",
+        [this, ref = pressed ? pressed->SelfRef() : engine::Ref<engine::GameObject>()] {
+            AudioManager::ToggleSoundStatus();
+            PauseDialog::SwitchAnimation(ref.Get(), AudioManager::SoundStatus, EnableBg, DisableBg,
+                                         kSwitchSeconds);
+        },
+        PopupActions::AtOnce(PopupActions::TapOnButton(this, "OnSoundBtnPressed")), pressed);
+}
+
+void SettingsDialog::OnMusicBtnPressed(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "OnMusicBtnPressed",
+        [this, ref = pressed ? pressed->SelfRef() : engine::Ref<engine::GameObject>()] {
+            AudioManager::ToggleMusicStatus();
+            PauseDialog::SwitchAnimation(ref.Get(), AudioManager::MusicStatus, EnableBg, DisableBg,
+                                         kSwitchSeconds);
+        },
+        PopupActions::AtOnce(PopupActions::TapOnButton(this, "OnMusicBtnPressed")), pressed);
+}
+
+void SettingsDialog::OnNotificationClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "OnNotificationClick",
+        [this, ref = pressed ? pressed->SelfRef() : engine::Ref<engine::GameObject>()] {
+            const int read = PrefKeys::NotificationsEnabled.Get();
+            PrefKeys::NotificationsEnabled.Set(read != 1 ? 1 : 0);
+            PauseDialog::SwitchAnimation(ref.Get(), read != 1, EnableBg, DisableBg, kSwitchSeconds);
+        },
+        PopupActions::AtOnce(PopupActions::TapOnButton(this, "OnNotificationClick")), pressed);
+}
+
+void SettingsDialog::BtnLanguageClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "LanguageClick", [this] { LanguageClick(); }, PopupActions::TapOnButton(this, "LanguageClick"),
+        pressed);
+}
+
+void SettingsDialog::BtnPersonalizeAdsClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "PersonalizeAds", [this] { PersonalizeAds(); },
+        PopupActions::TapOnButton(this, "PersonalizeAds"), pressed);
+}
+
+void SettingsDialog::BtnRateUsClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "OnRateUs", [this] { OnRateUs(); }, PopupActions::TapOnButton(this, "OnRateUs"), pressed);
+}
+
+void SettingsDialog::BtnShareGameClick() {
+    ButtonAction::Perform(
+        *this, "OnShareGame", [this] { OnShareGame(); }, PopupActions::Tap(this, "OnShareGame"));
+}
+
+void SettingsDialog::BtnCloseClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "OnCloseDialog", [this] { OnCloseDialog(); }, PopupActions::TapOnButton(this, "OnCloseDialog"),
+        pressed);
+}
+
+// ---- Actions ---------------------------------------------------------------------------------------
+
+void SettingsDialog::LanguageClick() {
+    PopupActions::Spawn("LanguageDialog");
+}
+
+void SettingsDialog::PersonalizeAds() {
+    if (auto& open = ScreenAdServices::Current().openPrivacyOptions) open();
+}
+
+void SettingsDialog::OnRateUs() {
+    engine::Application::OpenURL(engine::Application::storeUrl());
+}
+
+void SettingsDialog::OnShareGame() {}
+
+void SettingsDialog::OnCloseDialog() {
+    PopupActions::CloseFront();
+}

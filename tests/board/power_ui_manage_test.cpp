@@ -1,0 +1,191 @@
+// The power-up bar of Part 2.3 on the real game screen template: hints are spent only when one is
+// placed, an empty stock opens "HintPurchase", hint and erase show their tooltips on locked and
+// empty cells, the pencil label follows pencil mode, and a paid-out video refills the stock.
+#include <functional>
+
+#include "board/cell_details.h"
+#include "board/power_ui_manage.h"
+#include "engine/storage/player_prefs.h"
+#include "game/random_source.h"
+#include "game/sudoku_game_play.h"
+#include "profile/pref_keys.h"
+#include "scenes/game_screen_template.h"
+#include "screens/popup_test_support.h"
+
+using namespace popup_test;
+
+namespace {
+
+class PowerUIManageTest : public PopupTest {
+  protected:
+    DefaultRandomSource random{7};
+    engine::GameObject* window = nullptr;
+    SudokuGamePlay* game = nullptr;
+    PowerUIManage* bar = nullptr;
+
+    void SetUp() override { SudokuGamePlay::SetDefaultRandomSource(&random); }
+    void TearDown() override {
+        PopupTest::TearDown();
+        SudokuGamePlay::SetDefaultRandomSource(nullptr);
+    }
+
+    // The game screen, built and started (board made, first cell selected).
+    // prepare runs on the fresh preferences, before the screen opens.
+    void OpenGame(const std::function<void()>& prepare = {}) {
+        Start();
+        if (prepare) prepare();
+        RegisterGameScreenTemplate(*engine);
+        window = Open("SudokuGamePlay");
+        ASSERT_TRUE(window);
+        Wait(0.5);
+        game = SudokuGamePlay::Instance();
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(game->isGridGenerated);
+        bar = window->GetComponentInChildren<PowerUIManage>();
+        ASSERT_TRUE(bar);
+    }
+
+    // The first cell view that is locked (a given digit) or, with locked false, empty.
+    CellDetails* FindCell(bool locked) {
+        for (CellDetails* c : game->_cellDataList)
+            if (c && (locked ? c->IsNotChangable() : (!c->IsNotChangable() && c->cellValue == 0))) return c;
+        return nullptr;
+    }
+    void Select(CellDetails* cell) { game->ManageCellSelection(&cell->gameObject()); }
+
+    // A tap on a power-up button, then long enough for its action and the input gate to reopen.
+    void Tap(const std::string& button) {
+        ASSERT_TRUE(Click(window, button)) << button;
+        Wait(0.6);
+    }
+    static int Stock() { return engine::PlayerPrefs::GetInt(PrefKeys::HintAvailableKey, -99); }
+    std::string BadgeCount() { return TextOf(bar->hintCountObj, "Text"); }
+};
+
+TEST_F(PowerUIManageTest, AHintIsSpentOnlyWhenOneIsPlaced) {
+    OpenGame();
+    EXPECT_TRUE(bar->hintCountObj->activeSelf());
+    EXPECT_FALSE(bar->videoAdObj->activeSelf());
+    EXPECT_EQ(BadgeCount(), "3");
+
+    // A locked cell: no hint placed, the stock stays, the tooltip shows; a second tap hides it.
+    Select(FindCell(true));
+    Tap("BtnHintClick");
+    EXPECT_EQ(Stock(), -99); // never written
+    EXPECT_TRUE(bar->preFilledCellSelectedHintObj->activeSelf());
+    Tap("BtnHintClick");
+    EXPECT_FALSE(bar->preFilledCellSelectedHintObj->activeSelf());
+
+    // An empty cell: the hint is placed and one is spent.
+    CellDetails* empty = FindCell(false);
+    ASSERT_TRUE(empty);
+    Select(empty);
+    Tap("BtnHintClick");
+    EXPECT_EQ(empty->cellValue, empty->cellValueOriginal);
+    EXPECT_EQ(Stock(), 2);
+    EXPECT_EQ(BadgeCount(), "2");
+}
+
+TEST_F(PowerUIManageTest, TheLastHintSwitchesToTheVideoBadgeAndAnEmptyStockOpensTheOffer) {
+    OpenGame([] { engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 1); });
+    EXPECT_EQ(BadgeCount(), "1");
+    CellDetails* first = FindCell(false);
+    Select(first);
+    Tap("BtnHintClick");
+    EXPECT_EQ(Stock(), 0);
+    EXPECT_FALSE(bar->hintCountObj->activeSelf());
+    EXPECT_TRUE(bar->videoAdObj->activeSelf());
+
+    // Stock 0: the offer opens and the game is not asked for a hint.
+    CellDetails* second = FindCell(false);
+    Select(second);
+    Tap("BtnHintClick");
+    EXPECT_EQ(FrontName(), "HintPurchase");
+    EXPECT_EQ(second->cellValue, 0);
+    EXPECT_EQ(Stock(), 0);
+}
+
+TEST_F(PowerUIManageTest, EraseShowsItsTooltipsOnLockedAndEmptyCellsAndErasesADigit) {
+    OpenGame();
+    Select(FindCell(true));
+    Tap("BtnEraseClick");
+    EXPECT_TRUE(bar->preFilledCellSelectedEraseObj->activeSelf());
+    EXPECT_FALSE(bar->emptyCellSelectedEraseObj->activeSelf());
+    // It hides itself 3 s after it opened.
+    Wait(3.0);
+    EXPECT_FALSE(bar->preFilledCellSelectedEraseObj->activeSelf());
+
+    CellDetails* empty = FindCell(false);
+    Select(empty);
+    Tap("BtnEraseClick");
+    EXPECT_TRUE(bar->emptyCellSelectedEraseObj->activeSelf());
+    Tap("BtnEraseClick");
+    EXPECT_FALSE(bar->emptyCellSelectedEraseObj->activeSelf());
+
+    // A digit the player placed is erased.
+    game->KeyPressedUI(empty->cellValueOriginal);
+    ASSERT_NE(empty->cellValue, 0);
+    Tap("BtnEraseClick");
+    EXPECT_EQ(empty->cellValue, 0);
+    EXPECT_FALSE(bar->emptyCellSelectedEraseObj->activeSelf());
+}
+
+TEST_F(PowerUIManageTest, ThePencilLabelReadsOnAndOff) {
+    OpenGame();
+    engine::GameObject* label = window->FindDeep("PencilOff");
+    EXPECT_EQ(TextOf(window, "PencilOff"), "OFF");
+    EXPECT_EQ(label->parent()->name(), "BtnPencilClick");
+    Tap("BtnPencilClick");
+    EXPECT_TRUE(game->isPencilPowerEnable);
+    EXPECT_EQ(TextOf(window, "PencilOff"), "ON");
+    Tap("BtnPencilClick");
+    EXPECT_FALSE(game->isPencilPowerEnable);
+    EXPECT_EQ(TextOf(window, "PencilOff"), "OFF");
+}
+
+TEST_F(PowerUIManageTest, APaidOutHintVideoRefillsTheStockAndARescueVideoChangesNothing) {
+    OpenGame([] { engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 0); });
+    EXPECT_TRUE(bar->videoAdObj->activeSelf());
+    AdSeam::OnAdVideoCompleted.Raise(AdPlacement::Rescue);
+    EXPECT_EQ(Stock(), 0);
+    AdSeam::OnAdVideoCompleted.Raise(AdPlacement::HintPower);
+    EXPECT_EQ(Stock(), 3);
+    EXPECT_TRUE(bar->isCollected);
+    // The count-up shows 1, then 2, then the real stock at 2 s.
+    Wait(0.65);
+    EXPECT_EQ(BadgeCount(), "1");
+    Wait(0.6);
+    EXPECT_EQ(BadgeCount(), "2");
+    Wait(0.8);
+    EXPECT_EQ(BadgeCount(), "3");
+    // After a payout, loading notices no longer refresh the badges.
+    engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 0);
+    AdSeam::OnVideoLoaded.Raise();
+    EXPECT_TRUE(bar->hintCountObj->activeSelf());
+}
+
+TEST_F(PowerUIManageTest, ANegativeAllowanceCountsAsNoHints) {
+    OpenGame([] { PrefKeys::HintRewardOnVideo.Set(-2); });
+    EXPECT_EQ(bar->TotalHintCount, 0);
+    EXPECT_TRUE(bar->videoAdObj->activeSelf());
+    Tap("BtnHintClick");
+    EXPECT_EQ(FrontName(), "HintPurchase");
+}
+
+TEST_F(PowerUIManageTest, TheKeyboardPressesTheKeysAndMovesTheSelection) {
+    OpenGame();
+    CellDetails* empty = FindCell(false);
+    Select(empty);
+    engine->Feed({engine::InputEvent::Type::KeyDown, {}, engine::Key::Digit5, false});
+    Frames(1);
+    EXPECT_EQ(empty->cellValue, 5);
+    Wait(0.6);
+    engine->Feed({engine::InputEvent::Type::KeyDown, {}, engine::Key::Right, false});
+    Frames(1);
+    CellDetails* now = game->LastSelectedCell();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->cellRow, empty->cellRow);
+    EXPECT_EQ(now->cellColumn, std::min(8, empty->cellColumn + 1));
+}
+
+} // namespace

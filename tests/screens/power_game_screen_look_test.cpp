@@ -1,0 +1,145 @@
+// The game screen template drawn on phones and a tablet and in all 24 languages: the sections do
+// not overlap, the board is square and inside the screen, no label overflows, and every glyph is in
+// its font. With $SUDOKU_UI_SHOTS set the screenshots are written there to be looked at.
+#include <optional>
+
+#include "board/cell_details.h"
+#include "engine/localization/font_resolver.h"
+#include "engine/ui/image.h"
+#include "game/random_source.h"
+#include "game/sudoku_game_play.h"
+#include "popup_test_support.h"
+#include "scenes/game_screen_template.h"
+
+using namespace popup_test;
+
+namespace {
+
+class GameScreenLook : public PopupTest {
+  protected:
+    DefaultRandomSource random{20240305};
+    engine::FontResolver fonts;
+
+    void SetUp() override { SudokuGamePlay::SetDefaultRandomSource(&random); }
+    void TearDown() override {
+        PopupTest::TearDown();
+        SudokuGamePlay::SetDefaultRandomSource(nullptr);
+    }
+
+    engine::GameObject* OpenGame() {
+        RegisterGameScreenTemplate(*engine);
+        engine::GameObject* window = Open("SudokuGamePlay");
+        Wait(1.2);
+        return window;
+    }
+
+    std::optional<engine::Rect> RectOf(engine::GameObject* root, const std::string& name) {
+        engine::GameObject* o = root->FindDeep(name);
+        return o ? offscreen->Ui().ScreenRect(*o) : std::nullopt;
+    }
+
+    std::string LabelProblems(engine::GameObject* root, const std::string& code) {
+        std::string problems;
+        std::vector<engine::ui::Text*> labels;
+        root->GetComponentsInChildren<engine::ui::Text>(labels);
+        for (engine::ui::Text* t : labels) {
+            if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+            const std::string where = t->gameObject().Path() + " '" + t->text + "'";
+            if (!t->Fits()) problems += "overflows: " + where + "\n";
+            auto choice = fonts.Resolve(t->fontLanguage.empty() ? code : t->fontLanguage);
+            if (choice && !engine::FontResolver::MissingGlyphs(choice->regular, t->text).empty())
+                problems += "missing glyphs: " + where + "\n";
+        }
+        return problems;
+    }
+};
+
+TEST_F(GameScreenLook, SectionsStackWithoutOverlapOnPhonesAndTablets) {
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{540, 960}, Size{540, 1200}, Size{768, 1024}, Size{480, 960}}) {
+        Start(true, s.w, s.h);
+        engine::GameObject* window = OpenGame();
+        ASSERT_TRUE(window);
+        if (const char* dir = ShotDir()) {
+            fs::create_directories(dir);
+            offscreen->Screenshot(fs::path(dir) /
+                                  ("GameScreen_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png"));
+        } else {
+            offscreen->Render();
+        }
+        const std::vector<std::string> order = {"TopBar",   "InfoRow", "Board",
+                                                "PowerBar", "KeyRow",  "BannerSpace"};
+        float lastBottom = -1;
+        for (const std::string& name : order) {
+            auto r = RectOf(window, name);
+            ASSERT_TRUE(r) << name;
+            EXPECT_GE(r->y + 0.5f, lastBottom)
+                << name << " overlaps the section above at " << s.w << "x" << s.h;
+            EXPECT_GE(r->x, -0.5f) << name;
+            EXPECT_LE(r->x + r->w, float(s.w) + 0.5f) << name;
+            lastBottom = r->y + r->h;
+        }
+        EXPECT_LE(lastBottom, float(s.h) + 0.5f);
+        auto board = RectOf(window, "Board");
+        EXPECT_NEAR(board->w, board->h, 1.0);
+        EXPECT_GT(board->w, s.w * 0.6f);
+        EXPECT_EQ(LabelProblems(window, "en"), "");
+        TearDown();
+    }
+}
+
+TEST_F(GameScreenLook, LabelsFitInEveryLanguage) {
+    Start(true, 540, 960);
+    auto& loc = engine::Localization::Instance();
+    for (const engine::LanguageInfo& language : loc.LanguageList()) {
+        loc.SetLanguage(language.name);
+        engine::GameObject* window = OpenGame();
+        ASSERT_TRUE(window);
+        // Show every tooltip, so that their texts are measured too.
+        for (const char* tip :
+             {"preFilledCellSelectedHintObj", "preFilledCellSelectedEraseObj", "emptyCellSelectedEraseObj"})
+            window->FindDeep(tip)->SetActive(true);
+        Frames(1);
+        offscreen->Render();
+        if (const char* dir = ShotDir())
+            offscreen->Screenshot(fs::path(dir) / ("GameScreen_" + language.code + ".png"));
+        EXPECT_EQ(LabelProblems(window, language.code), "") << language.name;
+        engine::Destroy(window);
+        stack->PopScreeen();
+        Frames(2);
+    }
+}
+
+TEST_F(GameScreenLook, AGameInPlayShowsItsStateOnTheBadgesAndLabels) {
+    Start(true, ShotDir() ? 1080 : 540, ShotDir() ? 1920 : 960);
+    engine::GameObject* window = OpenGame();
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    ASSERT_TRUE(game);
+    // A wrong digit in one empty cell, pencil marks in another, pencil mode left on.
+    std::vector<CellDetails*> empty;
+    for (CellDetails* c : game->_cellDataList)
+        if (c && c->cellValue == 0) empty.push_back(c);
+    ASSERT_GE(empty.size(), 2u);
+    game->ManageCellSelection(&empty[0]->gameObject());
+    game->KeyPressedUI(empty[0]->cellValueOriginal % 9 + 1);
+    game->PencilManage(game->PencilOff);
+    game->ManageCellSelection(&empty[1]->gameObject());
+    game->KeyPressedUI(1);
+    game->KeyPressedUI(4);
+    game->KeyPressedUI(7);
+    window->FindDeep("emptyCellSelectedEraseObj")->SetActive(true);
+    Frames(2);
+    if (const char* dir = ShotDir())
+        offscreen->Screenshot(fs::path(dir) / "GameScreen_inPlay.png");
+    else
+        offscreen->Render();
+    EXPECT_EQ(TextOf(window, "PencilOff"), "ON");
+    EXPECT_EQ(TextOf(window, "mistakeText"), "1/3");
+    EXPECT_EQ(window->FindDeep("mistakeText")->GetComponent<engine::ui::Text>()->color, Theme::kWarning);
+    EXPECT_EQ(window->FindDeep("PencilBadge")->GetComponent<engine::ui::Image>()->color, Theme::kAccent);
+    EXPECT_EQ(LabelProblems(window, "en"), "");
+}
+
+} // namespace
