@@ -141,6 +141,13 @@ void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
         Post<FullScreenAd>(shared_from_this(), [e = *error](FullScreenAd& ad) { ad.OnAdFullScreenContentFailed.Raise(e); });
         return;
     }
+    if (const std::optional<std::string>& steered = service_->showError_) {
+        engine::LogInfo(std::string("ad network: ") + ToString(format_) + " ad failed to show: " + *steered);
+        Post<FullScreenAd>(shared_from_this(), [e = AdError{AdNetworkService::kInternalError, *steered}](FullScreenAd& ad) {
+            ad.OnAdFullScreenContentFailed.Raise(e);
+        });
+        return;
+    }
     service_->Present(*this, std::move(onReward));
 }
 

@@ -284,6 +284,9 @@ class AdNetworkService {
     void SetBannerRefreshSeconds(double seconds) { bannerRefresh_ = seconds; }
     double BannerRefreshSeconds() const { return bannerRefresh_; }
     void SetPausesAppWhileShowing(bool on) { pausesApp_ = on; }
+    // Shows of showable ads fail with this message (an internal error) until it is cleared, as
+    // when the system refuses to put the ad on screen.
+    void SetShowError(std::optional<std::string> message) { showError_ = std::move(message); }
     // The player's taps on the full-screen ad on screen: close, or the ad's own button. False when
     // none is showing.
     bool CloseShowingAd();
@@ -315,6 +318,7 @@ class AdNetworkService {
     double rewardCountdown_ = kDefaultRewardCountdown;
     double bannerRefresh_ = kDefaultBannerRefresh;
     bool pausesApp_ = true;
+    std::optional<std::string> showError_;
     std::weak_ptr<FullScreenAd> showing_;
     int initializeCalls_ = 0;
     std::map<AdFormat, int> loads_;

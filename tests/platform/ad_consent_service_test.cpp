@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/platform/application.h"
+#include "platform/consent_service.h"
+#include "platform/service_test_support.h"
+
+using platform::ConsentService;
+using platform::ConsentStatus;
+using platform::FormError;
+using platform::PrivacyOptionsRequirementStatus;
+using service_test::Frames;
+using service_test::RunFor;
+
+namespace {
+
+// The answers a callback received.
+struct Answers {
+    std::vector<std::optional<FormError>> got;
+    platform::ConsentCallback Callback() {
+        return [this](std::optional<FormError> e) { got.push_back(e); };
+    }
+    bool OneWithoutError() const { return got.size() == 1 && !got[0]; }
+};
+
+// One launch after another over the same data folder: a new engine and a new service each time.
+class ConsentServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Application::SetReachable(true);
+        Launch();
+    }
+    void TearDown() override {
+        engine.reset();
+        ConsentService::Install(nullptr);
+        engine::Application::SetReachable(true);
+    }
+    void Launch() {
+        engine.reset();
+        service = std::make_unique<ConsentService>();
+        service->SetStorageFolder(dir.path());
+        ConsentService::Install(service.get());
+        engine = std::make_unique<engine::Engine>();
+    }
+    void Update() {
+        Answers a;
+        service->Update({}, a.Callback());
+        RunFor(*engine, 0.5);
+        ASSERT_TRUE(a.OneWithoutError());
+    }
+    // Shows the consent form and answers it with button.
+    void AnswerConsentForm(const char* button) {
+        Answers a;
+        service->LoadAndShowConsentFormIfRequired(a.Callback());
+        RunFor(*engine, 0.5);
+        ASSERT_TRUE(service->FormView());
+        EXPECT_EQ(service->FormView()->name(), ConsentService::kConsentForm);
+        ASSERT_TRUE(service->PressFormButton(button));
+        Frames(*engine, 2);
+        EXPECT_TRUE(a.OneWithoutError());
+        EXPECT_FALSE(service->FormView());
+    }
+
+    service_test::LogCapture log;
+    service_test::ScratchDir dir;
+    std::unique_ptr<ConsentService> service;
+    std::unique_ptr<engine::Engine> engine;
+};
+
+TEST_F(ConsentServiceTest, WhereConsentIsRequiredTheFormDecidesAndTheAnswerIsKeptForTheNextLaunch) {
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        service->Reset();
+        Launch();
+        EXPECT_EQ(service->Status(), ConsentStatus::Unknown);
+        Update();
+        EXPECT_EQ(service->Status(), ConsentStatus::Required);
+        EXPECT_FALSE(service->CanRequestAds());
+        EXPECT_EQ(service->PrivacyOptionsRequirement(), PrivacyOptionsRequirementStatus::Required);
+
+        AnswerConsentForm(accept ? ConsentService::kAcceptButton : ConsentService::kDeclineButton);
+        // Declining still obtains an answer: non-personalised ads may be requested.
+        EXPECT_EQ(service->Status(), ConsentStatus::Obtained);
+        EXPECT_TRUE(service->CanRequestAds());
+        EXPECT_EQ(service->PersonalizedAds(), accept);
+        EXPECT_TRUE(std::filesystem::exists(dir / ConsentService::kFileName));
+
+        // The next launch may request ads before its update has answered, and is not asked again.
+        Launch();
+        EXPECT_TRUE(service->CanRequestAds());
+        EXPECT_EQ(service->PersonalizedAds(), accept);
+        Update();
+        EXPECT_EQ(service->Status(), ConsentStatus::Obtained);
+        Answers none;
+        service->LoadAndShowConsentFormIfRequired(none.Callback());
+        Frames(*engine, 2);
+        EXPECT_TRUE(none.OneWithoutError());
+        EXPECT_EQ(service->FormShowCount(), 0);
+    }
+}
+
+TEST_F(ConsentServiceTest, WhereConsentIsNotRequiredAdsMayBeRequestedAndNoFormShows) {
+    service->SetConsentRequired(false);
+    Update();
+    EXPECT_EQ(service->Status(), ConsentStatus::NotRequired);
+    EXPECT_TRUE(service->CanRequestAds());
+    EXPECT_EQ(service->PrivacyOptionsRequirement(), PrivacyOptionsRequirementStatus::NotRequired);
+    Answers form, privacy;
+    service->LoadAndShowConsentFormIfRequired(form.Callback());
+    service->ShowPrivacyOptionsForm(privacy.Callback());
+    RunFor(*engine, 0.5);
+    EXPECT_TRUE(form.OneWithoutError());
+    ASSERT_EQ(privacy.got.size(), 1u);
+    ASSERT_TRUE(privacy.got[0]);
+    EXPECT_EQ(privacy.got[0]->code, ConsentService::kInvalidOperation);
+    EXPECT_EQ(service->FormShowCount(), 0);
+}
+
+TEST_F(ConsentServiceTest, AFormAskedForDuringTheUpdateWaitsForItsAnswer) {
+    Answers update, form;
+    service->Update({}, update.Callback());
+    service->LoadAndShowConsentFormIfRequired(form.Callback());
+    RunFor(*engine, 1);
+    EXPECT_TRUE(update.OneWithoutError());
+    ASSERT_TRUE(service->FormView());
+    EXPECT_TRUE(form.got.empty());
+}
+
+TEST_F(ConsentServiceTest, ThePrivacyOptionsFormChangesOrKeepsTheAnswer) {
+    Update();
+    AnswerConsentForm(ConsentService::kAcceptButton);
+    struct Case {
+        const char* button;
+        bool personalizedAfter;
+    };
+    for (Case c : {Case{ConsentService::kDeclineButton, false}, Case{ConsentService::kCloseButton, false},
+                   Case{ConsentService::kAcceptButton, true}}) {
+        SCOPED_TRACE(c.button);
+        Answers a;
+        service->ShowPrivacyOptionsForm(a.Callback());
+        RunFor(*engine, 0.5);
+        ASSERT_TRUE(service->FormView());
+        EXPECT_EQ(service->FormView()->name(), ConsentService::kPrivacyOptionsForm);
+        ASSERT_TRUE(service->PressFormButton(c.button));
+        Frames(*engine, 2);
+        EXPECT_TRUE(a.OneWithoutError());
+        EXPECT_EQ(service->PersonalizedAds(), c.personalizedAfter);
+    }
+}
+
+TEST_F(ConsentServiceTest, SteeredErrorsAndAMissingNetworkFailTheirStep) {
+    enum class Step { Update, Form, PrivacyOptions };
+    struct Case {
+        const char* name;
+        Step step;
+        bool offline;
+        std::function<void(ConsentService&)> steer;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"update error", Step::Update, false, [](ConsentService& s) { s.SetUpdateError("boom"); },
+         ConsentService::kInternalError},
+        {"update offline", Step::Update, true, [](ConsentService&) {}, ConsentService::kNetworkError},
+        {"form error", Step::Form, false, [](ConsentService& s) { s.SetFormError("boom"); },
+         ConsentService::kInternalError},
+        {"form offline", Step::Form, true, [](ConsentService&) {}, ConsentService::kNetworkError},
+        {"privacy options error", Step::PrivacyOptions, false,
+         [](ConsentService& s) { s.SetPrivacyOptionsFormError("boom"); }, ConsentService::kInternalError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->Reset();
+        Launch();
+        if (c.step != Step::Update) Update();
+        c.steer(*service);
+        engine::Application::SetReachable(!c.offline);
+        Answers a;
+        if (c.step == Step::Update) service->Update({}, a.Callback());
+        else if (c.step == Step::Form) service->LoadAndShowConsentFormIfRequired(a.Callback());
+        else service->ShowPrivacyOptionsForm(a.Callback());
+        RunFor(*engine, 0.5);
+        engine::Application::SetReachable(true);
+        ASSERT_EQ(a.got.size(), 1u);
+        ASSERT_TRUE(a.got[0]);
+        EXPECT_EQ(a.got[0]->code, c.code);
+        EXPECT_FALSE(service->FormView());
+        EXPECT_FALSE(service->CanRequestAds());
+    }
+}
+
+} // namespace
