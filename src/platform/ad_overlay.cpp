@@ -34,11 +34,9 @@ constexpr Color kBannerBorder{232, 176, 60, 255};
 constexpr Vec2 kReference{1080, 1920};
 constexpr float kMatch = 0.5f;
 
-engine::ui::CanvasScaler ReferenceScaler() {
-    engine::ui::CanvasScaler s;
+void SetUpScaler(engine::ui::CanvasScaler& s) {
     s.referenceResolution = kReference;
     s.matchWidthOrHeight = kMatch;
-    return s;
 }
 
 GameObject* Host() {
@@ -49,8 +47,7 @@ GameObject* Host() {
         if (!o->IsDestroyRequested() && !o->IsDestroyed()) return o;
     GameObject* host = root.CreateChild(AdOverlay::kHostName);
     host->AddComponent<engine::ui::Canvas>()->sortingOrder = AdOverlay::kSortingOrder;
-    auto* scaler = host->AddComponent<engine::ui::CanvasScaler>();
-    *scaler = ReferenceScaler();
+    SetUpScaler(*host->AddComponent<engine::ui::CanvasScaler>());
     return host;
 }
 
@@ -154,7 +151,9 @@ float AdOverlay::DeviceScale() {
 }
 
 float AdOverlay::CanvasScale() {
-    const float s = ReferenceScaler().ScaleFor(float(engine::Screen::width()), float(engine::Screen::height()));
+    engine::ui::CanvasScaler scaler; // only for its arithmetic
+    SetUpScaler(scaler);
+    const float s = scaler.ScaleFor(float(engine::Screen::width()), float(engine::Screen::height()));
     return s > 0 && std::isfinite(s) ? s : 1.f;
 }
 
@@ -166,7 +165,7 @@ Ref<GameObject> AdOverlay::ShowFullScreen(FullScreen spec) {
     }
     const bool rewarded = spec.rewardCountdown > 0;
     GameObject* card = root->CreateChild("Card");
-    card->rect().sizeDelta = {900, rewarded ? 1180.f : 1080.f};
+    card->rect().sizeDelta = {900, rewarded ? 1100.f : 1000.f};
     auto* cardImage = AddImage(*card, kCard, 44);
     cardImage->SetShadow(true);
 
@@ -208,15 +207,16 @@ Ref<GameObject> AdOverlay::ShowForm(Form spec) {
         engine::LogWarning("ad overlay: no engine; the form " + spec.name + " is not shown");
         return {};
     }
-    const float buttonsHeight = float(spec.buttons.size()) * 160.f;
+    // Title, message, then the buttons, each 160 units apart, with 60 units of padding around.
+    const float n = float(std::max<size_t>(1, spec.buttons.size()));
     GameObject* card = root->CreateChild("Card");
-    card->rect().sizeDelta = {900, 560 + buttonsHeight};
+    card->rect().sizeDelta = {900, 732 + 160 * (n - 1)};
     AddImage(*card, kCard, 44)->SetShadow(true);
     const float top = card->rect().sizeDelta.y / 2;
     AddLabel(*card, "Title", spec.title, 60, kText, {780, 100}, {0, top - 110}, true);
-    AddLabel(*card, "Message", spec.message, 38, kTextSecondary, {780, 280}, {0, top - 320});
+    AddLabel(*card, "Message", spec.message, 38, kTextSecondary, {780, 280}, {0, top - 340});
     auto onButton = std::make_shared<std::function<void(const std::string&)>>(std::move(spec.onButton));
-    float y = top - 560 + 80;
+    const float y = top - 606;
     for (size_t i = 0; i < spec.buttons.size(); ++i) {
         const std::string name = spec.buttons[i].first;
         AddButton(*card, name, spec.buttons[i].second, i == 0, {720, 132}, {0, y - 160.f * float(i)},
