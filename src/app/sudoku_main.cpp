@@ -23,12 +23,16 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/preferences_store.h"
+#include "ads/ads_wiring.h"
 #include "controllers/game_screen_wiring.h"
 #include "game/random_source.h"
 #include "game/sudoku_game_play.h"
+#include "platform/ad_network_service.h"
 #include "platform/analytics_service.h"
 #include "platform/remote_config_service.h"
+#include "platform/store_service.h"
 #include "scenes/app_scenes.h"
+#include "services/session_store_wiring.h"
 
 namespace {
 
@@ -41,6 +45,8 @@ struct Options {
     std::string window = "540x960";
     std::string remoteConfig;
     std::string assets;
+    std::string ads = "fill";
+    std::string storeUpdate = "none";
     bool offline = false;
     double runFor = -1;
 };
@@ -111,6 +117,12 @@ int main(int argc, char** argv) {
     cli.add_option("--remote-config", opt.remoteConfig, "JSON file served as the remote configuration")
         ->type_name("FILE");
     cli.add_option("--assets", opt.assets, "Folder of the game's assets")->type_name("DIR");
+    cli.add_option("--ads", opt.ads, "Behaviour of the stand-in ad network")
+        ->check(CLI::IsMember({"fill", "nofill", "slow", "blocked"}))
+        ->capture_default_str();
+    cli.add_option("--store-update", opt.storeUpdate, "What the stand-in store answers to the update check")
+        ->check(CLI::IsMember({"none", "available", "error"}))
+        ->capture_default_str();
     cli.add_flag("--offline", opt.offline, "Start without network reachability");
     cli.add_option("--run-for", opt.runFor, "Headless without a script: seconds of game time to run")->type_name("S");
     cli.set_version_flag("--version", std::string("sudoku ") + SUDOKU_VERSION);
@@ -180,6 +192,10 @@ int main(int argc, char** argv) {
     platform::AnalyticsService analytics(folder.Root());
     platform::AnalyticsService::Install(&analytics);
     if (!opt.remoteConfig.empty()) platform::RemoteConfigService::DefaultInstance().SetServerFile(opt.remoteConfig);
+    if (auto mode = platform::ParseAdsMode(opt.ads)) platform::AdNetworkService::DefaultInstance().SetMode(*mode);
+    platform::StoreUpdateMode storeMode{};
+    if (platform::ParseStoreUpdateMode(opt.storeUpdate, storeMode))
+        platform::StoreService::DefaultInstance().SetUpdateMode(storeMode);
 
     auto& loc = engine::Localization::Instance();
     loc.Load(assets / "i18n");
@@ -191,6 +207,9 @@ int main(int argc, char** argv) {
     SudokuGamePlay::SetDefaultRandomSource(&random);
 
     Orchardline::Controllers::PlugScreenFlowIntoGameScreen();
+    PlugAdsIntoScreens();
+    PlugAdsIntoGameScreen();
+    PlugSessionAndStore();
     scenes::RegisterScenes(engine);
     engine.LoadScene(scenes::kLaunchScene);
 

@@ -13,7 +13,12 @@
 #include "controllers/singleton.h"
 #include "controllers/stack_manager.h"
 #include "profile/user_profile.h"
+#include "ads/ads_wiring.h"
+#include "profile/launch_session_counter.h"
 #include "scenes/dialog_templates.h"
+#include "scenes/launch_scene.h"
+#include "scenes/review_screen_template.h"
+#include "services/update_game.h"
 #include "scenes/popup_templates.h"
 #include "scenes/theme.h"
 #include "services/firebase_remote_config_handler.h"
@@ -32,33 +37,6 @@ GameObject* MakeCanvas(GameObject& root, const std::string& name) {
     return c;
 }
 
-GameObject* MakeLabel(GameObject& parent, const std::string& name, const std::string& text, float size, Vec2 pos) {
-    GameObject* o = parent.CreateChild(name);
-    o->rect().sizeDelta = {900, size * 1.6f};
-    o->rect().anchoredPosition = pos;
-    auto* t = o->AddComponent<ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = {33, 37, 41, 255};
-    return o;
-}
-
-// Waits briefly on the splash, then loads the main scene.
-class LaunchLoader : public Component {
-  public:
-    void Start() override {
-        Invoke("LoadMainScene", 0.5, [] { Engine::Get().LoadSceneAsync(kMainScene); });
-    }
-};
-
-void BuildLaunchScene(GameObject& root) {
-    GameObject* canvas = MakeCanvas(root, "LaunchCanvas");
-    GameObject* bg = canvas->CreateChild("Background");
-    bg->rect().StretchToFill();
-    bg->AddComponent<ui::Image>()->color = {244, 247, 251, 255};
-    MakeLabel(*canvas, "Title", "Sudoku", 120, {0, 80});
-    canvas->AddComponent<LaunchLoader>();
-}
 
 void BuildMainScene(GameObject& root) {
     using namespace Orchardline::Controllers;
@@ -70,6 +48,9 @@ void BuildMainScene(GameObject& root) {
     managers->AddComponent<PauseResumeHandler>();
     managers->AddComponent<UserProfile>();
     managers->AddComponent<FirebaseRemoteConfigHandler>();
+    managers->AddComponent<LaunchSessionCounter>();
+    managers->AddComponent<UpdateGame>();
+    BuildAdvertising(*managers);
 
     // Effects play on the controller's own source; music on a source of its own.
     GameObject* audioObject = managers->CreateChild("UIAudioController");
@@ -103,6 +84,7 @@ void BuildMainScene(GameObject& root) {
 void RegisterScenes(Engine& engine) {
     RegisterDialogTemplates(engine);
     RegisterPopupTemplates(engine);
+    RegisterReviewTemplates(engine);
     engine.RegisterScene(kLaunchScene, BuildLaunchScene);
     engine.RegisterScene(kMainScene, BuildMainScene);
 }

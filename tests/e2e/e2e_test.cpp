@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ class E2E : public ::testing::Test {
         fs::create_directories(dir / "data");
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        if (!HasFailure() && !std::getenv("SUDOKU_E2E_KEEP")) fs::remove_all(dir);
     }
     GameRun Game(const std::string& args) {
         std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") +
@@ -112,7 +113,7 @@ TEST_F(E2E, FirstLaunchAsksForPrivacyThenWelcomes) {
 
 TEST_F(E2E, CorruptPreferencesAreKeptAsideAndTheGameStarts) {
     Write("data/prefs.json", "{\"PrivacyPolicy\": 1, \"isSoundEn");
-    Write("s.txt", "wait 1\ndump d.json\n");
+    Write("s.txt", "wait 3\ndump d.json\n");
     GameRun r = Game("--script s.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(HasObject(Json("d.json"), "PrivacyPolicyAsk")) << "defaults: the policy is asked again";
@@ -121,6 +122,56 @@ TEST_F(E2E, CorruptPreferencesAreKeptAsideAndTheGameStarts) {
         if (e.path().filename().string().rfind("prefs.json.", 0) == 0) ++aside;
     EXPECT_EQ(aside, 1) << "the unreadable store is kept under another name";
     EXPECT_NE(Read("data/sudoku.log").find("prefs.json"), std::string::npos);
+}
+
+// The 81-digit puzzle and solution sudoku-tool makes for a seed: the game draws the same puzzle.
+std::pair<std::string, std::string> ToolPuzzle(int seed) {
+    std::string cmd = std::string(SUDOKU_BIN_DIR) + "/sudoku-tool generate --type easy --seed " + std::to_string(seed);
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char buf[256] = {};
+    std::string line = p && std::fgets(buf, sizeof buf, p) ? buf : "";
+    if (p) ::pclose(p);
+    std::istringstream in(line);
+    std::string puzzle, solution;
+    in >> puzzle >> solution;
+    return {puzzle, solution};
+}
+
+// Board objects are named box by box, row by row inside a box.
+std::string CellName(int row, int col) {
+    int box = (row / 3) * 3 + col / 3;
+    return "Cell_" + std::to_string(box * 9 + (row % 3) * 3 + col % 3 + 1);
+}
+
+TEST_F(E2E, PlaysAWholeGameToTheLevelCompleteDialog) {
+    auto [puzzle, solution] = ToolPuzzle(7); // the seed every run here uses
+    ASSERT_EQ(puzzle.size(), 81u);
+    std::string script = Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt");
+    ASSERT_FALSE(script.empty());
+    script += "dump start.json\n";
+    std::string lastCell;
+    for (int i = 0; i < 81; ++i) {
+        if (puzzle[size_t(i)] != '0') continue;
+        lastCell = CellName(i / 9, i % 9);
+        script += "tap " + lastCell + "\nkey " + std::string(1, solution[size_t(i)]) + "\nwait 0.6\n"; // each key closes the input gate for 0.5 s
+        if (i == 40) script += "background 2\n"; // a trip to the background saves the game
+    }
+    script += "dump finished.json\nwait 4\ndump dialog.json\nscreenshot dialog.png\n";
+    Write("play.txt", script);
+    GameRun r = Game("--ads nofill --script play.txt"); // no interstitial over the board
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    auto start = Json("start.json");
+    EXPECT_TRUE(HasObject(start, "SudokuGamePlay"));
+    EXPECT_TRUE(HasObject(start, "Key_9"));
+    auto finished = Json("finished.json");
+    EXPECT_FALSE(HasObject(finished, "LevelCompleteDialog")) << "the dialog waits for the flash and the fade";
+    EXPECT_TRUE(HasObject(Json("dialog.json"), "LevelCompleteDialog"));
+    EXPECT_NE(r.output.find("Complete Game"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "data/Easy.json")) << "a won game leaves no saved game";
+    auto prefs = Json("data/prefs.json");
+    EXPECT_EQ(prefs.value("TotalStartedEasyGames", 0), 1);
+    EXPECT_EQ(prefs.value("TotalCompletedEasyGames", 0), 1);
 }
 
 } // namespace
