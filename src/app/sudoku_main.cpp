@@ -255,6 +255,8 @@ int main(int argc, char** argv) {
             engine::ScriptDriver driver(engine, *app, [&] { app->PumpEvents(0); app->Frame(); }, opt.script);
             status = driver.Run(script.steps);
             if (status != 0) std::cerr << driver.Error() << "\n";
+            // A script that did not quit hands the window over to the player.
+            if (status == 0 && !engine.QuitRequested()) app->Run();
         } else {
             app->Run();
         }
