@@ -231,6 +231,7 @@ Ref<GameObject> AdOverlay::AddBanner(int widthDp, int heightDp, std::function<vo
     GameObject* host = Host();
     if (!host) return {};
     GameObject* strip = host->CreateChild(kBannerName);
+    strip->SetAsFirstSibling(); // under any full-screen view, whenever it loads
     strip->rect().anchorMin = strip->rect().anchorMax = strip->rect().pivot = {0.5f, 0};
     auto* sizer = strip->AddComponent<BannerSizer>();
     sizer->widthDp = std::max(1, widthDp);
@@ -249,7 +250,7 @@ Ref<GameObject> AdOverlay::AddBanner(int widthDp, int heightDp, std::function<vo
     badge->rect().sizeDelta = {190, std::min(60.f, size.y - 16)};
     AddImage(*badge, kTestBadge, 12)->raycastTarget = false;
     AddLabel(*badge, "Text", "TEST AD", 28, kText, {170, 44}, {0, 0}, true);
-    auto* text = AddLabel(*strip, "Text", "Test banner - a stand-in ad of the game's test network", 32, kText,
+    auto* text = AddLabel(*strip, "Text", "Stand-in banner - nothing is sold", 32, kText,
                           {std::max(200.f, size.x - 280), std::max(24.f, size.y - 16)}, {100, 0});
     text->minFontSize = 14;
     strip->SetActive(false);
