@@ -75,9 +75,9 @@ class KeyPadTest : public ScreenFlowTest {
     }
     void TearDown() override {
         pressedToken.Reset();
-        ScreenFlowTest::TearDown();
-        ui.reset();
+        ui.reset(); // the UI and audio systems go before the engine they hook into
         audio.reset();
+        ScreenFlowTest::TearDown();
     }
 
     // The keypad with a key row whose grid makes the row 700 x 100 for 64 x 64 keys:
