@@ -156,10 +156,10 @@ void GoogleMobileAdsController::RequestBannerAd() {
     bannerView = Network().CreateBannerView(UnitFor(AdFormat::Banner), platform::AdSize::AnchoredAdaptive(widthDp),
                                             platform::AdPosition::Bottom);
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
-    (void)bannerView->OnBannerAdLoaded.Add([self] {
+    bannerView->OnBannerAdLoaded.Add([self] {
         if (auto* c = self.Get()) c->PostEvent(OnAdLoadedEvent, AdType::BannerAd);
     });
-    (void)bannerView->OnBannerAdLoadFailed.Add([self](platform::AdError error) {
+    bannerView->OnBannerAdLoadFailed.Add([self](platform::AdError error) {
         auto* c = self.Get();
         if (!c) return;
         c->Post([self, error] {
@@ -169,10 +169,10 @@ void GoogleMobileAdsController::RequestBannerAd() {
             }
         });
     });
-    (void)bannerView->OnAdFullScreenContentOpened.Add([self] {
+    bannerView->OnAdFullScreenContentOpened.Add([self] {
         if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::BannerAd);
     });
-    (void)bannerView->OnAdFullScreenContentClosed.Add([self] {
+    bannerView->OnAdFullScreenContentClosed.Add([self] {
         if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::BannerAd);
     });
     OnAdRequested.Raise(AdType::BannerAd);
@@ -208,13 +208,13 @@ void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
             c->interstitialAd = ad;
             c->InterRefreshCountDown_Local = c->InterRefreshCountDown;
             c->PostEvent(OnAdLoadedEvent, AdType::InterstitialAd);
-            (void)ad->OnAdFullScreenContentOpened.Add([self] {
+            ad->OnAdFullScreenContentOpened.Add([self] {
                 if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::InterstitialAd);
             });
-            (void)ad->OnAdFullScreenContentClosed.Add([self] {
+            ad->OnAdFullScreenContentClosed.Add([self] {
                 if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::InterstitialAd);
             });
-            (void)ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
+            ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
                 if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, AdType::InterstitialAd);
             });
         });
@@ -249,13 +249,13 @@ void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
             c->rewardedAd = ad;
             c->VideoRefreshCountDown_Local = c->VideoRefreshCountDown;
             c->PostEvent(OnAdLoadedEvent, AdType::RewardedAd);
-            (void)ad->OnAdFullScreenContentOpened.Add([self] {
+            ad->OnAdFullScreenContentOpened.Add([self] {
                 if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::RewardedAd);
             });
-            (void)ad->OnAdFullScreenContentClosed.Add([self] {
+            ad->OnAdFullScreenContentClosed.Add([self] {
                 if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::RewardedAd);
             });
-            (void)ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
+            ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
                 if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, AdType::RewardedAd);
             });
         });

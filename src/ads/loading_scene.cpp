@@ -67,17 +67,17 @@ void LoadingScene::LoadAd() {
             scene->appOpenAd = ad;
             Send("app_open_loaded");
             // Subscribed before the show; the network reports nothing inside Show itself.
-            (void)ad->OnAdPaid.Add([](platform::AdValue) { Send("app_open_paid"); });
-            (void)ad->OnAdImpressionRecorded.Add([] { Send("app_open_impression"); });
-            (void)ad->OnAdFullScreenContentOpened.Add([] { Send("app_open_present"); });
-            (void)ad->OnAdFullScreenContentClosed.Add([self] {
+            ad->OnAdPaid.Add([](platform::AdValue) { Send("app_open_paid"); });
+            ad->OnAdImpressionRecorded.Add([] { Send("app_open_impression"); });
+            ad->OnAdFullScreenContentOpened.Add([] { Send("app_open_present"); });
+            ad->OnAdFullScreenContentClosed.Add([self] {
                 Send("app_open_close");
                 if (LoadingScene* s = self.Get()) {
                     s->LoadMainSceneFromAppOpen();
                     s->Forget();
                 }
             });
-            (void)ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
+            ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
                 if (LoadingScene* s = self.Get()) {
                     s->LoadMainSceneFromAppOpen();
                     s->Forget();

@@ -79,7 +79,7 @@ GameObject* AddButton(GameObject& parent, const std::string& name, const std::st
     auto* image = AddImage(*o, primary ? kAccent : kAccentSoft, size.y / 2);
     auto* button = o->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(image);
-    (void)button->onClick.Add(std::move(onClick));
+    button->onClick.Add(std::move(onClick));
     if (!label.empty()) {
         auto* t = AddLabel(*o, "Text", label, 42, primary ? Color{255, 255, 255, 255} : kAccent,
                            {size.x - 48, size.y - 20}, {0, 0}, true);
@@ -242,7 +242,7 @@ Ref<GameObject> AdOverlay::AddBanner(int widthDp, int heightDp, std::function<vo
     image->borderColor = kBannerBorder;
     auto* button = strip->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(image);
-    (void)button->onClick.Add(std::move(onClick));
+    button->onClick.Add(std::move(onClick));
     const Vec2 size = strip->rect().sizeDelta;
     GameObject* badge = strip->CreateChild("TestAdBadge");
     badge->rect().anchorMin = badge->rect().anchorMax = badge->rect().pivot = {0, 0.5f};

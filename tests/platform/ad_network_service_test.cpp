@@ -37,12 +37,12 @@ struct AdLog {
     std::vector<std::string> calls;
     std::optional<AdError> failure;
     void Attach(platform::FullScreenAd& ad) {
-        (void)ad.OnAdFullScreenContentOpened.Add([this] { calls.push_back("opened"); });
-        (void)ad.OnAdImpressionRecorded.Add([this] { calls.push_back("impression"); });
-        (void)ad.OnAdPaid.Add([this](platform::AdValue v) { calls.push_back("paid " + std::to_string(v.valueMicros)); });
-        (void)ad.OnAdClicked.Add([this] { calls.push_back("clicked"); });
-        (void)ad.OnAdFullScreenContentClosed.Add([this] { calls.push_back("closed"); });
-        (void)ad.OnAdFullScreenContentFailed.Add([this](AdError e) {
+        ad.OnAdFullScreenContentOpened.Add([this] { calls.push_back("opened"); });
+        ad.OnAdImpressionRecorded.Add([this] { calls.push_back("impression"); });
+        ad.OnAdPaid.Add([this](platform::AdValue v) { calls.push_back("paid " + std::to_string(v.valueMicros)); });
+        ad.OnAdClicked.Add([this] { calls.push_back("clicked"); });
+        ad.OnAdFullScreenContentClosed.Add([this] { calls.push_back("closed"); });
+        ad.OnAdFullScreenContentFailed.Add([this](AdError e) {
             calls.push_back("failed");
             failure = e;
         });
@@ -234,12 +234,12 @@ TEST_F(AdNetworkServiceTest, ABannerShowsWhenLoadedFollowsShowAndHideRefreshesAn
     auto banner = network.CreateBannerView(kUnit, platform::AdSize::AnchoredAdaptive(411), platform::AdPosition::Bottom);
     EXPECT_EQ(banner->Size().height, 62);
     std::vector<std::string> calls;
-    (void)banner->OnBannerAdLoaded.Add([&] { calls.push_back("loaded"); });
-    (void)banner->OnBannerAdLoadFailed.Add([&](AdError) { calls.push_back("failed"); });
-    (void)banner->OnAdImpressionRecorded.Add([&] { calls.push_back("impression"); });
-    (void)banner->OnAdClicked.Add([&] { calls.push_back("clicked"); });
-    (void)banner->OnAdFullScreenContentOpened.Add([&] { calls.push_back("opened"); });
-    (void)banner->OnAdFullScreenContentClosed.Add([&] { calls.push_back("closed"); });
+    banner->OnBannerAdLoaded.Add([&] { calls.push_back("loaded"); });
+    banner->OnBannerAdLoadFailed.Add([&](AdError) { calls.push_back("failed"); });
+    banner->OnAdImpressionRecorded.Add([&] { calls.push_back("impression"); });
+    banner->OnAdClicked.Add([&] { calls.push_back("clicked"); });
+    banner->OnAdFullScreenContentOpened.Add([&] { calls.push_back("opened"); });
+    banner->OnAdFullScreenContentClosed.Add([&] { calls.push_back("closed"); });
 
     banner->Hide();
     banner->LoadAd({});
