@@ -597,8 +597,8 @@ std::string SerializeSaveGame(const SaveGameData& data) {
         AppendInt(out, u.rowId);
         out += ",\"colId\":";
         AppendInt(out, u.colId);
-        // The cell link does not outlive the run that made it: written as a null object reference
-        // (the form the original engine's serialiser gives one), ignored by every reader.
+        // The cell link does not outlive the run that made it: written as a null object reference,
+        // ignored by every reader.
         out += ",\"selectedCell\":{\"instanceID\":0}}";
     }
     out += "]}";

@@ -86,7 +86,7 @@ class FirebaseRemoteConfigHandler : public Orchardline::Controllers::Singleton<F
 
     // ---- the conversions of InitRemoteData ----
     // A number read as int: truncated toward zero (4.9 -> 4, -4.9 -> -4); outside the int range it
-    // saturates (the original's behaviour there is undefined); NaN -> 0.
+    // saturates (a plain cast would be undefined there); NaN -> 0.
     static int NumberToInt(double value);
     // An integer read as int: the 64-bit value narrowed to 32 bits, keeping the low 32 bits
     // (two's complement, as an unchecked cast): 4294967297 -> 1, 2147483648 -> -2147483648.
