@@ -19,7 +19,7 @@ using Orchardline::Controllers::StackManager;
 
 namespace {
 
-// The hint-video analytics event of a game type (Part 2.3); "" outside Easy..Daily.
+// The hint-video analytics event of a game type; "" outside Easy..Daily.
 const char* HintVideoEvent(GameSelectionType type) {
     switch (type) {
     case GameSelectionType::Easy:

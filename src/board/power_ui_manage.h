@@ -10,18 +10,18 @@ namespace engine::ui {
 class Text;
 }
 
-// The bar of four buttons under the board (spec Part 2.3): hint, erase, undo and pencil. Each
-// button runs the button handler pattern (Part 3.2) and then the game's action (SudokuGamePlay
-// HintManage, EraseManage, UndoManage, PencilManage). The bar keeps the player's hint stock
-// ("HintAvailable"), shows it on a badge, offers more hints through a rewarded video when the stock
-// is empty ("HintPurchase"), plays a count-up animation after a paid-out video, and shows small
-// tooltips when hint or erase cannot act on the selected cell.
+// The bar of four buttons under the board: hint, erase, undo and pencil. Each button runs the
+// button handler pattern (ButtonAction) and then the game's action (SudokuGamePlay HintManage,
+// EraseManage, UndoManage, PencilManage). The bar keeps the player's hint stock ("HintAvailable"),
+// shows it on a badge, offers more hints through a rewarded video when the stock is empty
+// ("HintPurchase"), plays a count-up animation after a paid-out video, and shows small tooltips
+// when hint or erase cannot act on the selected cell.
 //
 // The rewarded listener's events are reached through AdSeam (ad_seam.h) until the ads exist; the
 // listeners are added when the bar is enabled and dropped when it is disabled.
 class PowerUIManage : public engine::Component {
   public:
-    // ---- Fields (Part 2.3) -----------------------------------------------------------------------
+    // ---- Fields ----------------------------------------------------------------------------------
     // Badge showing the hint stock in its child "Text".
     engine::GameObject* hintCountObj = nullptr;
     // Badge shown instead of the count while the stock is empty.
@@ -39,7 +39,7 @@ class PowerUIManage : public engine::Component {
     // The hint icon pulsed by the count-up animation.
     engine::GameObject* HintIcon = nullptr;
 
-    // ---- Button handlers (pattern of Part 3.2, feedback on the given button) ---------------------
+    // ---- Button handlers (the ButtonAction pattern, feedback on the given button) ----------------
     void BtnHintClick(engine::GameObject* button);
     void BtnEraseClick(engine::GameObject* button);
     void BtnUndoClick(engine::GameObject* button);
@@ -57,7 +57,7 @@ class PowerUIManage : public engine::Component {
     // Refreshes the two badges from the stock.
     void SetHintUI();
 
-    // ---- Rewarded-video listeners (Part 7.2) ------------------------------------------------------
+    // ---- Rewarded-video listeners -----------------------------------------------------------------
     void OnVideoLoadedHandle();
     void OnAdVideoCompleted(AdPlacement placement);
     void OnAdVideoFailed(AdPlacement placement);

@@ -160,7 +160,7 @@ class GameScreenLook : public engine::Component {
     }
 };
 
-// The keyboard on the desktop (not in the spec; README: "enter numbers with the keypad or the
+// The keyboard on the desktop (a desktop addition; README: "enter numbers with the keypad or the
 // keyboard"), while the game screen is the front window: digits press the number keys, the arrows
 // move the selection, Backspace, Delete and 0 (and E) erase, U undoes, P or N switches pencil mode
 // and H asks for a hint. Keys go through the same handlers as taps, so the input gate, the sounds

@@ -7,14 +7,13 @@ namespace engine {
 class Engine;
 }
 
-// The game screen's template "SudokuGamePlay" (spec Parts 1.5, 1.6, 1.7, 2.2, 2.3; design.md
-// "Look"): inside the safe area, from the top, the back button "BtnBackfromGameplay", the game
-// type title and the pause button "BtnPauseClick"; under them the mistakes "0/3" (MistakeUIManage)
-// and the timer (TimerManage); the board (the SudokuGamePlay component with its container and its
-// pointer handling); the power-up bar (PowerUIManage: undo, erase, pencil with its ON/OFF badge,
-// hint with its badge); the number keys (KeyPadUIManage, keys "Key_1".."Key_9" with their remaining
-// counts); and at the very bottom the strip kept free for the banner. Object names are listed in
-// docs/ui-names.md.
+// The game screen's template "SudokuGamePlay" (design.md "Look"): inside the safe area, from the
+// top, the back button "BtnBackfromGameplay", the game type title and the pause button
+// "BtnPauseClick"; under them the mistakes "0/3" (MistakeUIManage) and the timer (TimerManage); the
+// board (the SudokuGamePlay component with its container and its pointer handling); the power-up
+// bar (PowerUIManage: undo, erase, pencil with its ON/OFF badge, hint with its badge); the number
+// keys (KeyPadUIManage, keys "Key_1".."Key_9" with their remaining counts); and at the very bottom
+// the strip kept free for the banner. Object names are listed in docs/ui-names.md.
 //
 // The sections are placed by a layout component on the safe area: the board takes the largest
 // square that leaves room for the rest, and any height left over is shared out around it, so the

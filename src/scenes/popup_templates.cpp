@@ -1,7 +1,7 @@
-// The templates of the settings, language, help, quit, privacy and notice popups (spec Parts 4.6
-// and 4.7). Every popup is a window with the dimmed backdrop "BlackBg" and one white panel
-// "MainContent" whose contents are stacked from its top; the panel takes the height its contents
-// need, so short translations leave no gaps and long ones have the room best fit needs.
+// The templates of the settings, language, help, quit, privacy and notice popups. Every popup is a
+// window with the dimmed backdrop "BlackBg" and one white panel "MainContent" whose contents are
+// stacked from its top; the panel takes the height its contents need, so short translations leave
+// no gaps and long ones have the room best fit needs.
 #include "scenes/popup_templates.h"
 
 #include <functional>
@@ -150,7 +150,7 @@ Notice MakeNotice(const std::string& screen, const std::string& sprite, const st
 }
 
 // Closes the front window with the button handler pattern: the handler of a template without a
-// component of its own ("NoAdsAvailable", Part 4.7).
+// component of its own ("NoAdsAvailable").
 void BindCloseOnTemplate(GameObject& button, const std::string& handlerName) {
     auto* b = button.GetComponent<engine::ui::Button>();
     ButtonActionOptions options;
@@ -273,7 +273,7 @@ GameObject* MakeLanguageRow(GameObject& list, LanguageDialog& dialog, const engi
 
 } // namespace
 
-// ---- Settings and language (Part 4.6) --------------------------------------------------------------
+// ---- Settings and language -------------------------------------------------------------------------
 
 std::shared_ptr<GameObject> BuildSettingsDialog() {
     Popup p = MakePopup("SettingsDialog");
@@ -351,7 +351,7 @@ std::shared_ptr<GameObject> BuildLanguageDialog() {
     OnPressed(*MakeCloseButton(panel, "BtnCloseClick"), dialog, &LanguageDialog::BtnCloseClick);
 
     // The scrolling list: a clipped viewport whose content is ToggleParent. Hidden until 0.13 s
-    // after the dialog is enabled (Part 4.6).
+    // after the dialog is enabled.
     constexpr float kViewportHeight = 1240;
     GameObject* view = panel.CreateChild("ScrollContentView");
     view->rect().sizeDelta = {kInner, kViewportHeight};
@@ -387,7 +387,7 @@ std::shared_ptr<GameObject> BuildLanguageDialog() {
     return p.window;
 }
 
-// ---- Help, quit, privacy and notices (Part 4.7) ----------------------------------------------------
+// ---- Help, quit, privacy and notices ---------------------------------------------------------------
 
 std::shared_ptr<GameObject> BuildPrivacyPolicyAsk() {
     Popup p = MakePopup("PrivacyPolicyAsk");
@@ -570,7 +570,7 @@ std::shared_ptr<GameObject> BuildDailyChallengeIntro() {
     Column col(panel, 64);
     col.Add(MakeBadge(panel, "Badge", "calendar"), 32);
     col.Add(MakeHeadline(panel, "Daily Challenge")->owner(), 4);
-    // Today's date, in English whatever the language (Part 4.7).
+    // Today's date, in English whatever the language.
     engine::ui::Text* date = MakeLabel(panel, "Date", "", kFontSmall + 2, kAccentDark, {kInner, 56}, {0, 0},
                                        TextAnchor::MiddleCenter, true);
     date->fontLanguage = "en";

@@ -8,14 +8,14 @@ class Engine;
 }
 
 // The screen templates of the settings and language dialogs and of the help, quit, privacy and
-// notice popups (spec Parts 4.6 and 4.7), built with the shared look (scenes/theme.h). Object names
-// are listed in docs/ui-names.md.
+// notice popups, built with the shared look (scenes/theme.h). Object names are listed in
+// docs/ui-names.md.
 
-// Registers every template below under its screen name, so that the screen stack loads it by name
-// (Part 3.1): "SettingsDialog", "LanguageDialog", "PrivacyPolicyAsk", "FirstTimeEnterHelpPopup",
-// "HelpDialog", "QuitGamePopup", "HintPurchase", "NoInternet", "NoAdsAvailable", "ConsentError",
-// "CommonPopup", "DailyChallengeIntro", and the game screen "SudokuGamePlay"
-// (RegisterGameScreenTemplate, game_screen_template.h).
+// Registers every template below under its screen name, so that the screen stack loads it by name:
+// "SettingsDialog", "LanguageDialog", "PrivacyPolicyAsk", "FirstTimeEnterHelpPopup", "HelpDialog",
+// "QuitGamePopup", "HintPurchase", "NoInternet", "NoAdsAvailable", "ConsentError", "CommonPopup",
+// "DailyChallengeIntro", and the game screen "SudokuGamePlay" (RegisterGameScreenTemplate,
+// game_screen_template.h).
 void RegisterPopupTemplates(engine::Engine& engine);
 
 namespace PopupTemplates {

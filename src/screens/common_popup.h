@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// The message notice "CommonPopup" (spec Part 4.7), opened by the screen stack's ShowMessage. It
-// shows its own texts (the stack's title and message identifiers are not displayed, Part 3.1).
+// The message notice "CommonPopup", opened by the screen stack's ShowMessage. It shows its own
+// texts (the stack's title and message identifiers are not displayed).
 class CommonPopup : public engine::Component {
   public:
     // Tap on the button; the notice closes after 0.3 s.

@@ -7,9 +7,9 @@ namespace engine::ui {
 class Text;
 }
 
-// The notice "ConsentError" (spec Part 4.7): the privacy-options form could not be shown. The ad
-// controller fills mError right after spawning it; the label Error_MSG shows it when the popup
-// starts. The error text comes from the consent service and is not translated.
+// The notice "ConsentError": the privacy-options form could not be shown. The ad controller fills
+// mError right after spawning it; the label Error_MSG shows it when the popup starts. The error
+// text comes from the consent service and is not translated.
 class ConsentError : public engine::Component {
   public:
     std::string mError;

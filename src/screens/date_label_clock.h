@@ -2,8 +2,9 @@
 #include <ctime>
 #include <string>
 
-// Today's local date for the date labels of Part 4.7, from the engine's wall clock (the virtual
-// clock in headless runs, so --now steers it). Month names are English whatever the language.
+// Today's local date for the date labels (SetDateTimeGameplay, SetDayOfTheMonth,
+// SetMonthOftheYear), from the engine's wall clock (the virtual clock in headless runs, so --now
+// steers it). Month names are English whatever the language.
 namespace DateLabelClock {
 
 // Today, local time.

@@ -12,7 +12,7 @@ void FirstTimeEnterHelpPopup::BtnCloseClick(engine::GameObject* pressed) {
 
 void FirstTimeEnterHelpPopup::BtnShowGameHelp(engine::GameObject* pressed) {
     ButtonActionOptions options = PopupActions::TapOnButton(this, "LoadGamePlay");
-    options.checkInput = false; // the Part's named deviation
+    options.checkInput = false; // this handler does not consult the input gate
     ButtonAction::Perform(
         *this, "LoadGamePlay", [this] { LoadGamePlay(); }, options, pressed);
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// The first-time help popup "FirstTimeEnterHelpPopup" (spec Part 4.7), opened once by the main
-// menu. Its help button leads a new player to the rules dialog, and later players straight to the
-// selection dialog (or to the Daily game while isDaily is set).
+// The first-time help popup "FirstTimeEnterHelpPopup", opened once by the main menu. Its help
+// button leads a new player to the rules dialog, and later players straight to the selection dialog
+// (or to the Daily game while isDaily is set).
 class FirstTimeEnterHelpPopup : public engine::Component {
   public:
     // Tap on the button; after 0.3 s OnCloseDialog.

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// The rules dialog "HelpDialog" (spec Part 4.7), opened by the first-time help popup for a new
-// player. Its start button begins an Easy game and removes both popups.
+// The rules dialog "HelpDialog", opened by the first-time help popup for a new player. Its start
+// button begins an Easy game and removes both popups.
 class HelpDialog : public engine::Component {
   public:
     // Tap; after 0.3 s StartButton.

@@ -1,9 +1,9 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// The hint offer "HintPurchase" (spec Part 4.7), opened by the power-up bar's hint button when no
-// hints are left: hints for a rewarded video, no money involved. The hints themselves are granted
-// by the power-up bar when the video completes (Part 2.3).
+// The hint offer "HintPurchase", opened by the power-up bar's hint button when no hints are left:
+// hints for a rewarded video, no money involved. The hints themselves are granted by the power-up
+// bar when the video completes.
 class HintPurchase : public engine::Component {
   public:
     // Tap; after 0.3 s VideoClick.

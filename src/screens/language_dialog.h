@@ -11,18 +11,18 @@ namespace engine::ui {
 class Toggle;
 }
 
-// The language popup "LanguageDialog" (spec Part 4.6), opened from the settings dialog: the list
-// of the 24 languages, the current one marked and scrolled into view; choosing one switches the
-// localisation package to it (which keeps it across launches) and tells the rest of the system
-// through UserProfile::LanguageChangedFunction. The dialog stays open.
+// The language popup "LanguageDialog", opened from the settings dialog: the list of the 24
+// languages, the current one marked and scrolled into view; choosing one switches the localisation
+// package to it (which keeps it across launches) and tells the rest of the system through
+// UserProfile::LanguageChangedFunction. The dialog stays open.
 class LanguageDialog : public engine::Component {
   public:
-    // The 24 language names of Part 4.6: the localisation package's names and the names of the
-    // children of ToggleParent.
+    // The 24 language names: the localisation package's names and the names of the children of
+    // ToggleParent.
     static const std::array<std::string_view, 24>& LanguageNames();
     static bool IsLanguageName(std::string_view name);
 
-    // ---- Fields (Part 4.6) -----------------------------------------------------------------------
+    // ---- Fields ----------------------------------------------------------------------------------
     // One child per language, named by the language; each has a child "Toggle" with a toggle and
     // is the button that chooses the language. The scroll view's content.
     engine::GameObject* ToggleParent = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// The notice "NoInternet" (spec Part 4.7): a rewarded video was asked for without a network.
+// The notice "NoInternet": a rewarded video was asked for without a network.
 class NoInternet : public engine::Component {
   public:
     // Tap; the notice closes after 0.3 s.

@@ -1,6 +1,6 @@
 #pragma once
-// Shared steps of the popups of Parts 4.6 and 4.7: the two kinds of tap feedback of the handler
-// tables and the close operation of every popup.
+// Shared steps of the settings, language, help, quit, privacy and notice popups: the two kinds of
+// tap feedback of the handler tables and the close operation of every popup.
 #include <string>
 
 #include "controllers/button_action.h"

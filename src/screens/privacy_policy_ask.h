@@ -1,10 +1,10 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// The privacy-policy popup "PrivacyPolicyAsk" (spec Part 4.7), opened by the main menu while
-// "PrivacyPolicy" reads 0. Accepting stores the acceptance and starts the remote configuration and
-// the ads at once; the link opens the policy page in the system browser. The back key is ignored
-// while it is in front (the input gate's rule, Part 3.2).
+// The privacy-policy popup "PrivacyPolicyAsk", opened by the main menu while "PrivacyPolicy"
+// reads 0. Accepting stores the acceptance and starts the remote configuration and the ads at
+// once; the link opens the policy page in the system browser. The back key is ignored while it is
+// in front (the input gate's rule).
 class PrivacyPolicyAsk : public engine::Component {
   public:
     // At once, in this order: "PrivacyPolicy" = 1, InitFirebase, InitAdmob; then the tap; after

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// The quit popup "QuitGamePopup" (spec Part 4.7), opened by the back key on the main menu.
+// The quit popup "QuitGamePopup", opened by the back key on the main menu.
 class QuitGamePopup : public engine::Component {
   public:
     // Tap; after 0.3 s OnYesButton.

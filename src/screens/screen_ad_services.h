@@ -1,11 +1,11 @@
 #pragma once
 #include <functional>
 
-// The ad calls of the settings dialog, the privacy popup and the game screen template (spec
-// Parts 4.6, 4.7, 7.1, 7.2) that AdSeam (ad_seam.h: rewarded videos and their events) does not
-// carry, behind one small seam until the ad controller exists. Defaults are safe: InitAdmob and
-// the privacy-options form only log, the privacy-options button stays hidden, and the banner strip
-// keeps the standard height. The ads engineer replaces the hooks at start-up, e.g.
+// The ad calls of the settings dialog, the privacy popup and the game screen template that AdSeam
+// (ad_seam.h: rewarded videos and their events) does not carry, behind one small seam until the ad
+// controller exists. Defaults are safe: InitAdmob and the privacy-options form only log, the
+// privacy-options button stays hidden, and the banner strip keeps the standard height. The ads
+// engineer replaces the hooks at start-up, e.g.
 //   ScreenAdServices::Current().initAdmob = [] { GoogleMobileAdsController::Instance()->InitAdmob(); };
 // Hooks are read at each use.
 // FIXME: Fold these hooks into AdSeam when the ad controller is connected, so there is one seam.

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// A date label (spec Part 4.7): when it starts, the label on its object shows today's local
+// A date label: when it starts, the label on its object shows today's local
 // date as the full English month name, a blank and the day without a leading zero ("March 5").
 // The same in every language.
 class SetDateTimeGameplay : public engine::Component {

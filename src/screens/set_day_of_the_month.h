@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// A date label (spec Part 4.7): when it starts, the label on its object shows today's day of
+// A date label: when it starts, the label on its object shows today's day of
 // the month without leading zeros ("5").
 // The same in every language.
 class SetDayOfTheMonth : public engine::Component {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/game_object.h"
 
-// A date label (spec Part 4.7): when it starts, the label on its object shows today's full
+// A date label: when it starts, the label on its object shows today's full
 // English month name ("March").
 // The same in every language.
 class SetMonthOftheYear : public engine::Component {

@@ -7,15 +7,15 @@ namespace engine::ui {
 class Text;
 }
 
-// The settings popup "SettingsDialog" (spec Part 4.6), opened from the main menu: the sound, music
-// and notifications switches, Rate Us, Share, the language choice and, when the ad controller
-// allows it, the advertising privacy options.
+// The settings popup "SettingsDialog", opened from the main menu: the sound, music and
+// notifications switches, Rate Us, Share, the language choice and, when the ad controller allows
+// it, the advertising privacy options.
 //
-// A switch control has the structure of the pause dialog's (Part 4.5): the knob "On" with its
-// image "On/On", and the track "EnableBG" that is opaque while on.
+// A switch control has the structure of the pause dialog's: the knob "On" with its image "On/On",
+// and the track "EnableBG" that is opaque while on.
 class SettingsDialog : public engine::Component {
   public:
-    // ---- Fields (Part 4.6) -----------------------------------------------------------------------
+    // ---- Fields ----------------------------------------------------------------------------------
     engine::GameObject* Btn_Sound = nullptr;
     engine::GameObject* Btn_Music = nullptr;
     // Shown when the ad controller's PrivacyButtonFlag is true (never hidden by the dialog).
@@ -24,7 +24,7 @@ class SettingsDialog : public engine::Component {
     engine::Color EnableBg{255, 255, 255, 255};
     engine::Color DisableBg{255, 255, 255, 255};
 
-    // Not in the Part (it leaves open how the notifications switch shows the stored state): the
+    // Our additions (how the notifications switch shows the stored state is our choice): the
     // notifications switch, set from "notificationsEnabled" when the dialog is enabled, and the
     // label of the language row that names the current language in its own words.
     engine::GameObject* Btn_Notifications = nullptr;

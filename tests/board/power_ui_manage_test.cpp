@@ -1,6 +1,6 @@
-// The power-up bar of Part 2.3 on the real game screen template: hints are spent only when one is
-// placed, an empty stock opens "HintPurchase", hint and erase show their tooltips on locked and
-// empty cells, the pencil label follows pencil mode, and a paid-out video refills the stock.
+// The power-up bar on the real game screen template: hints are spent only when one is placed, an
+// empty stock opens "HintPurchase", hint and erase show their tooltips on locked and empty cells,
+// the pencil label follows pencil mode, and a paid-out video refills the stock.
 #include <functional>
 
 #include "board/cell_details.h"

@@ -1,5 +1,5 @@
 // The behaviour of the settings and language dialogs and of the help, quit, privacy and notice
-// popups (spec Parts 4.6 and 4.7), driven through their templates' buttons.
+// popups, driven through their templates' buttons.
 #include <ctime>
 
 #include "engine/platform/application.h"

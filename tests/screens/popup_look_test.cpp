@@ -1,6 +1,7 @@
-// Every popup of Parts 4.6 and 4.7 drawn in all 24 languages: no label overflows its box, no label
-// shrinks below a readable size, and every glyph is in the label's font. With $SUDOKU_UI_SHOTS set
-// the screenshots are written there ("<screen>_<code>.png") to be looked at.
+// Every settings, language, help, quit, privacy and notice popup drawn in all 24 languages: no
+// label overflows its box, no label shrinks below a readable size, and every glyph is in the
+// label's font. With $SUDOKU_UI_SHOTS set the screenshots are written there ("<screen>_<code>.png")
+// to be looked at.
 #include <algorithm>
 #include <sstream>
 
