@@ -41,12 +41,12 @@ struct ButtonActionOptions {
 //   4. run the action after Constants::MethodInvokeDelay (0.3 s) as an invocation by name on a
 //      component (so it can be cancelled by that name, and it ends with that component).
 //
-// A screen binds each button once, naming the button object after its handler (design.md):
+// A screen binds each button once, naming the button object after its handler (scripts tap buttons by name):
 //   ButtonAction::BindButton(playButton, "BtnPlayClick", [this] { LoadGamePlay(); },
 //                            {.invoker = this, .actionName = "LoadGamePlay"});
 // and a handler that code calls directly runs the same steps through Perform:
 //   void MainMenu::BtnPlayClick() { ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); }); }
-// The screens' named deviations are options (a 0.5 s wait, no input check, the button's own
+// Screens that act differently pass options (a 0.5 s wait, no input check, the button's own
 // transform for the animation, no sound).
 class ButtonAction {
   public:

@@ -7,7 +7,7 @@ namespace engine {
 class Engine;
 }
 
-// The game screen's template "SudokuGamePlay" (design.md "Look"): inside the safe area, from the
+// The game screen's template "SudokuGamePlay": inside the safe area, from the
 // top, the back button "BtnBackfromGameplay", the game type title and the pause button
 // "BtnPauseClick"; under them the mistakes "0/3" (MistakeUIManage) and the timer (TimerManage); the
 // board (the SudokuGamePlay component with its container and its pointer handling); the power-up

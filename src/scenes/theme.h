@@ -13,7 +13,7 @@ class Image;
 class Text;
 } // namespace engine::ui
 
-// The shared look of every screen (design.md "Look"): one palette, one set of font sizes and
+// The shared look of every screen: one palette, one set of font sizes and
 // metrics, and the builders the screen templates are made of. Sizes are canvas units of the
 // 1080 x 1920 reference canvas; y points up; an object's anchored position is relative to its
 // anchors (the parent's centre unless a builder says otherwise).
