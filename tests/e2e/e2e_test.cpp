@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -172,6 +174,49 @@ TEST_F(E2E, PlaysAWholeGameToTheLevelCompleteDialog) {
     auto prefs = Json("data/prefs.json");
     EXPECT_EQ(prefs.value("TotalStartedEasyGames", 0), 1);
     EXPECT_EQ(prefs.value("TotalCompletedEasyGames", 0), 1);
+}
+
+// The text of every cell label in a dump, by cell name.
+std::map<std::string, std::string> CellTexts(const nlohmann::json& dump) {
+    std::map<std::string, std::string> out;
+    for (auto& o : dump["objects"]) {
+        std::string path = o.value("path", "");
+        auto slash = path.rfind("/Text");
+        if (slash == std::string::npos || slash + 5 != path.size()) continue;
+        auto cell = path.rfind('/', slash - 1);
+        std::string name = path.substr(cell + 1, slash - cell - 1);
+        if (name.rfind("Cell_", 0) == 0) out[name] = o.value("text", "");
+    }
+    return out;
+}
+
+TEST_F(E2E, APausedGameIsContinuedInTheNextLaunch) {
+    auto [puzzle, solution] = ToolPuzzle(7);
+    ASSERT_EQ(puzzle.size(), 81u);
+    std::string script = Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt");
+    std::vector<std::string> played;
+    for (int i = 0, n = 0; i < 81 && n < 3; ++i) {
+        if (puzzle[size_t(i)] != '0') continue;
+        played.push_back(CellName(i / 9, i % 9));
+        script += "tap " + played.back() + "\nkey " + std::string(1, solution[size_t(i)]) + "\nwait 0.6\n";
+        ++n;
+    }
+    script += "key Escape\nwait 1\ndump paused.json\nquit\n";
+    Write("first.txt", script);
+    GameRun first = Game("--ads nofill --script first.txt");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(HasObject(Json("paused.json"), "PauseDialog"));
+    ASSERT_TRUE(fs::exists(dir / "data/Easy.json")) << "pausing saves the game";
+    auto before = CellTexts(Json("paused.json"));
+
+    Write("second.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 3\ndump continued.json\n");
+    GameRun second = Game("--ads nofill --script second.txt");
+    ASSERT_EQ(second.status, 0) << second.output;
+    auto after = CellTexts(Json("continued.json"));
+    ASSERT_EQ(after.size(), 81u);
+    EXPECT_EQ(after, before) << "the continued board shows what was left";
+    for (const auto& name : played) EXPECT_FALSE(after[name].empty()) << name;
+    EXPECT_EQ(Json("data/prefs.json").value("TotalStartedEasyGames", 0), 1) << "continuing starts no new game";
 }
 
 } // namespace
