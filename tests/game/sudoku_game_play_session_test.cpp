@@ -182,3 +182,30 @@ TEST_F(Session, InterstitialAtTheStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Session, RestartThenLeaveAndContinueShowsOnlyTheGivens) {
+    StartKnown({{0, 0}, {4, 4}});
+    Place(0, 0, 5);
+    Place(4, 4, 9);
+    game->RestartGame();
+    Wait(0.4);
+    files.clear();
+    game->BtnBackfromGameplay(); // leaving saves
+    Wait(0.4);
+    ASSERT_TRUE(files.count("/data/Easy.json"));
+    SaveGameData saved = files.at("/data/Easy.json");
+    engine::Destroy(screen);
+    Frame();
+    ASSERT_EQ(SudokuGamePlay::Instance(), nullptr);
+
+    StartGame(saved);
+    EXPECT_EQ(Cell(0, 0)->cellValue, 0);
+    EXPECT_EQ(Cell(4, 4)->cellValue, 0);
+    EXPECT_EQ(Cell(4, 4)->LabelText(), "");
+    for (const CellData& d : game->cellDataList)
+        if (d.displayValue != 0) EXPECT_EQ(d.value, d.displayValue) << d.rowId << "," << d.colId;
+}
+
+} // namespace
