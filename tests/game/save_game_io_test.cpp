@@ -816,41 +816,6 @@ SaveGameData Version(int n) {
     return g;
 }
 
-// The child's write loop: saves versions from the one on disk onwards; signal() after the first.
-template <class Loop> void RunAndKill(std::mt19937& random, Loop loop) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close(fds[0]);
-        bool signalled = false;
-        auto signal = [&] {
-            if (signalled) return;
-            signalled = true;
-            char c = 1;
-            if (::write(fds[1], &c, 1) != 1) ::_exit(3);
-        };
-        loop(signal);
-        ::_exit(4);
-    }
-    ::close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    int ready = ::poll(&p, 1, 10000);
-    char c = 0;
-    bool started = ready == 1 && ::read(fds[0], &c, 1) == 1;
-    if (started)
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(fds[0]);
-    ASSERT_TRUE(started) << "the writer did not complete a first save";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself: " << status;
-}
 
 } // namespace
 

@@ -22,7 +22,6 @@ using namespace storage_test;
 namespace {
 
 constexpr int kTrials = 200;
-constexpr int kMaxDelayMicros = 5000;
 
 // A string that only version n has, so that a value from another version is detected.
 // Cheap to make, so that even a sanitizer build writes many versions within the kill window.
@@ -39,41 +38,6 @@ std::string Payload(std::uint64_t n, std::size_t size) {
     return s;
 }
 
-// Runs writeLoop(signal) in a child process; signal() is to be called after the first complete write.
-// Waits for that, lets the child run a random 0..5 ms more, kills it with SIGKILL and reaps it.
-template <class Loop> void RunAndKill(std::mt19937& random, Loop writeLoop) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    std::fflush(nullptr);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::close(fds[0]);
-        bool signalled = false;
-        auto signal = [&] {
-            if (signalled) return;
-            signalled = true;
-            char c = 1;
-            if (::write(fds[1], &c, 1) != 1) ::_exit(3);
-        };
-        writeLoop(signal);
-        ::_exit(4); // the loops never end by themselves
-    }
-    ::close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    int ready = ::poll(&p, 1, 10000);
-    char c = 0;
-    bool started = ready == 1 && ::read(fds[0], &c, 1) == 1;
-    std::uniform_int_distribution<int> delay(0, kMaxDelayMicros);
-    if (started) std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(fds[0]);
-    ASSERT_TRUE(started) << "the writer did not complete a first write";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself: " << status;
-}
 
 // Leftover temporaries of the killed writers, made old enough to count as stale.
 int AgeTemporaries(const std::filesystem::path& dir) {

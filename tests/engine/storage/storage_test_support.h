@@ -3,6 +3,15 @@
 // temporary per-process file size limit that stands in for a full disk.
 #include "engine/core/log.h"
 
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -144,6 +153,42 @@ inline bool FolderRefusesWrites(const std::filesystem::path& dir) {
     ::close(fd);
     ::unlink(probe.c_str());
     return false;
+}
+
+// Runs writeLoop(signal) in a child process; signal() is to be called after the first complete write.
+// Waits for that, lets the child run a random 0..maxDelayMicros more, kills it with SIGKILL and reaps it.
+template <class Loop> void RunAndKill(std::mt19937& random, Loop writeLoop, int maxDelayMicros = 5000) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(fds[0]);
+        bool signalled = false;
+        auto signal = [&] {
+            if (signalled) return;
+            signalled = true;
+            char c = 1;
+            if (::write(fds[1], &c, 1) != 1) ::_exit(3);
+        };
+        writeLoop(signal);
+        ::_exit(4); // the loops never end by themselves
+    }
+    ::close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    int ready = ::poll(&p, 1, 10000);
+    char c = 0;
+    bool started = ready == 1 && ::read(fds[0], &c, 1) == 1;
+    std::uniform_int_distribution<int> delay(0, maxDelayMicros);
+    if (started) std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(fds[0]);
+    ASSERT_TRUE(started) << "the writer did not complete a first write";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself: " << status;
 }
 
 } // namespace storage_test
