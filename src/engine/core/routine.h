@@ -42,6 +42,15 @@ class Routine {
         std::coroutine_handle<promise_type> child; // an awaited inner routine
         std::exception_ptr error;
 
+        promise_type() = default;
+        promise_type(const promise_type&) = delete;
+        promise_type& operator=(const promise_type&) = delete;
+        // A stopped or destroyed routine takes the inner routine it awaits with it, so the
+        // inner routine's locals are destroyed too.
+        ~promise_type() {
+            if (child) child.destroy();
+        }
+
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

@@ -121,6 +121,36 @@ TEST_F(TimeTest, StopByNameAndDeactivationStopRoutines) {
     EXPECT_EQ(b, bAt);
 }
 
+struct Guard {
+    int& destroyed;
+    ~Guard() { ++destroyed; }
+};
+Routine GuardedWait(int& destroyed) {
+    Guard g{destroyed};
+    co_await WaitForSeconds{10};
+}
+Routine GuardedOuter(int& destroyed) {
+    Guard g{destroyed};
+    co_await GuardedWait(destroyed);
+}
+
+TEST_F(TimeTest, StoppingARoutineDestroysTheInnerRoutineItAwaits) {
+    // Each way a routine ends early: stopped by name, its object deactivated, destroyed.
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        auto* p = engine.CreateObject("Q")->AddComponent<Probe>();
+        int destroyed = 0;
+        p->StartCoroutine("outer", GuardedOuter(destroyed));
+        Run(0.5);
+        EXPECT_EQ(destroyed, 0);
+        if (way == 0) p->StopCoroutine("outer");
+        if (way == 1) p->gameObject().SetActive(false);
+        if (way == 2) Destroy(&p->gameObject());
+        Run(0.1);
+        EXPECT_EQ(destroyed, 2) << "outer and inner locals";
+    }
+}
+
 Routine RealWait(bool& done) {
     co_await WaitForSecondsRealtime{1.0};
     done = true;
