@@ -1,6 +1,8 @@
 // The game: command line, wiring of the engine, services and scenes, and the frame loop.
 #include <CLI/CLI.hpp>
 
+#include "build_settings.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>

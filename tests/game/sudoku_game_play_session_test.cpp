@@ -205,7 +205,9 @@ TEST_F(Session, RestartThenLeaveAndContinueShowsOnlyTheGivens) {
     EXPECT_EQ(Cell(4, 4)->cellValue, 0);
     EXPECT_EQ(Cell(4, 4)->LabelText(), "");
     for (const CellData& d : game->cellDataList) {
-        if (d.displayValue != 0) EXPECT_EQ(d.value, d.displayValue) << d.rowId << "," << d.colId;
+        if (d.displayValue != 0) {
+            EXPECT_EQ(d.value, d.displayValue) << d.rowId << "," << d.colId;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/application.h"
 
+#include "build_settings.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
