@@ -1,6 +1,6 @@
 #include "game/save_game_io.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -11,504 +11,112 @@
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
 
+using nlohmann::json;
+using nlohmann::ordered_json;
+
 namespace {
 
-// ---- writing ----------------------------------------------------------------------------------
-
-void AppendInt(std::string& out, int v) {
-    char buf[16];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
-}
-
-void AppendBool(std::string& out, bool b) {
-    out += b ? "true" : "false";
-}
-
-// A JSON string. The game's own pencil lists are digits and commas and go straight out; anything
-// else is escaped by the JSON library (invalid UTF-8 becomes U+FFFD rather than an exception).
-void AppendString(std::string& out, const std::string& s) {
-    bool plain = true;
-    for (unsigned char ch : s)
-        if (ch < 0x20 || ch >= 0x7f || ch == '"' || ch == '\\') {
-            plain = false;
-            break;
-        }
-    if (plain) {
-        out += '"';
-        out += s;
-        out += '"';
-        return;
-    }
-    out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// ---- reading ----------------------------------------------------------------------------------
-
-// Where a member's value goes, by the member's name (matched exactly, case-sensitively).
-enum class Member {
-    None,    // no member pending (an array element, or between members)
-    Unknown, // a member this format does not know: ignored, whatever it holds
-    // SaveGameData
-    MistakeCount,
-    CellDataList,
-    UndoDataList,
-    // CellData
-    CellRowId,
-    CellColId,
-    BoxId,
-    OriginalValue,
-    DisplayValue,
-    Value,
-    IsPencilOn,
-    IsWrongValue,
-    PencilNumbers,
-    // UndoData
-    PencilPower,
-    ErasePower,
-    WrongNumber,
-    KeyValue,
-    PreviousValue,
-    UndoRowId,
-    UndoColId,
-    SelectedCell, // the run-time cell link: ignored, whatever it holds
+// A saved game that is not in the format: the message says where and why, in one line.
+struct FormatError {
+    std::string why;
 };
 
-enum class Ctx { Root, Save, CellList, Cell, UndoList, Undo };
-
-enum class Kind { Int, Bool, String, Array, Ignored };
-
-Kind KindOf(Member m) {
-    switch (m) {
-    case Member::MistakeCount:
-    case Member::CellRowId:
-    case Member::CellColId:
-    case Member::BoxId:
-    case Member::OriginalValue:
-    case Member::DisplayValue:
-    case Member::Value:
-    case Member::KeyValue:
-    case Member::PreviousValue:
-    case Member::UndoRowId:
-    case Member::UndoColId:
-        return Kind::Int;
-    case Member::IsPencilOn:
-    case Member::IsWrongValue:
-    case Member::PencilPower:
-    case Member::ErasePower:
-    case Member::WrongNumber:
-        return Kind::Bool;
-    case Member::PencilNumbers:
-        return Kind::String;
-    case Member::CellDataList:
-    case Member::UndoDataList:
-        return Kind::Array;
-    case Member::None:
-    case Member::Unknown:
-    case Member::SelectedCell:
-        return Kind::Ignored;
-    }
-    return Kind::Ignored;
-}
-
-const char* KindName(Kind k) {
-    switch (k) {
-    case Kind::Int:
-        return "an integer";
-    case Kind::Bool:
-        return "true or false";
-    case Kind::String:
+std::string Describe(const json& v) {
+    switch (v.type()) {
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return v.get<bool>() ? "true" : "false";
+    case json::value_t::string:
         return "a string";
-    case Kind::Array:
+    case json::value_t::array:
         return "an array";
-    case Kind::Ignored:
-        return "anything";
-    }
-    return "?";
-}
-
-Member SaveMember(std::string_view k) {
-    if (k == "mistakeCount") return Member::MistakeCount;
-    if (k == "cellDataList") return Member::CellDataList;
-    if (k == "undoDataList") return Member::UndoDataList;
-    return Member::Unknown;
-}
-
-// By length first: most keys are then told apart by one comparison.
-Member CellMember(std::string_view k) {
-    switch (k.size()) {
-    case 5:
-        if (k == "rowId") return Member::CellRowId;
-        if (k == "colId") return Member::CellColId;
-        if (k == "boxId") return Member::BoxId;
-        if (k == "value") return Member::Value;
-        break;
-    case 10:
-        if (k == "isPencilOn") return Member::IsPencilOn;
-        break;
-    case 12:
-        if (k == "displayValue") return Member::DisplayValue;
-        if (k == "isWrongValue") return Member::IsWrongValue;
-        break;
-    case 13:
-        if (k == "originalValue") return Member::OriginalValue;
-        if (k == "pencilNumbers") return Member::PencilNumbers;
-        break;
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+        return "the number " + v.dump();
     default:
-        break;
+        return "a value";
     }
-    return Member::Unknown;
 }
 
-Member UndoMember(std::string_view k) {
-    switch (k.size()) {
-    case 5:
-        if (k == "rowId") return Member::UndoRowId;
-        if (k == "colId") return Member::UndoColId;
-        break;
-    case 8:
-        if (k == "keyValue") return Member::KeyValue;
-        break;
-    case 10:
-        if (k == "erasePower") return Member::ErasePower;
-        break;
-    case 11:
-        if (k == "pencilPower") return Member::PencilPower;
-        if (k == "wrongNumber") return Member::WrongNumber;
-        break;
-    case 12:
-        if (k == "selectedCell") return Member::SelectedCell;
-        break;
-    case 13:
-        if (k == "previousValue") return Member::PreviousValue;
-        break;
-    default:
-        break;
-    }
-    return Member::Unknown;
+[[noreturn]] void Wrong(const std::string& name, const char* want, const json& v) {
+    throw FormatError{name + " must be " + want + ", not " + Describe(v)};
 }
 
-// Builds the staging record straight from the parser's events (no JSON tree): members by name,
-// defaults for missing members, unknown members skipped without being stored, so memory stays
-// proportional to the records kept. The parser itself is iterative, so nesting costs no stack;
-// the depth limit still rejects absurd nesting early. Returning false stops the parse at once.
-class StagingReader {
-  public:
-    using json = nlohmann::json;
-    using number_integer_t = json::number_integer_t;
-    using number_unsigned_t = json::number_unsigned_t;
-    using number_float_t = json::number_float_t;
-    using string_t = json::string_t;
-    using binary_t = json::binary_t;
+// The member `name` of `obj`, when present, into `out`; absent members keep their default.
+void Read(const json& obj, const char* name, int& out) {
+    auto it = obj.find(name);
+    if (it == obj.end()) return;
+    const json& v = *it;
+    if (v.is_number_float()) throw FormatError{std::string(name) + " is not an integer: " + v.dump()};
+    if (!v.is_number_integer()) Wrong(name, "an integer", v);
+    constexpr auto kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::uint64_t(kMax)
+                               : v.get<std::int64_t>() < kMin || v.get<std::int64_t>() > kMax)
+        throw FormatError{std::string(name) + " is out of range: " + v.dump()};
+    out = int(v.get<std::int64_t>());
+}
 
-    SaveGameData data;
-    std::string error;
-    bool sawRoot = false;
+void Read(const json& obj, const char* name, bool& out) {
+    auto it = obj.find(name);
+    if (it == obj.end()) return;
+    if (!it->is_boolean()) Wrong(name, "true or false", *it);
+    out = it->get<bool>();
+}
 
-    bool null() { return Scalar(nullptr, "null"); }
-    bool boolean(bool b) { return Scalar(&b, b ? "true" : "false"); }
-    bool number_integer(number_integer_t v) {
-        return v < 0 ? Integer(true, static_cast<std::uint64_t>(-(v + 1)) + 1)
-                     : Integer(false, static_cast<std::uint64_t>(v));
-    }
-    bool number_unsigned(number_unsigned_t v) { return Integer(false, static_cast<std::uint64_t>(v)); }
-    bool number_float(number_float_t, const string_t& text) {
-        if (skip_ > 0) return true;
-        // Also what an integer too large for 64 bits becomes, and 1e999 (infinite).
-        if (!ExpectHere(Kind::Int, [&] { return "the number " + Clip(text); })) return false;
-        if (KindOf(member_) == Kind::Ignored) return member_ = Member::None, true;
-        return Fail(Where() + " is not an integer: " + Clip(text));
-    }
-    bool string(string_t& s) {
-        if (skip_ > 0) return true;
-        if (!ExpectHere(Kind::String, [] { return std::string("a string"); })) return false;
-        if (member_ == Member::PencilNumbers) data.cellDataList.back().pencilNumbers = std::move(s);
-        member_ = Member::None;
-        return true;
-    }
-    bool binary(binary_t&) { return Fail("binary value"); } // never produced by the JSON parser
+void Read(const json& obj, const char* name, std::string& out) {
+    auto it = obj.find(name);
+    if (it == obj.end()) return;
+    if (!it->is_string()) Wrong(name, "a string", *it);
+    out = it->get<std::string>();
+}
 
-    bool start_object(std::size_t) {
-        if (!Enter()) return false;
-        if (skip_ > 0) return ++skip_, true;
-        switch (stack_.back()) {
-        case Ctx::Root:
-            sawRoot = true;
-            stack_.push_back(Ctx::Save);
-            return true;
-        case Ctx::CellList:
-            if (data.cellDataList.size() >= kCells) return Fail("cellDataList holds more than 81 cells");
-            data.cellDataList.emplace_back();
-            stack_.push_back(Ctx::Cell);
-            return true;
-        case Ctx::UndoList:
-            if (data.undoDataList.size() >= kMaxUndoRecords)
-                return Fail("undoDataList holds more than " + std::to_string(kMaxUndoRecords) + " records");
-            data.undoDataList.emplace_back();
-            stack_.push_back(Ctx::Undo);
-            return true;
-        default:
-            if (KindOf(member_) == Kind::Ignored) return StartSkip();
-            return Fail(Where() + " must be " + KindName(KindOf(member_)) + ", not an object");
+// The array member `name` as records of T, each read by its from_json; errors name the element.
+template <class T> void ReadList(const json& obj, const char* name, std::size_t most, const char* what,
+                                 std::vector<T>& out) {
+    auto it = obj.find(name);
+    if (it == obj.end()) return;
+    if (!it->is_array()) Wrong(name, "an array", *it);
+    if (it->size() > most)
+        throw FormatError{std::string(name) + " holds more than " + std::to_string(most) + " " + what};
+    out.reserve(it->size());
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const std::string where = std::string(name) + "[" + std::to_string(i) + "]";
+        const json& element = (*it)[i];
+        if (!element.is_object()) throw FormatError{where + " is not an object"};
+        try {
+            out.push_back(element.get<T>());
+        } catch (const FormatError& e) {
+            throw FormatError{where + "." + e.why};
         }
     }
-    bool end_object() { return Leave(); }
+}
 
-    bool start_array(std::size_t) {
-        if (!Enter()) return false;
-        if (skip_ > 0) return ++skip_, true;
-        switch (stack_.back()) {
-        case Ctx::Root:
-            return Fail("the file is not a JSON object");
-        case Ctx::CellList:
-            return Fail("cellDataList[" + std::to_string(data.cellDataList.size()) + "] is not an object");
-        case Ctx::UndoList:
-            return Fail("undoDataList[" + std::to_string(data.undoDataList.size()) + "] is not an object");
-        default:
-            break;
+// The deepest nesting of arrays and objects in text, counted up to one past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char ch : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+            continue;
         }
-        if (member_ == Member::CellDataList) {
-            data.cellDataList.clear(); // of repeated members the last counts
-            member_ = Member::None;
-            stack_.push_back(Ctx::CellList);
-            return true;
+        if (ch == '"') {
+            inString = true;
+        } else if (ch == '{' || ch == '[') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (ch == '}' || ch == ']') {
+            --depth;
         }
-        if (member_ == Member::UndoDataList) {
-            data.undoDataList.clear();
-            member_ = Member::None;
-            stack_.push_back(Ctx::UndoList);
-            return true;
-        }
-        if (KindOf(member_) == Kind::Ignored) return StartSkip();
-        return Fail(Where() + " must be " + KindName(KindOf(member_)) + ", not an array");
     }
-    bool end_array() { return Leave(); }
-
-    bool key(string_t& k) {
-        if (skip_ > 0) return true;
-        switch (stack_.back()) {
-        case Ctx::Save:
-            member_ = SaveMember(k);
-            break;
-        case Ctx::Cell:
-            member_ = CellMember(k);
-            break;
-        case Ctx::Undo:
-            member_ = UndoMember(k);
-            break;
-        default:
-            member_ = Member::Unknown;
-            break; // cannot happen: keys come inside objects
-        }
-        return true;
-    }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
-        if (error.empty()) {
-            std::string what = ex.what();
-            // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." -> the message.
-            if (auto p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
-            error = "not JSON: " + what;
-        }
-        return false;
-    }
-
-  private:
-    static constexpr std::size_t kCells = 81;
-
-    static std::string Clip(const std::string& s) { return s.size() <= 24 ? s : s.substr(0, 24) + "..."; }
-
-    bool Fail(std::string why) {
-        if (error.empty()) error = std::move(why);
-        return false;
-    }
-
-    bool Enter() {
-        if (++depth_ > kMaxSaveGameDepth)
-            return Fail("JSON nested deeper than " + std::to_string(kMaxSaveGameDepth) + " levels");
-        return true;
-    }
-    bool Leave() {
-        --depth_;
-        if (skip_ > 0) return --skip_, true;
-        stack_.pop_back();
-        member_ = Member::None;
-        return true;
-    }
-    bool StartSkip() {
-        skip_ = 1;
-        member_ = Member::None;
-        return true;
-    }
-
-    // The path of the value being read, for messages: "cellDataList[3].boxId".
-    std::string Where() const {
-        std::string w;
-        switch (stack_.back()) {
-        case Ctx::Cell:
-            w = "cellDataList[" + std::to_string(data.cellDataList.size() - 1) + "].";
-            break;
-        case Ctx::Undo:
-            w = "undoDataList[" + std::to_string(data.undoDataList.size() - 1) + "].";
-            break;
-        default:
-            break;
-        }
-        return w + MemberName(member_);
-    }
-    static std::string MemberName(Member m) {
-        switch (m) {
-        case Member::MistakeCount:
-            return "mistakeCount";
-        case Member::CellDataList:
-            return "cellDataList";
-        case Member::UndoDataList:
-            return "undoDataList";
-        case Member::CellRowId:
-        case Member::UndoRowId:
-            return "rowId";
-        case Member::CellColId:
-        case Member::UndoColId:
-            return "colId";
-        case Member::BoxId:
-            return "boxId";
-        case Member::OriginalValue:
-            return "originalValue";
-        case Member::DisplayValue:
-            return "displayValue";
-        case Member::Value:
-            return "value";
-        case Member::IsPencilOn:
-            return "isPencilOn";
-        case Member::IsWrongValue:
-            return "isWrongValue";
-        case Member::PencilNumbers:
-            return "pencilNumbers";
-        case Member::PencilPower:
-            return "pencilPower";
-        case Member::ErasePower:
-            return "erasePower";
-        case Member::WrongNumber:
-            return "wrongNumber";
-        case Member::KeyValue:
-            return "keyValue";
-        case Member::PreviousValue:
-            return "previousValue";
-        case Member::SelectedCell:
-            return "selectedCell";
-        case Member::None:
-        case Member::Unknown:
-            return "value";
-        }
-        return "value";
-    }
-
-    // A scalar is arriving where `what` was found: true when it is to be stored (the pending
-    // member wants `want`), or when it is to be ignored (skip_ or an unknown member: then
-    // member_ is cleared and the caller must not store). Fails on a misplaced or mistyped value.
-    // `what` describes the value for a message; it is only called when there is one to write.
-    template <class What> bool ExpectHere(Kind want, What&& what) {
-        switch (stack_.back()) {
-        case Ctx::Root:
-            return Fail("the file is not a JSON object");
-        case Ctx::CellList:
-            return Fail("cellDataList[" + std::to_string(data.cellDataList.size()) + "] is not an object");
-        case Ctx::UndoList:
-            return Fail("undoDataList[" + std::to_string(data.undoDataList.size()) + "] is not an object");
-        default:
-            break;
-        }
-        Kind k = KindOf(member_);
-        if (k == Kind::Ignored || k == want) return true;
-        return Fail(Where() + " must be " + KindName(k) + ", not " + what());
-    }
-
-    bool Scalar(const bool* b, const char* what) {
-        if (skip_ > 0) return true;
-        if (!ExpectHere(b ? Kind::Bool : Kind::Ignored, [what] { return std::string(what); })) return false;
-        if (b) {
-            switch (member_) {
-            case Member::IsPencilOn:
-                data.cellDataList.back().isPencilOn = *b;
-                break;
-            case Member::IsWrongValue:
-                data.cellDataList.back().isWrongValue = *b;
-                break;
-            case Member::PencilPower:
-                data.undoDataList.back().pencilPower = *b;
-                break;
-            case Member::ErasePower:
-                data.undoDataList.back().erasePower = *b;
-                break;
-            case Member::WrongNumber:
-                data.undoDataList.back().wrongNumber = *b;
-                break;
-            default:
-                break;
-            }
-        } else if (KindOf(member_) != Kind::Ignored) {
-            return Fail(Where() + " must be " + KindName(KindOf(member_)) + ", not null");
-        }
-        member_ = Member::None;
-        return true;
-    }
-
-    // An integer of magnitude `magnitude`, negative or not.
-    bool Integer(bool negative, std::uint64_t magnitude) {
-        if (skip_ > 0) return true;
-        auto text = [&] { return (negative ? "-" : "") + std::to_string(magnitude); };
-        if (!ExpectHere(Kind::Int, [&] { return "the number " + text(); })) return false;
-        if (KindOf(member_) == Kind::Ignored) return member_ = Member::None, true;
-        constexpr std::uint64_t kMaxPositive = std::uint64_t(std::numeric_limits<int>::max());
-        if (magnitude > kMaxPositive + (negative ? 1 : 0))
-            return Fail(Where() + " is out of range: " + text());
-        const int v = negative ? int(-std::int64_t(magnitude)) : int(magnitude);
-        switch (member_) {
-        case Member::MistakeCount:
-            data.mistakeCount = v;
-            break;
-        case Member::CellRowId:
-            data.cellDataList.back().rowId = v;
-            break;
-        case Member::CellColId:
-            data.cellDataList.back().colId = v;
-            break;
-        case Member::BoxId:
-            data.cellDataList.back().boxId = v;
-            break;
-        case Member::OriginalValue:
-            data.cellDataList.back().originalValue = v;
-            break;
-        case Member::DisplayValue:
-            data.cellDataList.back().displayValue = v;
-            break;
-        case Member::Value:
-            data.cellDataList.back().value = v;
-            break;
-        case Member::KeyValue:
-            data.undoDataList.back().keyValue = v;
-            break;
-        case Member::PreviousValue:
-            data.undoDataList.back().previousValue = v;
-            break;
-        case Member::UndoRowId:
-            data.undoDataList.back().rowId = v;
-            break;
-        case Member::UndoColId:
-            data.undoDataList.back().colId = v;
-            break;
-        default:
-            break;
-        }
-        member_ = Member::None;
-        return true;
-    }
-
-    std::vector<Ctx> stack_{Ctx::Root};
-    Member member_ = Member::None;
-    int depth_ = 0;
-    int skip_ = 0; // > 0: inside an ignored object or array, at that nesting
-};
+    return deepest;
+}
 
 // The digits of a pencil list "1,4,7" as bits 1..9, or -1 when it is not such a list (any
 // order and repeats are accepted; empty is no mark).
@@ -546,63 +154,72 @@ std::string Num(int v) {
 
 } // namespace
 
+// The records' readers, found by the JSON library next to the records (global namespace). Members
+// by name, defaults for missing members, unknown members and "selectedCell" ignored whatever
+// they hold; a member of the wrong type throws FormatError.
+static void from_json(const json& j, CellData& c) {
+    Read(j, "rowId", c.rowId);
+    Read(j, "colId", c.colId);
+    Read(j, "boxId", c.boxId);
+    Read(j, "originalValue", c.originalValue);
+    Read(j, "displayValue", c.displayValue);
+    Read(j, "value", c.value);
+    Read(j, "isPencilOn", c.isPencilOn);
+    Read(j, "isWrongValue", c.isWrongValue);
+    Read(j, "pencilNumbers", c.pencilNumbers);
+}
+
+static void from_json(const json& j, UndoData& u) {
+    Read(j, "pencilPower", u.pencilPower);
+    Read(j, "erasePower", u.erasePower);
+    Read(j, "wrongNumber", u.wrongNumber);
+    Read(j, "keyValue", u.keyValue);
+    Read(j, "previousValue", u.previousValue);
+    Read(j, "rowId", u.rowId);
+    Read(j, "colId", u.colId);
+}
+
+static void from_json(const json& j, SaveGameData& d) {
+    Read(j, "mistakeCount", d.mistakeCount);
+    ReadList(j, "cellDataList", 81, "cells", d.cellDataList);
+    ReadList(j, "undoDataList", kMaxUndoRecords, "records", d.undoDataList);
+}
+
+// The writers, in the records' field order: the file's member order. Members are added to a
+// reserved object one by one (an initializer list would copy every value once more).
+template <class... Members> static ordered_json Object(Members&&... members) {
+    ordered_json j(ordered_json::value_t::object);
+    auto& object = j.get_ref<ordered_json::object_t&>();
+    object.reserve(sizeof...(Members));
+    (object.emplace_back(std::forward<Members>(members)), ...);
+    return j;
+}
+using Member = std::pair<const std::string, ordered_json>;
+
+static void to_json(ordered_json& j, const CellData& c) {
+    j = Object(Member{"rowId", c.rowId}, Member{"colId", c.colId}, Member{"boxId", c.boxId},
+               Member{"originalValue", c.originalValue}, Member{"displayValue", c.displayValue},
+               Member{"value", c.value}, Member{"isPencilOn", c.isPencilOn},
+               Member{"isWrongValue", c.isWrongValue}, Member{"pencilNumbers", c.pencilNumbers});
+}
+
+static void to_json(ordered_json& j, const UndoData& u) {
+    // The cell link does not outlive the run that made it: written as a null object reference,
+    // ignored by every reader.
+    j = Object(Member{"pencilPower", u.pencilPower}, Member{"erasePower", u.erasePower},
+               Member{"wrongNumber", u.wrongNumber}, Member{"keyValue", u.keyValue},
+               Member{"previousValue", u.previousValue}, Member{"rowId", u.rowId},
+               Member{"colId", u.colId}, Member{"selectedCell", Object(Member{"instanceID", 0})});
+}
+
 // ---- the format -------------------------------------------------------------------------------
 
 std::string SerializeSaveGame(const SaveGameData& data) {
-    std::string out;
-    out.reserve(64 + data.cellDataList.size() * 150 + data.undoDataList.size() * 150);
-    out += "{\"mistakeCount\":";
-    AppendInt(out, data.mistakeCount);
-    out += ",\"cellDataList\":[";
-    bool first = true;
-    for (const CellData& c : data.cellDataList) {
-        if (!first) out += ',';
-        first = false;
-        out += "{\"rowId\":";
-        AppendInt(out, c.rowId);
-        out += ",\"colId\":";
-        AppendInt(out, c.colId);
-        out += ",\"boxId\":";
-        AppendInt(out, c.boxId);
-        out += ",\"originalValue\":";
-        AppendInt(out, c.originalValue);
-        out += ",\"displayValue\":";
-        AppendInt(out, c.displayValue);
-        out += ",\"value\":";
-        AppendInt(out, c.value);
-        out += ",\"isPencilOn\":";
-        AppendBool(out, c.isPencilOn);
-        out += ",\"isWrongValue\":";
-        AppendBool(out, c.isWrongValue);
-        out += ",\"pencilNumbers\":";
-        AppendString(out, c.pencilNumbers);
-        out += '}';
-    }
-    out += "],\"undoDataList\":[";
-    first = true;
-    for (const UndoData& u : data.undoDataList) {
-        if (!first) out += ',';
-        first = false;
-        out += "{\"pencilPower\":";
-        AppendBool(out, u.pencilPower);
-        out += ",\"erasePower\":";
-        AppendBool(out, u.erasePower);
-        out += ",\"wrongNumber\":";
-        AppendBool(out, u.wrongNumber);
-        out += ",\"keyValue\":";
-        AppendInt(out, u.keyValue);
-        out += ",\"previousValue\":";
-        AppendInt(out, u.previousValue);
-        out += ",\"rowId\":";
-        AppendInt(out, u.rowId);
-        out += ",\"colId\":";
-        AppendInt(out, u.colId);
-        // The cell link does not outlive the run that made it: written as a null object reference,
-        // ignored by every reader.
-        out += ",\"selectedCell\":{\"instanceID\":0}}";
-    }
-    out += "]}";
-    return out;
+    const ordered_json j{{"mistakeCount", data.mistakeCount},
+                         {"cellDataList", data.cellDataList},
+                         {"undoDataList", data.undoDataList}};
+    // Invalid UTF-8 in a string becomes U+FFFD rather than an exception.
+    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
 // The checks of the whole staging record. Each says why it exists:
@@ -691,46 +308,52 @@ std::string ValidateSaveGame(const SaveGameData& data) {
 }
 
 // The checks made while reading, before ValidateSaveGame sees the staging record:
-//   [crash]  a size limit and a nesting limit (bounded time, memory and stack whatever the file
-//            holds), at most 81 cells and kMaxUndoRecords undo records kept in memory;
+//   [crash]  a size limit and a nesting limit, both checked before the text is parsed (bounded
+//            time, memory and stack whatever the file holds); at most 81 cells and
+//            kMaxUndoRecords undo records;
 //   [format] JSON text with an object at the top; each known member of the type the format gives
 //            it (an integer within 32 bits, true or false, a string, an array of objects).
-//            Unknown members and "selectedCell" are skipped whatever they hold.
 SaveGameParseResult ParseSaveGame(std::string_view text) {
     SaveGameParseResult result;
-    // [crash] Bounded memory and time: a file above the limit is not parsed at all.
-    if (text.size() > kMaxSaveGameBytes) {
-        result.error = "the file is " + std::to_string(text.size()) + " bytes, more than the limit of " +
-                       std::to_string(kMaxSaveGameBytes);
-        return result;
-    }
-    StagingReader reader;
-    bool ok = false;
-    try {
-        // Strict: nothing but white space may follow the object. The parser never throws with a SAX
-        // reader that answers parse_error; the catch is a last line against running out of memory.
-        ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &reader,
-                                       nlohmann::json::input_format_t::json, true, false);
-    } catch (const std::exception& e) {
-        ok = false;
-        if (reader.error.empty()) reader.error = std::string("not readable: ") + e.what();
-    }
-    if (!ok) {
-        result.error = reader.error.empty() ? "not JSON" : reader.error;
-        return result;
-    }
-    if (!reader.sawRoot) {
-        result.error = "the file is not a JSON object";
-        return result;
-    }
-    if (std::string why = ValidateSaveGame(reader.data); !why.empty()) {
+    auto fail = [&](std::string why) {
         result.error = std::move(why);
-        return result;
+        return std::move(result);
+    };
+    if (text.size() > kMaxSaveGameBytes)
+        return fail("the file is " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                    std::to_string(kMaxSaveGameBytes));
+    // A UTF-8 byte order mark, as some editors write, is not part of the text.
+    std::string_view body = text.substr(text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    const auto first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return fail("not JSON: the file is empty");
+    if (body[first] != '{') {
+        // Any other JSON value at the top is a file of some other kind.
+        if (std::string_view("[\"-0123456789tfn").find(body[first]) != std::string_view::npos)
+            return fail("the file is not a JSON object");
+        return fail("not JSON: it does not start with a value");
     }
+    if (NestingDepth(text, kMaxSaveGameDepth) > kMaxSaveGameDepth)
+        return fail("JSON nested deeper than " + std::to_string(kMaxSaveGameDepth) + " levels");
+    SaveGameData staged;
+    try {
+        // Strict: no comments, nothing but white space after the object.
+        const json j = json::parse(text.begin(), text.end(), nullptr, true, false);
+        staged = j.get<SaveGameData>();
+    } catch (const FormatError& e) {
+        return fail(e.why);
+    } catch (const json::exception& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." -> the message.
+        if (auto p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
+        return fail("not JSON: " + what);
+    } catch (const std::exception& e) {
+        return fail(std::string("not readable: ") + e.what()); // out of memory, for one
+    }
+    if (std::string why = ValidateSaveGame(staged); !why.empty()) return fail(std::move(why));
     // Pencil lists are kept in the game's own form: ascending, each digit once.
-    for (CellData& c : reader.data.cellDataList)
+    for (CellData& c : staged.cellDataList)
         c.pencilNumbers = PencilText(PencilBits(c.pencilNumbers));
-    result.data = std::move(reader.data);
+    result.data = std::move(staged);
     return result;
 }
 
