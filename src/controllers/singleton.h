@@ -10,8 +10,9 @@ namespace Orchardline::Controllers {
 // Base of one-of-a-kind components: reached through Instance(); a second copy removes its object.
 template <class T> class Singleton : public engine::Component {
   public:
-    // Never null: finds the live instance, or one in the world, or makes one on a new object.
-    static T* Instance() {
+    // The live instance, or one found in the world, or one made on a new object. Null only when
+    // no engine runs (before start-up, after shutdown): callers that can run then check it.
+    [[nodiscard]] static T* Instance() {
         if (T* t = instance_.Get()) return t;
         auto* eng = engine::Engine::Current();
         if (!eng) return nullptr;
