@@ -9,8 +9,15 @@
 #include <string_view>
 #include <system_error>
 
+#include <array>
+#include <iostream>
+#include <map>
+#include <vector>
+
 #include "game/random_source.h"
 #include "game/sudoku_board.h"
+#include "rules/completion.h"
+#include "rules/logical_solver.h"
 
 namespace {
 
@@ -113,23 +120,32 @@ int Generate(const std::string& type, const std::string& seedText, const std::st
     return kExitOk;
 }
 
-int Solve(const std::string& puzzle) {
-    if (puzzle.size() != static_cast<std::size_t>(SudokuBoard::totalCells))
-        return Fail(kExitUsage, "a puzzle is 81 characters (digits 1-9, 0 or . for empty), this one has " +
-                                    std::to_string(puzzle.size()));
-    SudokuBoard board;
+// An 81-character puzzle into a grid; false (and a message) when malformed.
+bool ParsePuzzle(const std::string& puzzle, SudokuGrid& grid, std::string& error) {
+    if (puzzle.size() != static_cast<std::size_t>(SudokuBoard::totalCells)) {
+        error = "a puzzle is 81 characters (digits 1-9, 0 or . for empty), this one has " +
+                std::to_string(puzzle.size());
+        return false;
+    }
     for (std::size_t i = 0; i < puzzle.size(); ++i) {
         const char ch = puzzle[i];
         int v = 0;
         if (ch >= '0' && ch <= '9') {
             v = ch - '0';
         } else if (ch != '.') {
-            return Fail(kExitUsage,
-                        "character " + std::to_string(i + 1) +
-                            " of the puzzle is not a digit or '.' (digits 1-9, 0 or . for empty)");
+            error = "character " + std::to_string(i + 1) +
+                    " of the puzzle is not a digit or '.' (digits 1-9, 0 or . for empty)";
+            return false;
         }
-        board.cellArrGrid[i / 9][i % 9] = v;
+        grid[i / 9][i % 9] = v;
     }
+    return true;
+}
+
+int Solve(const std::string& puzzle) {
+    SudokuBoard board;
+    std::string error;
+    if (!ParsePuzzle(puzzle, board.cellArrGrid, error)) return Fail(kExitUsage, error);
     if (board.HasConflictingGivens()) {
         std::puts("no solution");
         return kExitNoSolution;
@@ -150,6 +166,83 @@ int Solve(const std::string& puzzle) {
                                  " nodes without deciding");
 }
 
+// Puzzles the techniques cannot finish are told apart by their solutions: logic alone can never
+// finish a puzzle with several.
+std::string RatingText(const rules::SolveResult& r, const SudokuGrid& puzzle) {
+    if (r.contradiction) return "no solution";
+    if (!r.solved) {
+        switch (rules::CountCompletions(puzzle, 2, kGuidedNodeBudget)) {
+        case 0: return "no solution";
+        case 1: return "beyond the techniques";
+        case -1: return "undecided";
+        default: return "several solutions";
+        }
+    }
+    return r.hardest ? std::string(rules::TechniqueName(*r.hardest)) : "solved";
+}
+
+int Explain(const std::string& puzzle) {
+    SudokuGrid grid{};
+    std::string error;
+    if (!ParsePuzzle(puzzle, grid, error)) return Fail(kExitUsage, error);
+    rules::LogicalSolver solver(grid);
+    const rules::SolveResult r = solver.Solve();
+    std::string out;
+    for (const rules::Step& step : r.steps) out += step.Describe() + "\n";
+    if (r.contradiction)
+        out += "no solution: the position breaks the rules\n";
+    else if (r.solved)
+        out += "solved in " + std::to_string(r.steps.size()) + " steps, hardest: " + RatingText(r, grid) + "\n";
+    else
+        out += "stuck (" + RatingText(r, grid) + ") after " + std::to_string(r.steps.size()) + " steps: " + GridToString(solver.Grid()) + "\n";
+    std::fputs(out.c_str(), stdout);
+    return r.contradiction ? kExitNoSolution : kExitOk;
+}
+
+// One line per puzzle: the hardest technique and the number of steps. With --summary, the counts per
+// rating instead. Puzzles come from the arguments or, without any, one per line of standard input
+// (the first word of each line, so `generate` output can be piped in).
+int Rate(std::vector<std::string> puzzles, bool summary) {
+    const bool fromInput = puzzles.empty();
+    std::map<std::string, long> counts;
+    long total = 0;
+    std::string line;
+    std::size_t next = 0;
+    auto nextPuzzle = [&](std::string& out) {
+        if (!fromInput) {
+            if (next >= puzzles.size()) return false;
+            out = puzzles[next++];
+            return true;
+        }
+        while (std::getline(std::cin, line)) {
+            const std::size_t start = line.find_first_not_of(" \t");
+            if (start == std::string::npos) continue;
+            out = line.substr(start, line.find_first_of(" \t\r", start) - start);
+            return true;
+        }
+        return false;
+    };
+    std::string puzzle, out;
+    while (nextPuzzle(puzzle)) {
+        SudokuGrid grid{};
+        std::string error;
+        if (!ParsePuzzle(puzzle, grid, error)) return Fail(kExitUsage, error);
+        rules::LogicalSolver solver(grid);
+        const rules::SolveResult r = solver.Solve();
+        const std::string rating = RatingText(r, grid);
+        ++total;
+        if (summary)
+            ++counts[rating];
+        else
+            out += rating + " " + std::to_string(r.steps.size()) + "\n";
+    }
+    if (summary)
+        for (const auto& [rating, n] : counts)
+            out += rating + " " + std::to_string(n) + " " + std::to_string(100.0 * static_cast<double>(n) / static_cast<double>(total)) + "%\n";
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : Fail(kExitUsage, "cannot write the output");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +258,13 @@ int main(int argc, char** argv) {
   sudoku-tool solve PUZZLE
       PUZZLE is 81 characters, row by row: digits 1-9, and 0 or . for an empty cell. Prints the
       solution the game's solver finds (81 digits), or "no solution".
+  sudoku-tool explain PUZZLE
+      The logical steps for the puzzle, one a line (technique, pattern, conclusion), then the
+      hardest technique, or where the techniques get stuck.
+  sudoku-tool rate [--summary] [PUZZLE...]
+      The hardest technique each puzzle needs and its number of steps, one line per puzzle; without
+      PUZZLE, one puzzle per line of standard input (the first word of the line). --summary prints
+      how many puzzles got each rating instead.
 
 Exit status: 0 done; 1 no solution; 2 bad command line or malformed puzzle; 3 solve gave up
 (a search bound of )" +
@@ -189,6 +289,17 @@ Exit status: 0 done; 1 no solution; 2 bad command line or malformed puzzle; 3 so
         ->required()
         ->type_name("");
 
+    CLI::App* explain = app.add_subcommand("explain", "The logical steps for one puzzle, one a line.");
+    explain->add_option("PUZZLE", puzzle, "81 characters: digits 1-9, 0 or . for empty.")
+        ->required()
+        ->type_name("");
+    std::vector<std::string> ratePuzzles;
+    bool summary = false;
+    CLI::App* rate = app.add_subcommand("rate", "The hardest technique each puzzle needs.");
+    rate->add_option("PUZZLE", ratePuzzles, "Puzzles of 81 characters (default: lines of standard input).")
+        ->type_name("");
+    rate->add_flag("--summary", summary, "Print the number of puzzles per rating instead.");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -203,5 +314,7 @@ Exit status: 0 done; 1 no solution; 2 bad command line or malformed puzzle; 3 so
     if (generate->parsed())
         return Generate(type, seedText, countText, rangeText, seedOption->count() > 0,
                         rangeOption->count() > 0);
+    if (explain->parsed()) return Explain(puzzle);
+    if (rate->parsed()) return Rate(ratePuzzles, summary);
     return Solve(puzzle);
 }
