@@ -1,0 +1,44 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "game/sudoku_board.h"
+#include "rules/logical_solver.h"
+
+// Why a hint's digit belongs in its cell, in words a player knows, reasoned from what is certain on
+// the board. Pure code, no engine; the game turns the reason into a translated line.
+namespace rules {
+
+enum class HintReason {
+    RowHoldsOthers,    // naked single: the cell's row already holds the eight other digits
+    ColumnHoldsOthers, // ... its column
+    BoxHoldsOthers,    // ... its box
+    PeersHoldOthers,   // ... its row, column and box together
+    OthersRuledOut,    // naked single once earlier steps have ruled digits out
+    OnlyPlaceInBox,    // hidden single: the digit has no other place in the cell's box
+    OnlyPlaceInRow,
+    OnlyPlaceInColumn,
+    NeedsGuess,        // no technique of the set reaches the cell
+};
+
+struct HintExplanation {
+    HintReason reason = HintReason::NeedsGuess;
+    int digit = 0;
+    // Naked singles read off the board: the other digits, ascending.
+    std::vector<int> otherDigits;
+    // Cells to outline (0..80): the cell itself and the cells the reason points at.
+    std::vector<int> cells;
+    // The steps taken before the last one, and the last one (absent for NeedsGuess).
+    std::vector<Step> route;
+};
+
+// Explains the digit solution[row][col] for the empty cell (row, col) of `known`. `known` must hold
+// only digits that agree with `solution` (the givens and the player's right digits), so every step
+// is sound and no step can argue for another digit. Other cells may be filled on the way; the last
+// step always fills the asked cell.
+HintExplanation ExplainHint(const SudokuGrid& known, const SudokuGrid& solution, int row, int col);
+
+// The givens and the player's digits that agree with the solution; other cells empty.
+SudokuGrid AgreeingDigits(const SudokuGrid& board, const SudokuGrid& solution);
+
+} // namespace rules
