@@ -51,6 +51,11 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     static inline engine::Event<int, int> RemainNumbers;               // digit, remaining count
     static inline engine::Event<> OnTimerPause;                        //
     static inline engine::Event<> OnTimerResume;                       //
+    // Beyond the board's own events: a hint has placed its digit, and the board has become
+    // one that cannot be finished (conflict-checked mode; with the undos back to one that can,
+    // or -1 when that is unknown).
+    static inline engine::Event<int, int> HintPlacedUI; // row, column
+    static inline engine::Event<int> OnDeadEndUI;       // undos back to a finishable board
 
     // ---- Board model and game-in-progress lists --------------------------------------------
     // Geometry: boxRow, boxCol, totalGrid, cellWidth, cellHeight and the three grids
@@ -152,6 +157,15 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     static float BoxSizeFor(int design, int cellSize = 64);
     static float BoardSizeFor(int design, int cellSize = 64);
 
+    // ---- The rules core's view of the board ----------------------------------------------------
+    // The digits shown now (0 for empty) and the stored solution, row by row.
+    SudokuGrid ShownDigits() const;
+    SudokuGrid SolutionDigits() const;
+    // Conflict-checked mode: tells once (OnDeadEndUI) when the digits leave no completion, and
+    // again only after the board could be finished in between. Run after every change of a digit.
+    void CheckDeadEnd();
+    bool DeadEndNoticed() const { return deadEndNoticed_; }
+
     // The index in cellDataList of the record at (row, col), or -1. `hint` is tried first.
     int FindCellDataIndex(int row, int col, int hint = -1) const;
     // A cell view going away leaves the board's lists (called by CellDetails).
@@ -170,6 +184,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     bool ModeSolutionChecked() const;
 
     engine::Ref<CellDetails> _lastSelectedCell;
+    bool deadEndNoticed_ = false;
     int _currentMistakeCount = 0;
     bool duplicate_ = false;
     engine::Subscription keyPressedSubscription_;

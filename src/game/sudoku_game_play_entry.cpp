@@ -179,6 +179,7 @@ void SudokuGamePlay::KeyPressedUI(int number) {
     undoDataList.push_back(std::move(record));
     CheckPlacedNumerIsRight();
     SetRemainNumber();
+    CheckDeadEnd();
 }
 
 void SudokuGamePlay::CheckPlacedNumerIsRight() {
@@ -228,6 +229,8 @@ bool SudokuGamePlay::HintManage() {
     undoDataList.push_back(std::move(record));
     CheckPlacedNumerIsRight();
     SetRemainNumber();
+    CheckDeadEnd();
+    HintPlacedUI.Raise(r, c);
     return true;
 }
 
@@ -303,4 +306,5 @@ void SudokuGamePlay::UndoManage() {
     }
     if (index < undoDataList.size()) undoDataList.erase(undoDataList.begin() + static_cast<long>(index));
     SetRemainNumber();
+    CheckDeadEnd();
 }

@@ -8,6 +8,7 @@
 #include "board/cell_details.h"
 #include "board/key_pad_ui_manage.h"
 #include "board/mistake_ui_manage.h"
+#include "board/board_notice_ui.h"
 #include "board/power_ui_manage.h"
 #include "controllers/stack_manager.h"
 #include "engine/audio/audio_clip.h"
@@ -42,6 +43,7 @@ constexpr float kMaxKeyScale = 1.7f;
 
 constexpr float kPowerCircle = 118;
 constexpr float kTooltipHeight = 100;
+constexpr float kNoticeHeight = 150;
 
 // ---- Layout helpers ---------------------------------------------------------------------------
 
@@ -66,6 +68,7 @@ class GameScreenLayout : public engine::Component {
     Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, banner;
     Ref<SudokuGamePlay> game;
     Ref<GameObject> tooltips[3];
+    Ref<GameObject> notice;
     int tooltipSlot[3] = {3, 1, 1}; // the power-bar slot each tooltip points at (hint, erase, erase)
 
     void OnLayout() override {
@@ -106,6 +109,14 @@ class GameScreenLayout : public engine::Component {
         }
         Place(banner.Get(), H - bannerHeight, W, bannerHeight);
         PlaceTooltips(board);
+        // The teaching line and the dead-end notice: over the bottom edge of the board, as wide
+        // as the board, so the outlined cells of the upper rows stay in view.
+        if (GameObject* n = notice.Get()) {
+            n->rect().anchorMin = n->rect().anchorMax = {0.5f, 1};
+            n->rect().pivot = {0.5f, 0};
+            n->rect().anchoredPosition = {0, 0};
+            n->rect().sizeDelta = {std::min(board, 1000.f), kNoticeHeight};
+        }
 
         // The board follows its space when the window changes size.
         if (SudokuGamePlay* g = game.Get(); g && g->isGridGenerated && board != lastBoard_)
@@ -444,6 +455,16 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     power->emptyCellSelectedEraseObj =
         MakeTooltip(*bar, "emptyCellSelectedEraseObj", "This cell is already empty");
 
+    // The line that teaches a hint, and tells when the board can no longer be finished.
+    GameObject* noticeObj = MakeTooltip(*bar, "BoardNotice", "");
+    if (GameObject* arrow = noticeObj->Find("Arrow")) arrow->SetActive(false);
+    if (auto* body = noticeObj->GetComponent<engine::ui::Image>()) body->raycastTarget = false;
+    auto* notices = bar->AddComponent<BoardNoticeUI>();
+    notices->game = game->SelfRef<SudokuGamePlay>();
+    notices->noticeObj = noticeObj;
+    notices->noticeText = noticeObj->Find("Text")->GetComponent<engine::ui::Text>();
+    notices->noticeText->gameObject().rect().sizeDelta = {-48, -20};
+
     Ref<PowerUIManage> powerRef = power->SelfRef<PowerUIManage>();
     auto bindSlot = [&](PowerSlot& slot, void (PowerUIManage::*handler)(GameObject*)) {
         Ref<GameObject> pressed = slot.button->SelfRef();
@@ -493,6 +514,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     layout->tooltips[0] = power->preFilledCellSelectedHintObj->SelfRef();
     layout->tooltips[1] = power->preFilledCellSelectedEraseObj->SelfRef();
     layout->tooltips[2] = power->emptyCellSelectedEraseObj->SelfRef();
+    layout->notice = noticeObj->SelfRef();
 
     auto* keys = window->AddComponent<GameKeyboardShortcuts>();
     keys->game = gameRef;

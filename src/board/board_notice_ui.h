@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "rules/hint_explanation.h"
+
+class SudokuGamePlay;
+namespace engine::ui {
+class Text;
+}
+
+// The line near the board that teaches a hint ("In this box, 7 can only go here", with the cells
+// it speaks of outlined for a moment) and tells, once, when the board can no longer be finished.
+// It follows the game's HintPlacedUI and OnDeadEndUI; it changes nothing on the board.
+class BoardNoticeUI : public engine::Component {
+  public:
+    engine::Ref<SudokuGamePlay> game;
+    engine::GameObject* noticeObj = nullptr; // the bubble, hidden while there is nothing to say
+    engine::ui::Text* noticeText = nullptr;
+    static constexpr double kLessonSeconds = 5;
+    static constexpr double kDeadEndSeconds = 7;
+    static constexpr double kOutlineSeconds = 2.5;
+    static constexpr float kOutlineWidth = 5;
+    // The accent of the outlines: dark enough to stand out on every cell background.
+    static constexpr engine::Color kOutlineColor{20, 60, 160, 255};
+
+    // The translated line for an explanation, with its digits filled in.
+    static std::string LessonText(const rules::HintExplanation& e);
+    static std::string DeadEndText(int undos);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void OnHintPlaced(int row, int col);
+    void OnDeadEnd(int undos);
+    void Show(const std::string& text, double seconds);
+    void ClearOutlines();
+
+    engine::Subscriptions listeners_;
+    std::vector<engine::Ref<engine::GameObject>> outlines_;
+};
