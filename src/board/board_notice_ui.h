@@ -30,6 +30,11 @@ class BoardNoticeUI : public engine::Component {
     static std::string LessonText(const rules::HintExplanation& e);
     static std::string DeadEndText(int undos);
 
+    static constexpr float kNoticeHeight = 150;
+    // Over the board's top edge (true) or bottom edge (false).
+    void PlaceNotice(bool top);
+    bool NoticeAtTop() const { return atTop_; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -39,6 +44,7 @@ class BoardNoticeUI : public engine::Component {
     void Show(const std::string& text, double seconds);
     void ClearOutlines();
 
+    bool atTop_ = false;
     engine::Subscriptions listeners_;
     std::vector<engine::Ref<engine::GameObject>> outlines_;
 };

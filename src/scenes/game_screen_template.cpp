@@ -43,7 +43,6 @@ constexpr float kMaxKeyScale = 1.7f;
 
 constexpr float kPowerCircle = 118;
 constexpr float kTooltipHeight = 100;
-constexpr float kNoticeHeight = 150;
 
 // ---- Layout helpers ---------------------------------------------------------------------------
 
@@ -68,7 +67,6 @@ class GameScreenLayout : public engine::Component {
     Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, banner;
     Ref<SudokuGamePlay> game;
     Ref<GameObject> tooltips[3];
-    Ref<GameObject> notice;
     int tooltipSlot[3] = {3, 1, 1}; // the power-bar slot each tooltip points at (hint, erase, erase)
 
     void OnLayout() override {
@@ -109,14 +107,6 @@ class GameScreenLayout : public engine::Component {
         }
         Place(banner.Get(), H - bannerHeight, W, bannerHeight);
         PlaceTooltips(board);
-        // The teaching line and the dead-end notice: over the bottom edge of the board, as wide
-        // as the board, so the outlined cells of the upper rows stay in view.
-        if (GameObject* n = notice.Get()) {
-            n->rect().anchorMin = n->rect().anchorMax = {0.5f, 1};
-            n->rect().pivot = {0.5f, 0};
-            n->rect().anchoredPosition = {0, 0};
-            n->rect().sizeDelta = {std::min(board, 1000.f), kNoticeHeight};
-        }
 
         // The board follows its space when the window changes size.
         if (SudokuGamePlay* g = game.Get(); g && g->isGridGenerated && board != lastBoard_)
@@ -456,14 +446,17 @@ std::shared_ptr<GameObject> BuildGameScreen() {
         MakeTooltip(*bar, "emptyCellSelectedEraseObj", "This cell is already empty");
 
     // The line that teaches a hint, and tells when the board can no longer be finished.
-    GameObject* noticeObj = MakeTooltip(*bar, "BoardNotice", "");
+    // It lies over the board, at the top or bottom edge away from the cells it speaks of.
+    GameObject* noticeObj = MakeTooltip(*area, "BoardNotice", "");
     if (GameObject* arrow = noticeObj->Find("Arrow")) arrow->SetActive(false);
     if (auto* body = noticeObj->GetComponent<engine::ui::Image>()) body->raycastTarget = false;
-    auto* notices = bar->AddComponent<BoardNoticeUI>();
+    auto* notices = area->AddComponent<BoardNoticeUI>();
     notices->game = game->SelfRef<SudokuGamePlay>();
     notices->noticeObj = noticeObj;
     notices->noticeText = noticeObj->Find("Text")->GetComponent<engine::ui::Text>();
     notices->noticeText->gameObject().rect().sizeDelta = {-48, -20};
+    notices->noticeText->raycastTarget = false;
+    notices->PlaceNotice(false);
 
     Ref<PowerUIManage> powerRef = power->SelfRef<PowerUIManage>();
     auto bindSlot = [&](PowerSlot& slot, void (PowerUIManage::*handler)(GameObject*)) {
@@ -514,7 +507,6 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     layout->tooltips[0] = power->preFilledCellSelectedHintObj->SelfRef();
     layout->tooltips[1] = power->preFilledCellSelectedEraseObj->SelfRef();
     layout->tooltips[2] = power->emptyCellSelectedEraseObj->SelfRef();
-    layout->notice = noticeObj->SelfRef();
 
     auto* keys = window->AddComponent<GameKeyboardShortcuts>();
     keys->game = gameRef;
