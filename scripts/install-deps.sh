@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libtweeny-dev libcli11-dev libfontconfig-dev
   fonts-dejavu-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -49,6 +49,8 @@ void CellDetails::BindChildren() {
     }
     if (!numberText_)
         if (engine::GameObject* text = gameObject().Find("Text")) numberText_ = text->GetComponent<engine::ui::Text>();
+    if (!wrongMark_) wrongMark_ = gameObject().Find("WrongMark");
+    if (!conflictMark_) conflictMark_ = gameObject().Find("ConflictMark");
     if (!pencil_) {
         pencil_ = gameObject().Find("Pencil");
         if (pencil_)
@@ -150,6 +152,14 @@ engine::Color CellDetails::BackgroundColor() const { return image_ ? image_->col
 void CellDetails::SetBackgroundColor(engine::Color c) {
     background_ = c;
     if (image_) image_->color = c;
+    RefreshCues();
+}
+
+void CellDetails::RefreshCues() {
+    BindChildren();
+    const bool digit = !LabelText().empty();
+    if (wrongMark_) wrongMark_->SetActive(digit && LabelColor() == kWrongDigit);
+    if (conflictMark_) conflictMark_->SetActive(digit && BackgroundColor() == kConflict);
 }
 
 const std::string& CellDetails::LabelText() const { return numberText_ ? numberText_->text : labelText_; }
@@ -159,16 +169,19 @@ engine::Color CellDetails::LabelColor() const { return numberText_ ? numberText_
 void CellDetails::ShowDigit(int value) {
     if (numberText_) numberText_->text = DigitText(value);
     else labelText_ = DigitText(value);
+    RefreshCues();
 }
 
 void CellDetails::ClearLabel() {
     if (numberText_) numberText_->text.clear();
     else labelText_.clear();
+    RefreshCues();
 }
 
 void CellDetails::SetLabelColor(engine::Color c) {
     if (numberText_) numberText_->color = c;
     else labelColor_ = c;
+    RefreshCues();
 }
 
 bool CellDetails::PencilShown() const { return pencil_ && pencil_->activeSelf(); }

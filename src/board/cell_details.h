@@ -103,6 +103,11 @@ class CellDetails : public engine::Component {
     engine::ui::Text* numberText_ = nullptr;
     engine::ui::Image* image_ = nullptr; // the background image on the cell object
     engine::GameObject* pencil_ = nullptr;
+    // Shapes that tell wrong and conflicting digits without colour (optional children
+    // "WrongMark" and "ConflictMark"); they follow the digit's and the background's colour.
+    engine::GameObject* wrongMark_ = nullptr;
+    engine::GameObject* conflictMark_ = nullptr;
+    void RefreshCues();
     std::array<engine::ui::Text*, 9> marks_{}; // the texts of the marks "Pencil/1".."Pencil/9"
     engine::Color background_{255, 255, 255, 255};
     engine::Color labelColor_{0, 0, 0, 255}; // used while there is no "Text" label

@@ -14,6 +14,9 @@ namespace {
 
 void Stretch(engine::GameObject& o) { o.rect().StretchToFill(); }
 
+// Dark on the conflict background (230, 120, 120), so the notch reads without its hue.
+constexpr engine::Color kConflictMark{90, 20, 20, 255};
+
 } // namespace
 
 std::shared_ptr<engine::GameObject> BuildCell(int design) {
@@ -30,6 +33,27 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
     label->fontSize = 40;
     label->color = kGivenDigit;
     label->raycastTarget = false;
+
+    // Colour-free cues: a bar under a wrong digit, a notch in the corner of a conflicting one.
+    engine::GameObject* wrongMark = cell->CreateChild("WrongMark");
+    wrongMark->rect().anchorMin = wrongMark->rect().anchorMax = {0.5f, 0};
+    wrongMark->rect().pivot = {0.5f, 0};
+    wrongMark->rect().anchoredPosition = {0, 7};
+    wrongMark->rect().sizeDelta = {30, 5};
+    auto* bar = wrongMark->AddComponent<engine::ui::Image>();
+    bar->color = CellDetails::kWrongDigit;
+    bar->raycastTarget = false;
+    wrongMark->SetActive(false);
+    engine::GameObject* conflictMark = cell->CreateChild("ConflictMark");
+    conflictMark->rect().anchorMin = conflictMark->rect().anchorMax = {1, 1};
+    conflictMark->rect().pivot = {0.5f, 0.5f};
+    conflictMark->rect().anchoredPosition = {-11, -11};
+    conflictMark->rect().sizeDelta = {11, 11};
+    conflictMark->rect().localRotation = 45;
+    auto* notch = conflictMark->AddComponent<engine::ui::Image>();
+    notch->color = kConflictMark;
+    notch->raycastTarget = false;
+    conflictMark->SetActive(false);
 
     engine::GameObject* pencil = cell->CreateChild("Pencil");
     Stretch(*pencil);

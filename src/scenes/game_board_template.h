@@ -15,7 +15,8 @@ namespace GameBoardTemplate {
 inline constexpr engine::Color kBoardLines = Theme::kLineDark;  // the container's background: box lines
 inline constexpr engine::Color kCellBorder = Theme::kLineThin;  // cell borders of the alternative style
 inline constexpr engine::Color kGivenDigit = Theme::kTextPrimary; // label colour of the given digits
-inline constexpr engine::Color kPencilMark = Theme::kTextSecondary;
+// Darker than the secondary text: the marks also sit on the selected cell's blue.
+inline constexpr engine::Color kPencilMark{80, 88, 96, 255};
 
 // One cell, 64 x 64, built inactive (the grid builder shows it once it is filled). `design` 0 is
 // the normal style, any other value the alternative style.

@@ -154,7 +154,7 @@ class GameScreenLook : public engine::Component {
     void OnLayout() override {
         const bool pencil = game && game->isPencilPowerEnable;
         if (pencilBadge) pencilBadge->color = pencil ? kAccent : kLineThin;
-        if (pencilLabel) pencilLabel->color = pencil ? kTextOnAccent : kTextSecondary;
+        if (pencilLabel) pencilLabel->color = pencil ? kTextOnAccent : kTextPrimary;
         if (pencilIcon) pencilIcon->color = pencil ? kAccent : kTextPrimary;
         if (MistakeUIManage* m = mistakes.Get())
             if (m->mistakeText) m->mistakeText->color = m->currentMistakeCount > 0 ? kWarning : kTextPrimary;

@@ -35,12 +35,12 @@ inline constexpr engine::Color kLineDark{52, 58, 64, 255};            // box lin
 inline constexpr engine::Color kLineThin{206, 212, 218, 255};         // cell lines, dividers on white
 // The one accent: a calm soft blue, with a darker shade for pressed states and a pale tint for
 // selected areas and secondary buttons.
-inline constexpr engine::Color kAccent{74, 122, 210, 255};
+inline constexpr engine::Color kAccent{60, 104, 194, 255};
 inline constexpr engine::Color kAccentDark{52, 96, 176, 255};
 inline constexpr engine::Color kAccentSoft{232, 239, 251, 255};
 // Text.
 inline constexpr engine::Color kTextPrimary{33, 37, 41, 255};
-inline constexpr engine::Color kTextSecondary{108, 117, 125, 255};
+inline constexpr engine::Color kTextSecondary{98, 106, 114, 255};
 inline constexpr engine::Color kTextOnAccent{255, 255, 255, 255};
 // Dialog panels over a dimmed backdrop.
 inline constexpr engine::Color kPanel{255, 255, 255, 255};
@@ -50,7 +50,7 @@ inline constexpr float kBackdropAlpha = 0.55f;
 inline constexpr engine::Color kCard{248, 249, 252, 255}; // rows and cards inside a panel
 inline constexpr engine::Color kDivider{233, 236, 241, 255};
 // Sparing signal colours (mistakes, a new best time); never as a second accent on buttons.
-inline constexpr engine::Color kWarning{214, 92, 92, 255};
+inline constexpr engine::Color kWarning{190, 52, 52, 255};
 inline constexpr engine::Color kWarningSoft{252, 235, 235, 255};
 inline constexpr engine::Color kSuccess{64, 160, 112, 255};
 inline constexpr engine::Color kGold{232, 176, 60, 255};
