@@ -74,7 +74,9 @@ TEST_F(BoardNoticeLook, EveryWordingFitsInEveryLanguage) {
             offscreen->Render();
             EXPECT_TRUE(text->Fits()) << language.name << " overflows: " << line;
             auto choice = fonts.Resolve(language.code);
-            if (choice) EXPECT_TRUE(engine::FontResolver::MissingGlyphs(choice->regular, line).empty()) << line;
+            if (choice) {
+                EXPECT_TRUE(engine::FontResolver::MissingGlyphs(choice->regular, line).empty()) << line;
+            }
         }
         engine::Destroy(window);
         stack->PopScreeen();
