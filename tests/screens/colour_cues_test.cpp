@@ -1,7 +1,7 @@
 // Cues that need no colour: wrong and conflicting digits carry a shape; every cell state stays apart
 // under deuteranopia and protanopia simulations; every text on the game screen and the main menu
 // has a contrast of at least 4.5:1 against what lies under it, computed from the dump's colours.
-// Colours fixed by the cell view's specification that fall short are listed, kept and reported.
+// The cell view's fixed digit and background colours that fall short are listed, kept and reported.
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -190,8 +190,8 @@ TEST_F(ColourCues, CellStatesStayApartUnderDeuteranopiaAndProtanopia) {
 }
 
 TEST_F(ColourCues, TextsMeetTheContrastMinimum) {
-    // Specified digit and background colours of the cell view that fall short; kept as specified.
-    const std::set<std::string> specified = {
+    // The cell view's fixed digit and background colours that fall short; kept as they are.
+    const std::set<std::string> fixedColours = {
         "(200,40,40) on (230,120,120)", "(40,40,200) on (230,120,120)", "(200,40,40) on (150,235,248)",
         "(200,40,40) on (200,200,0)",   "(200,40,40) on (187,217,250)",
     };
@@ -201,13 +201,13 @@ TEST_F(ColourCues, TextsMeetTheContrastMinimum) {
     SudokuGamePlay* game = OpenGame();
     ASSERT_TRUE(game);
     offscreen->Render();
-    for (auto& p : LowContrast("game", specified, seen)) problems.push_back(p);
+    for (auto& p : LowContrast("game", fixedColours, seen)) problems.push_back(p);
     auto [wrong, other] = PlaceConflict(*game);
     ASSERT_TRUE(wrong);
     Frames(1);
     offscreen->Render();
-    for (auto& p : LowContrast("conflict", specified, seen)) problems.push_back(p);
-    EXPECT_FALSE(seen.empty()); // the conflict shows specified colours that fall short
+    for (auto& p : LowContrast("conflict", fixedColours, seen)) problems.push_back(p);
+    EXPECT_FALSE(seen.empty()); // the conflict shows fixed colours that fall short
     // The hint's line and a tooltip, over the board.
     CellDetails* empty = nullptr;
     for (CellDetails* c : game->_cellDataList)
@@ -216,9 +216,9 @@ TEST_F(ColourCues, TextsMeetTheContrastMinimum) {
     game->HintManage();
     Frames(2);
     offscreen->Render();
-    for (auto& p : LowContrast("game in play", specified, seen)) problems.push_back(p);
+    for (auto& p : LowContrast("game in play", fixedColours, seen)) problems.push_back(p);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    for (const auto& s : seen) std::printf("specified colour below 4.5:1: %s\n", s.c_str());
+    for (const auto& s : seen) std::printf("fixed cell colour below 4.5:1: %s\n", s.c_str());
 }
 
 } // namespace
