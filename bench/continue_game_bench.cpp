@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "game/game_screen_services.h"
 #include "game/save_game_io.h"
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 #include "game/sudoku_game_play.h"
 #include "scenes/game_board_template.h"
 

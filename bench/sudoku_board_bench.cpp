@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "game/random_source.h"
-#include "game/sudoku_board.h"
+#include "rules/random_source.h"
+#include "rules/sudoku_board.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "engine/storage/preferences_store.h"
 #include "ads/ads_wiring.h"
 #include "controllers/game_screen_wiring.h"
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "platform/ad_network_service.h"
 #include "platform/analytics_service.h"

@@ -14,8 +14,8 @@
 #include <map>
 #include <vector>
 
-#include "game/random_source.h"
-#include "game/sudoku_board.h"
+#include "rules/random_source.h"
+#include "rules/sudoku_board.h"
 #include "rules/completion.h"
 #include "rules/logical_solver.h"
 

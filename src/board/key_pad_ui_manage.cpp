@@ -9,7 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/text.h"
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 #include "game/sudoku_game_play.h"
 
 using Orchardline::Controllers::InputController;

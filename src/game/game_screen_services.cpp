@@ -5,7 +5,7 @@
 #include "engine/localization/localization.h"
 #include "engine/platform/application.h"
 #include "game/save_game_io.h"
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 #include "platform/analytics_service.h"
 #include "profile/user_profile.h"
 #include "services/firebase_remote_config_handler.h"

@@ -9,9 +9,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "game/game_types.h"
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "game/records.h"
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 
 class CellDetails;
 namespace engine::ui {

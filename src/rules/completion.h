@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 
 // Whether a position can still be finished, and how far back a player has to go to reach one that
 // can. Pure code, no engine.

@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 #include "rules/logical_solver.h"
 
 // Why a hint's digit belongs in its cell, in words a player knows, reasoned from what is certain on

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 
 // Human-style solving: candidates per cell and named techniques, each step an object that says
 // which cells and digits it looks at, why, and what it concludes. Pure code, no engine.

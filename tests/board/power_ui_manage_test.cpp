@@ -6,7 +6,7 @@
 #include "board/cell_details.h"
 #include "board/power_ui_manage.h"
 #include "engine/storage/player_prefs.h"
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
 #include "scenes/game_screen_template.h"

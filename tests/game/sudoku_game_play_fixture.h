@@ -23,7 +23,7 @@
 #include "engine/core/tween.h"
 #include "engine/storage/player_prefs.h"
 #include "game/game_screen_services.h"
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "scenes/game_board_template.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "rules/completion.h"
 #include "rules/hint_explanation.h"
 #include "rules_fixtures.h"

@@ -2,8 +2,8 @@
 // Puzzles as the game makes them, for the rules tests and the proof benchmark.
 #include <cstdint>
 
-#include "game/random_source.h"
-#include "game/sudoku_board.h"
+#include "rules/random_source.h"
+#include "rules/sudoku_board.h"
 
 namespace rules_fixtures {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 #include "rules/logical_solver.h"
 
 namespace step_check {

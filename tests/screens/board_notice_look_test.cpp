@@ -5,7 +5,7 @@
 #include "board/cell_details.h"
 #include "engine/localization/font_resolver.h"
 #include "engine/ui/text.h"
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "popup_test_support.h"
 #include "rules/completion.h"

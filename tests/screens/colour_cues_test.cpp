@@ -9,7 +9,7 @@
 #include <set>
 
 #include "board/cell_details.h"
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "popup_test_support.h"
 #include "scenes/game_screen_template.h"

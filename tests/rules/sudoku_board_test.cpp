@@ -1,4 +1,4 @@
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 
 #include <gtest/gtest.h>
 

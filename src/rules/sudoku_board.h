@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/random_source.h"
+#include "rules/random_source.h"
 
 // One 9 x 9 grid of cell values, indexed [row][col]; 0 is an empty cell, 1..9 a digit.
 using SudokuGrid = std::array<std::array<std::int32_t, 9>, 9>;
