@@ -22,36 +22,8 @@ engine::ui::Toggle* ToggleOf(engine::GameObject* row) {
 
 } // namespace
 
-const std::array<std::string_view, 24>& LanguageDialog::LanguageNames() {
-    static const std::array<std::string_view, 24> kNames = {"Chinese-simplified",
-                                                            "Chinese-traditional",
-                                                            "Czech",
-                                                            "Danish",
-                                                            "Dutch",
-                                                            "English",
-                                                            "Finnish",
-                                                            "French",
-                                                            "German",
-                                                            "Greek",
-                                                            "Indonesia",
-                                                            "Italian",
-                                                            "Japanese",
-                                                            "Korean",
-                                                            "Malay",
-                                                            "Norwegian",
-                                                            "Polish",
-                                                            "Portuguese",
-                                                            "Romanian",
-                                                            "Russian",
-                                                            "Spanish",
-                                                            "Swedish",
-                                                            "Turkish",
-                                                            "Vietnamese"};
-    return kNames;
-}
-
 bool LanguageDialog::IsLanguageName(std::string_view name) {
-    const auto& names = LanguageNames();
+    const auto& names = engine::Localization::Instance().Languages();
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +16,8 @@ class Toggle;
 // UserProfile::LanguageChangedFunction. The dialog stays open.
 class LanguageDialog : public engine::Component {
   public:
-    // The 24 language names: the localisation package's names and the names of the children of
-    // ToggleParent.
-    static const std::array<std::string_view, 24>& LanguageNames();
+    // One of the localisation package's language names (the names of the children of
+    // ToggleParent).
     static bool IsLanguageName(std::string_view name);
 
     // ---- Fields ----------------------------------------------------------------------------------

@@ -159,12 +159,16 @@ TEST_F(PopupFlow, ChoosingALanguageAppliesItToOpenLabelsAndKeepsIt) {
     EXPECT_EQ(FrontName(), "SettingsDialog");
 }
 
-TEST_F(PopupFlow, TheLanguageNamesAreThePackagesNames) {
+TEST_F(PopupFlow, TheLanguageListHoldsThePackagesNames) {
     Start();
+    engine::GameObject* dialog = Open("LanguageDialog");
     const auto& names = engine::Localization::Instance().Languages();
     ASSERT_EQ(names.size(), 24u);
-    for (size_t i = 0; i < 24; ++i)
-        EXPECT_EQ(names[i], LanguageDialog::LanguageNames()[i]);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(LanguageDialog::IsLanguageName(name));
+        EXPECT_NE(dialog->FindDeep(name), nullptr) << name;
+    }
+    EXPECT_FALSE(LanguageDialog::IsLanguageName("Klingon"));
 }
 
 TEST_F(PopupFlow, TheHintOfferSendsToTheNoticesOrShowsAVideoForHints) {
