@@ -7,6 +7,7 @@
 #include "dialog_test_support.h"
 #include "engine/localization/font_resolver.h"
 #include "screens/game_over_dialog.h"
+#include "screens/label_check.h"
 #include "screens/level_complete_dialog.h"
 #include "screens/selection_dialog.h"
 
@@ -17,30 +18,6 @@ namespace {
 class DialogLook : public DialogTest {
   protected:
     engine::FontResolver fonts;
-
-    std::string CheckLabels(engine::GameObject* root, const std::string& code) {
-        std::ostringstream problems;
-        std::vector<engine::ui::Text*> labels;
-        root->GetComponentsInChildren<engine::ui::Text>(labels);
-        const float pixelsPerUnit = float(offscreen->Width()) / 1080.f;
-        for (engine::ui::Text* t : labels) {
-            if (!t->isActiveAndEnabled() || t->text.empty()) continue;
-            const std::string where = t->gameObject().Path() + " '" + t->text + "'";
-            if (!t->Fits()) problems << "overflows: " << where << "\n";
-            const float wanted = std::min(t->fontSize, 40.f) * pixelsPerUnit;
-            if (t->LastPixelSize() < wanted * 0.62f)
-                problems << "shrunk to " << t->LastPixelSize() << " px: " << where << "\n";
-            const std::string lang = t->fontLanguage.empty() ? code : t->fontLanguage;
-            auto choice = fonts.Resolve(lang);
-            if (!choice) {
-                problems << "no font for " << lang << "\n";
-                continue;
-            }
-            if (!engine::FontResolver::MissingGlyphs(choice->regular, t->text).empty())
-                problems << "missing glyphs: " << where << "\n";
-        }
-        return problems.str();
-    }
 
     void Shot(const std::string& screen, const std::string& code) {
         offscreen->Render();
@@ -63,7 +40,8 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
         loc.SetLanguage(language.name);
         Wait(0.1);
         Shot("MainMenu", language.code);
-        EXPECT_EQ(CheckLabels(menu, language.code), "") << "MainMenu in " << language.name;
+        EXPECT_EQ(LabelProblems(menu, language.code, fonts, float(offscreen->Width()) / 1080.f), "")
+            << "MainMenu in " << language.name;
 
         for (const char* screen :
              {"SelectionDialog", "PauseDialog", "GameOverDialog", "LevelCompleteDialog"}) {
@@ -75,7 +53,8 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
             ASSERT_TRUE(window) << screen;
             Wait(0.8);
             Shot(screen, language.code);
-            EXPECT_EQ(CheckLabels(window, language.code), "") << screen << " in " << language.name;
+            EXPECT_EQ(LabelProblems(window, language.code, fonts, float(offscreen->Width()) / 1080.f), "")
+                << screen << " in " << language.name;
             if (std::string(screen) == "SelectionDialog") {
                 window->GetComponent<SelectionDialog>()->isCloseClick = true;
             }

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "popup_test_support.h"
 #include "screens/consent_error.h"
+#include "screens/label_check.h"
 
 using namespace popup_test;
 
@@ -21,32 +22,6 @@ const char* kScreens[] = {"SettingsDialog", "LanguageDialog", "PrivacyPolicyAsk"
 class PopupLook : public PopupTest {
   protected:
     engine::FontResolver fonts;
-
-    // Problems of the labels under root, one line each.
-    std::string CheckLabels(engine::GameObject* root, const std::string& code) {
-        std::ostringstream problems;
-        std::vector<engine::ui::Text*> labels;
-        root->GetComponentsInChildren<engine::ui::Text>(labels);
-        for (engine::ui::Text* t : labels) {
-            if (!t->isActiveAndEnabled() || t->text.empty()) continue;
-            const std::string where = t->gameObject().Path() + " '" + t->text + "'";
-            if (!t->Fits()) problems << "overflows: " << where << "\n";
-            // Best fit may shrink a long translation, but not to small print.
-            const float pixelsPerUnit = float(offscreen->Width()) / 1080.f;
-            const float wanted = std::min(t->fontSize, 40.f) * pixelsPerUnit;
-            if (t->LastPixelSize() < wanted * 0.62f)
-                problems << "shrunk to " << t->LastPixelSize() << " px: " << where << "\n";
-            const std::string lang = t->fontLanguage.empty() ? code : t->fontLanguage;
-            auto choice = fonts.Resolve(lang);
-            if (!choice) {
-                problems << "no font for " << lang << "\n";
-                continue;
-            }
-            auto missing = engine::FontResolver::MissingGlyphs(choice->regular, t->text);
-            if (!missing.empty()) problems << "missing glyphs: " << where << "\n";
-        }
-        return problems.str();
-    }
 };
 
 TEST_F(PopupLook, EveryPopupFitsInEveryLanguage) {
@@ -66,7 +41,8 @@ TEST_F(PopupLook, EveryPopupFitsInEveryLanguage) {
                 fs::create_directories(dir);
                 offscreen->Screenshot(fs::path(dir) / (std::string(screen) + "_" + language.code + ".png"));
             }
-            EXPECT_EQ(CheckLabels(window, language.code), "") << screen << " in " << language.name;
+            EXPECT_EQ(LabelProblems(window, language.code, fonts, float(offscreen->Width()) / 1080.f), "")
+                << screen << " in " << language.name;
             stack->OnBackButtonPressed(true);
             Frames(2);
         }

@@ -6,10 +6,11 @@
 #include "board/cell_details.h"
 #include "engine/localization/font_resolver.h"
 #include "engine/ui/image.h"
-#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "popup_test_support.h"
+#include "rules/random_source.h"
 #include "scenes/game_screen_template.h"
+#include "screens/label_check.h"
 
 using namespace popup_test;
 
@@ -36,21 +37,6 @@ class GameScreenLook : public PopupTest {
     std::optional<engine::Rect> RectOf(engine::GameObject* root, const std::string& name) {
         engine::GameObject* o = root->FindDeep(name);
         return o ? offscreen->Ui().ScreenRect(*o) : std::nullopt;
-    }
-
-    std::string LabelProblems(engine::GameObject* root, const std::string& code) {
-        std::string problems;
-        std::vector<engine::ui::Text*> labels;
-        root->GetComponentsInChildren<engine::ui::Text>(labels);
-        for (engine::ui::Text* t : labels) {
-            if (!t->isActiveAndEnabled() || t->text.empty()) continue;
-            const std::string where = t->gameObject().Path() + " '" + t->text + "'";
-            if (!t->Fits()) problems += "overflows: " + where + "\n";
-            auto choice = fonts.Resolve(t->fontLanguage.empty() ? code : t->fontLanguage);
-            if (choice && !engine::FontResolver::MissingGlyphs(choice->regular, t->text).empty())
-                problems += "missing glyphs: " + where + "\n";
-        }
-        return problems;
     }
 };
 
@@ -85,7 +71,7 @@ TEST_F(GameScreenLook, SectionsStackWithoutOverlapOnPhonesAndTablets) {
         auto board = RectOf(window, "Board");
         EXPECT_NEAR(board->w, board->h, 1.0);
         EXPECT_GT(board->w, s.w * 0.6f);
-        EXPECT_EQ(LabelProblems(window, "en"), "");
+        EXPECT_EQ(LabelProblems(window, "en", fonts), "");
         TearDown();
     }
 }
@@ -105,7 +91,7 @@ TEST_F(GameScreenLook, LabelsFitInEveryLanguage) {
         offscreen->Render();
         if (const char* dir = ShotDir())
             offscreen->Screenshot(fs::path(dir) / ("GameScreen_" + language.code + ".png"));
-        EXPECT_EQ(LabelProblems(window, language.code), "") << language.name;
+        EXPECT_EQ(LabelProblems(window, language.code, fonts), "") << language.name;
         engine::Destroy(window);
         stack->PopScreeen();
         Frames(2);
@@ -139,7 +125,7 @@ TEST_F(GameScreenLook, AGameInPlayShowsItsStateOnTheBadgesAndLabels) {
     EXPECT_EQ(TextOf(window, "mistakeText"), "1/3");
     EXPECT_EQ(window->FindDeep("mistakeText")->GetComponent<engine::ui::Text>()->color, Theme::kWarning);
     EXPECT_EQ(window->FindDeep("PencilBadge")->GetComponent<engine::ui::Image>()->color, Theme::kAccent);
-    EXPECT_EQ(LabelProblems(window, "en"), "");
+    EXPECT_EQ(LabelProblems(window, "en", fonts), "");
 }
 
 } // namespace
