@@ -22,8 +22,7 @@ void LoadingScene::Awake() {
     waitMultiplier = PrefKeys::OpenAdsWaitMultiplier.Get(waitMultiplier);
     const bool qualifies = Reachable() && PrefKeys::PrivacyPolicy.Get() == 1 && PrefKeys::AppOpenAds.Get() == 1;
     if (!qualifies) return;
-    const int occurrences = PrefKeys::OpenAdsOccurence.Get() + 1;
-    PrefKeys::OpenAdsOccurence.Set(occurrences);
+    const int occurrences = PrefKeys::OpenAdsOccurence.Increment();
     if (occurrences >= 2) {
         isOpenAds = true;
         LoadAd();

@@ -6,6 +6,7 @@
 #include "game/game_screen_services.h"
 #include "game/sudoku_game_play_labels.h"
 #include "profile/constants.h"
+#include "profile/pref_keys.h"
 
 // Session lifecycle, CreateGrid, saved games and counters.
 
@@ -136,12 +137,12 @@ void SudokuGamePlay::CreateGrid() {
 
 void SudokuGamePlay::SetPrefOfTotalStartedGames() {
     if (const TypeRow* row = RowOf(Services().gameSelectionType()))
-        engine::PlayerPrefs::SetInt(row->started, engine::PlayerPrefs::GetInt(row->started, 0) + 1);
+        PrefKeys::IncrementCounter(row->started);
 }
 
 void SudokuGamePlay::SetPrefOfTotalCompletedGames() {
     if (const TypeRow* row = RowOf(Services().gameSelectionType()))
-        engine::PlayerPrefs::SetInt(row->completed, engine::PlayerPrefs::GetInt(row->completed, 0) + 1);
+        PrefKeys::IncrementCounter(row->completed);
 }
 
 // ---- saved games ------------------------------------------------------------------------------

@@ -137,7 +137,6 @@ void LaunchSessionCounter::CheckForNewSession() {
 void LaunchSessionCounter::CountNewSession(bool fresh, TimeSpan background) {
     const std::int64_t now = NowTicks();
     const LocalDay today = LocalDayOf(now);
-    const int n = PrefKeys::CurrentSessionCount.Get();
     TimeSpan lastLength = TimeSpan::zero();
 
     auto closed = ReadTime(PrefKeys::SessionLastClosedTime);
@@ -150,14 +149,12 @@ void LaunchSessionCounter::CountNewSession(bool fresh, TimeSpan background) {
     }
 
     PrefKeys::SessionLastOpenedTime.Set(ToDateValue(now));
-    PrefKeys::CurrentSessionCount.Set(n + 1);
-    const std::string dayKey = DayKey(today);
-    const int d = engine::PlayerPrefs::GetInt(dayKey, PrefKeys::kSessionDayCountDefault);
-    engine::PlayerPrefs::SetInt(dayKey, d + 1);
+    const int session = PrefKeys::CurrentSessionCount.Increment();
+    const int ofDay = PrefKeys::IncrementCounter(DayKey(today));
 
-    currentSessionInfo.emplace(n + 1, d + 1, lastLength, fresh, background);
+    currentSessionInfo.emplace(session, ofDay, lastLength, fresh, background);
     const double away = std::chrono::duration<double>(background).count();
-    engine::LogInfo("session: #" + std::to_string(n + 1) + " (" + std::to_string(d + 1) + " today), " +
+    engine::LogInfo("session: #" + std::to_string(session) + " (" + std::to_string(ofDay) + " today), " +
                     (fresh ? std::string("fresh launch") : "back after " + std::to_string(int(away)) + " s away"));
     OnSessionChangedEvent.Raise(*currentSessionInfo);
 }

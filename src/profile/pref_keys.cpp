@@ -44,6 +44,21 @@ bool IntKey::Exists() const {
 void IntKey::Delete() const {
     if (!name.empty()) engine::PlayerPrefs::DeleteKey(name);
 }
+int IntKey::Increment() const {
+    return name.empty() ? 0 : IncrementCounter(name);
+}
+
+int IncrementCounter(std::string_view key) {
+    const int stored = engine::PlayerPrefs::GetInt(key, 0);
+    const int next = stored < 0 ? 1 : SaturatingAdd(stored, 1);
+    engine::PlayerPrefs::SetInt(key, next);
+    return next;
+}
+
+int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 std::string StringKey::Get(std::string_view readDefault) const {
     return engine::PlayerPrefs::GetString(name, readDefault);

@@ -29,7 +29,16 @@ struct IntKey {
     void Set(int value) const;
     bool Exists() const;
     void Delete() const;
+    // For counters: stores the count plus one and returns it (see IncrementCounter).
+    int Increment() const;
 };
+
+// Adds one to the counter stored under key and returns the stored result. The count stops at
+// INT_MAX instead of overflowing, and a negative stored count (damaged, or left by an overflow)
+// counts on from 0.
+int IncrementCounter(std::string_view key);
+// a + b, held within the int range.
+int SaturatingAdd(int a, int b);
 
 // A stored string preference (the session date values, tested for presence).
 struct StringKey {

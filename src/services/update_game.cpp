@@ -45,6 +45,6 @@ engine::Routine UpdateGame::StartImmediateUpdate(platform::UpdateInfo info, plat
     engine::WaitUntil done = platform::UntilCompleted(flow);
     co_await done;
     // Whatever the outcome: the app keeps running on this version, so the offer waits.
-    PrefKeys::UpdateGame.Set(LaunchSessionCounter::CurrentSessionCount() + kSessionsBetweenOffers);
+    PrefKeys::UpdateGame.Set(PrefKeys::SaturatingAdd(LaunchSessionCounter::CurrentSessionCount(), kSessionsBetweenOffers));
     engine::LogInfo("<><> StartImmediateUpdate : UpdateGame " + std::to_string(PrefKeys::UpdateGame.Get()));
 }
