@@ -16,22 +16,98 @@ std::string Quoted(std::string_view s) {
     return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// The int a JSON value holds, if it is an integer in int range.
-std::optional<int> AsInt(const Json& v) {
-    if (v.is_number_unsigned()) {
-        auto u = v.get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
-        return std::nullopt;
+// Reads the flat object of a preferences file as it streams by. The parser keeps only a stack of
+// one bit per open level, and the reader stops it past kMaxDepth.
+class FlatObjectReader : public nlohmann::json_sax<Json> {
+  public:
+    explicit FlatObjectReader(PreferencesStore::ParseResult& out) : out_(out) {}
+
+    bool null() override { return Drop(); }
+    bool boolean(bool) override { return Drop(); }
+    bool number_integer(number_integer_t v) override {
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return Drop();
+        return Keep(static_cast<int>(v));
     }
-    if (v.is_number_integer()) {
-        auto i = v.get<std::int64_t>();
-        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
-            return static_cast<int>(i);
+    bool number_unsigned(number_unsigned_t v) override {
+        if (v > static_cast<number_unsigned_t>(std::numeric_limits<int>::max())) return Drop();
+        return Keep(static_cast<int>(v));
     }
-    return std::nullopt;
-}
+    bool number_float(number_float_t, const string_t&) override { return Drop(); }
+    bool string(string_t& v) override {
+        if (depth_ != 1) return Drop();
+        return Keep(std::move(v));
+    }
+    bool binary(binary_t&) override { return Drop(); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0) return Fail("is not a JSON object");
+        return Open();
+    }
+    bool end_array() override { return Close(); }
+    bool key(string_t& k) override {
+        if (depth_ == 1) key_ = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return Fail("is not valid JSON");
+    }
+
+  private:
+    bool Open() {
+        if (depth_ == 1) out_.dropped.push_back(key_);
+        if (++depth_ > PreferencesStore::kMaxDepth)
+            return Fail("nests deeper than " + std::to_string(PreferencesStore::kMaxDepth) + " levels");
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    bool Keep(PreferencesStore::Value v) {
+        if (depth_ == 0) return Fail("is not a JSON object");
+        if (depth_ == 1) out_.members.emplace_back(key_, std::move(v));
+        return true;
+    }
+    bool Drop() {
+        if (depth_ == 0) return Fail("is not a JSON object");
+        if (depth_ == 1) out_.dropped.push_back(key_);
+        return true;
+    }
+    bool Fail(std::string why) {
+        if (out_.error.empty()) out_.error = std::move(why);
+        return false;
+    }
+
+    PreferencesStore::ParseResult& out_;
+    int depth_ = 0;
+    std::string key_;
+};
 
 } // namespace
+
+PreferencesStore::ParseResult PreferencesStore::Parse(std::string_view text) {
+    ParseResult result;
+    if (text.size() > kMaxFileBytes) {
+        result.error = "is " + std::to_string(text.size()) + " bytes, above the limit of " +
+                       std::to_string(kMaxFileBytes);
+        return result;
+    }
+    FlatObjectReader reader(result);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text.data(), text.data() + text.size(), &reader, nlohmann::json::input_format_t::json,
+                             /*strict=*/true);
+    } catch (const std::exception&) {
+        ok = false; // out of memory: the reader itself never throws
+    }
+    if (!ok && result.error.empty()) result.error = "is not valid JSON";
+    if (!result.error.empty()) {
+        result.members.clear();
+        result.dropped.clear();
+    }
+    return result;
+}
 
 PreferencesStore::PreferencesStore() = default;
 
@@ -55,20 +131,11 @@ void PreferencesStore::Load() {
     auto text = folder_->Read(kFileName, kMaxFileBytes, &error);
     if (!text) return StartUnreadable("cannot be read (" + error + ")");
 
-    Json json = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) return StartUnreadable("is not valid JSON");
-    if (!json.is_object()) return StartUnreadable("is not a JSON object");
-
-    std::vector<std::string> dropped;
-    for (const auto& member : json.items()) {
-        const Json& value = member.value();
-        if (auto i = AsInt(value))
-            Set(member.key(), *i);
-        else if (value.is_string())
-            Set(member.key(), value.get<std::string>());
-        else
-            dropped.push_back(member.key());
-    }
+    ParseResult parsed = Parse(*text);
+    if (!parsed.error.empty()) return StartUnreadable(parsed.error);
+    for (auto& [key, value] : parsed.members)
+        Set(key, std::move(value));
+    const std::vector<std::string>& dropped = parsed.dropped;
     dirty_ = false;
     if (dropped.empty()) return;
 

@@ -24,8 +24,8 @@ class DataFolder;
 //
 // Loading (in the constructor):
 // - no file: the store starts empty (every read returns its default);
-// - a file that cannot be read, is larger than kMaxFileBytes, is not JSON or is not a JSON object:
-//   unreadable. It is moved aside (DataFolder::MoveAside, kept, never overwritten), the store starts empty,
+// - a file that cannot be read, is larger than kMaxFileBytes, is not JSON, is not a JSON object or nests
+//   deeper than kMaxDepth: unreadable. It is moved aside (DataFolder::MoveAside, kept, never overwritten), the store starts empty,
 //   and one log line says so;
 // - an object with some members that are neither an integer in 32-bit int range nor a string (floats,
 //   such as 3.0, booleans, null, arrays, objects, integers out of range): only those members are dropped.
@@ -42,8 +42,23 @@ class DataFolder;
 class PreferencesStore {
   public:
     static constexpr std::string_view kFileName = "prefs.json";
-    // Larger files are unreadable at load, and a store that would serialise larger is not written.
-    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    // Larger files are unreadable at load, and a store that would serialise larger is not written. The
+    // game keeps a few dozen short values; this leaves room for hundreds of times as many.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
+    // Deeper nesting makes a file unreadable. The store itself is flat (depth 1); members holding
+    // shallower arrays or objects are dropped like other members of the wrong type.
+    static constexpr int kMaxDepth = 32;
+
+    using Value = std::variant<int, std::string>;
+    // What a preferences file's text holds, read in bounded time and memory (one pass, no document
+    // tree: memory grows with the keys and strings kept, never with nesting).
+    struct ParseResult {
+        std::vector<std::pair<std::string, Value>> members; // in file order, duplicates included
+        std::vector<std::string> dropped;                   // members of another type, in file order
+        std::string error;                                  // set when the text is unreadable
+    };
+    // Texts longer than kMaxFileBytes are unreadable without being looked at.
+    static ParseResult Parse(std::string_view text);
 
     // A store in memory only: nothing is read or written, Flush() just clears the dirty flag.
     PreferencesStore();
@@ -79,7 +94,6 @@ class PreferencesStore {
     const std::optional<std::string>& SetAsideAs() const { return setAsideAs_; }
 
   private:
-    using Value = std::variant<int, std::string>;
     struct Entry {
         std::string key;
         Value value;

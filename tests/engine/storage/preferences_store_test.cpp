@@ -274,6 +274,53 @@ TEST(PreferencesStore, FileAboveTheSizeLimitIsUnreadable) {
     EXPECT_NE(lines[0].find("; moved aside as"), std::string::npos) << lines[0];
 }
 
+TEST(PreferencesStore, DeepNestingIsUnreadableAndShallowNestingIsDropped) {
+    const int limit = PreferencesStore::kMaxDepth;
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        std::string text;
+        std::string error; // empty: readable
+        std::vector<std::string> dropped;
+    };
+    const Case cases[] = {
+        {"{\"a\": 1, \"deep\": " + nested(limit - 1) + "}", "", {"deep"}},
+        {"{\"a\": 1, \"deep\": " + nested(limit) + "}", "nests deeper than 32 levels", {}},
+        {"{\"o\": {\"k\": \"v\", \"n\": {\"m\": 1}}, \"a\": 1}", "", {"o"}},
+        {nested(1 << 19), "is not a JSON object", {}},
+        {"{\"a\": " + std::string(1 << 19, '['), "nests deeper than 32 levels", {}},
+        {"[]", "is not a JSON object", {}},
+        {"7", "is not a JSON object", {}},
+        {"{\"a\": 1} x", "is not valid JSON", {}},
+        {"", "is not valid JSON", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        PreferencesStore::ParseResult r = PreferencesStore::Parse(c.text);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.dropped, c.dropped);
+        if (c.error.empty()) {
+            ASSERT_EQ(r.members.size(), 1u);
+            EXPECT_EQ(r.members[0].first, "a");
+        } else {
+            EXPECT_TRUE(r.members.empty());
+        }
+    }
+}
+
+TEST(PreferencesStore, DeeplyNestedStoreIsMovedAsideAndDefaultsUsed) {
+    ScratchDir dir;
+    DataFolder folder(dir.path());
+    const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    WriteFile(dir / "prefs.json", deep);
+    LogCapture log;
+    PreferencesStore store(folder);
+    EXPECT_FALSE(store.HasKey("a"));
+    auto asides = Asides(dir);
+    ASSERT_EQ(asides.size(), 1u);
+    EXPECT_EQ(ReadFile(dir / asides[0]), deep);
+    EXPECT_EQ(log.Count("prefs.json nests deeper than 32 levels; moved aside as"), 1) << log.Text();
+}
+
 TEST(PreferencesStore, FolderInPlaceOfTheStoreIsMovedAside) {
     ScratchDir dir;
     DataFolder folder(dir.path());
