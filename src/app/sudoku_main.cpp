@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     if (!opt.now.empty()) engine.SetVirtualClockStart(nowStart);
     else if (opt.headless) engine.SetVirtualClockStart(engine.NowUnixSeconds());
-    engine.AddFrameEndHook([&] { prefs.Flush(); });
+    engine.AddFrameEndHook([&] { prefs.FlushIfDue(engine.unscaledTime); });
     engine.AddSuspendHook([&] { prefs.Flush(); });
 
     platform::AnalyticsService analytics(folder.Root());

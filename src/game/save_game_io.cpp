@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
+#include "engine/storage/save_status.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -361,6 +362,13 @@ SaveGameParseResult ParseSaveGame(std::string_view text) {
 
 namespace SaveGameFile {
 
+namespace {
+// The file as SaveStatus knows it, the same whichever form of the name a caller used.
+std::string StatusName(const engine::DataFolder& folder, std::string_view name) {
+    return (folder.Root() / std::filesystem::path(std::string(name)).filename()).string();
+}
+} // namespace
+
 bool Save(engine::DataFolder& folder, std::string_view name, const SaveGameData& data) {
     // Never replace a saved game with one that would not read back: the file on disk stays the
     // last good one (a save made before the board exists, for example, leaves it alone).
@@ -375,13 +383,16 @@ bool Save(engine::DataFolder& folder, std::string_view name, const SaveGameData&
         engine::LogWarning("saved game " + std::string(name) +
                            " not written: " + std::to_string(bytes.size()) + " bytes is above the limit of " +
                            std::to_string(kMaxSaveGameBytes));
+        engine::SaveStatus::ReportFailure(StatusName(folder, name));
         return false;
     }
     std::string error;
     if (!folder.WriteAtomic(name, bytes, &error)) {
         engine::LogWarning("saved game " + std::string(name) + " not written: " + error);
+        engine::SaveStatus::ReportFailure(StatusName(folder, name));
         return false;
     }
+    engine::SaveStatus::ReportSuccess(StatusName(folder, name));
     return true;
 }
 

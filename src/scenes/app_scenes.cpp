@@ -21,6 +21,7 @@
 #include "services/update_game.h"
 #include "scenes/popup_templates.h"
 #include "scenes/theme.h"
+#include "screens/save_failure_notice.h"
 #include "services/firebase_remote_config_handler.h"
 
 namespace scenes {
@@ -37,6 +38,26 @@ GameObject* MakeCanvas(GameObject& root, const std::string& name) {
     return c;
 }
 
+
+// Above every window and the loading overlay, near the top where no button sits under it; it takes
+// no pointer input.
+void BuildSaveFailureNotice(GameObject& root) {
+    GameObject* canvas = MakeCanvas(root, "NoticeCanvas");
+    canvas->GetComponent<ui::Canvas>()->sortingOrder = 110;
+    ui::Image* panel = Theme::MakeRect(*canvas, "SaveFailureNotice", Theme::kTextPrimary, {900, 120}, {}, 30);
+    panel->raycastTarget = false;
+    panel->shadow = true;
+    panel->shadowOffset = {0, -6};
+    panel->shadowSoftness = 18;
+    panel->shadowColor = {16, 24, 40, 60};
+    Theme::Anchor(panel->gameObject(), {0.5f, 1}, {0, -260});
+    ui::Text* text = Theme::MakeLabel(panel->gameObject(), "Text", "Your progress could not be saved",
+                                      Theme::kFontSmall, Theme::kTextOnAccent, {840, 96});
+    text->raycastTarget = false;
+    panel->gameObject().SetActive(false);
+    auto* notice = canvas->AddComponent<SaveFailureNotice>();
+    notice->panel = panel->gameObject().SelfRef();
+}
 
 void BuildMainScene(GameObject& root) {
     using namespace Orchardline::Controllers;
@@ -77,6 +98,8 @@ void BuildMainScene(GameObject& root) {
     overlay->SetOpacity(0);
     overlay->raycastTarget = false;
     stack->t_loading = overlay->SelfRef<ui::Image>();
+
+    BuildSaveFailureNotice(root);
 }
 
 } // namespace

@@ -41,9 +41,9 @@ class E2E : public ::testing::Test {
     void TearDown() override {
         if (!HasFailure() && !std::getenv("SUDOKU_E2E_KEEP")) fs::remove_all(dir);
     }
-    GameRun Game(const std::string& args) {
+    GameRun Game(const std::string& args, const std::string& dataDir = "data") {
         std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") +
-                          " --headless --data-dir data --seed 7 " + args + " 2>&1";
+                          " --headless --data-dir " + Quote(dataDir) + " --seed 7 " + args + " 2>&1";
         GameRun r;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -124,6 +124,38 @@ TEST_F(E2E, CorruptPreferencesAreKeptAsideAndTheGameStarts) {
         if (e.path().filename().string().rfind("prefs.json.", 0) == 0) ++aside;
     EXPECT_EQ(aside, 1) << "the unreadable store is kept under another name";
     EXPECT_NE(Read("data/sudoku.log").find("prefs.json"), std::string::npos);
+}
+
+// The active objects of a dump by name, with their text.
+std::map<std::string, std::string> ActiveTexts(const nlohmann::json& dump) {
+    std::map<std::string, std::string> out;
+    for (auto& o : dump["objects"])
+        if (o.value("active", false)) out[o.value("path", "")] = o.value("text", "");
+    return out;
+}
+
+TEST_F(E2E, ASaveThatFailsIsToldOnScreenOnceWithoutBlockingPlay) {
+    // A file where the data folder should be: nothing can ever be saved there.
+    Write("blocker", "x");
+    Write("s.txt", "wait 2.5\ndump failing.json\ntap BtnAcceptClick\nwait 5\ndump later.json\nbackground 1\n"
+                   "wait 1\ndump back.json\n");
+    GameRun r = Game("--script s.txt", "blocker/data");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto failing = ActiveTexts(Json("failing.json"));
+    ASSERT_TRUE(failing.count("Scene/NoticeCanvas/SaveFailureNotice/Text")) << r.output;
+    EXPECT_EQ(failing["Scene/NoticeCanvas/SaveFailureNotice/Text"], "Your progress could not be saved");
+    // The tap went through to the privacy popup under the notice.
+    auto later = Json("later.json");
+    EXPECT_FALSE(HasObject(later, "PrivacyPolicyAsk"));
+    EXPECT_FALSE(ActiveTexts(later).count("Scene/NoticeCanvas/SaveFailureNotice")) << "gone after a few seconds";
+    EXPECT_FALSE(ActiveTexts(Json("back.json")).count("Scene/NoticeCanvas/SaveFailureNotice"))
+        << "said once: the same streak of failures is not told again";
+    EXPECT_NE(r.output.find("preferences: cannot save"), std::string::npos) << r.output;
+
+    // A folder that works says nothing.
+    Write("ok.txt", "wait 2.5\ndump ok.json\n");
+    ASSERT_EQ(Game("--script ok.txt").status, 0);
+    EXPECT_FALSE(ActiveTexts(Json("ok.json")).count("Scene/NoticeCanvas/SaveFailureNotice"));
 }
 
 // The 81-digit puzzle and solution sudoku-tool makes for a seed: the game draws the same puzzle.

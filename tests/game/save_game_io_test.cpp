@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/storage/data_folder.h"
+#include "engine/storage/save_status.h"
 #include "engine/storage/storage_test_support.h"
 
 using engine::DataFolder;
@@ -770,6 +771,25 @@ TEST(SaveGameFile, FailedSaveLeavesTheOldFileIntact) {
     EXPECT_EQ(ReadFile(dir / "Daily.json"), before);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"Daily.json"});
     EXPECT_EQ(log.Count("saved game /Daily.json not written"), 1) << log.Text();
+}
+
+TEST(SaveGameFile, AFailedSaveIsReportedForThePlayerUntilTheFileIsWrittenAgain) {
+    ScratchDir dir;
+    LogCapture log;
+    DataFolder folder(dir.path());
+    engine::SaveStatus::Reset();
+    {
+        FileSizeLimit full(4096);
+        EXPECT_FALSE(SaveGameFile::Save(folder, "/Daily.json", LongGame(300)));
+    }
+    EXPECT_TRUE(engine::SaveStatus::Failing());
+    EXPECT_EQ(engine::SaveStatus::Streaks(), 1);
+    // A record that would not read back is the game's own matter, not the disk's: nothing changes.
+    EXPECT_FALSE(SaveGameFile::Save(folder, "/Daily.json", SaveGameData{}));
+    EXPECT_EQ(engine::SaveStatus::Streaks(), 1);
+    ASSERT_TRUE(SaveGameFile::SaveToPath((dir / "Daily.json").string(), SmallGame()));
+    EXPECT_FALSE(engine::SaveStatus::Failing()) << "the path form names the same file";
+    engine::SaveStatus::Reset();
 }
 
 TEST(SaveGameFile, AGameThatWouldNotReadBackIsNotWritten) {

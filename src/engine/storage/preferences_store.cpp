@@ -3,7 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/player_prefs.h"
+#include "engine/storage/save_status.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -202,6 +204,7 @@ void PreferencesStore::Set(std::string_view key, Value value) {
         entries_.push_back(Entry{std::string(key), std::move(value)});
     }
     dirty_ = true;
+    changedSinceFailure_ = true;
 }
 
 void PreferencesStore::SetInt(std::string_view key, int value) {
@@ -225,6 +228,7 @@ void PreferencesStore::DeleteKey(std::string_view key) {
     for (std::size_t i = at; i < entries_.size(); ++i)
         index_.find(entries_[i].key)->second = i;
     dirty_ = true;
+    changedSinceFailure_ = true;
 }
 
 void PreferencesStore::DeleteAll() {
@@ -232,6 +236,7 @@ void PreferencesStore::DeleteAll() {
     entries_.clear();
     index_.clear();
     dirty_ = true;
+    changedSinceFailure_ = true;
 }
 
 std::vector<std::string> PreferencesStore::Keys() const {
@@ -262,6 +267,7 @@ std::string PreferencesStore::Serialize() const {
 
 bool PreferencesStore::FailFlush(const std::string& reason) {
     ++failedFlushes_;
+    SaveStatus::ReportFailure(kFileName);
     if (!failureReported_)
         LogError("preferences: cannot save (" + reason +
                  "); settings are kept in memory and saving is retried");
@@ -277,6 +283,7 @@ bool PreferencesStore::Flush() {
     }
     const std::string file(kFileName);
     std::string error;
+    ++attemptCount_;
     if (pendingAside_ != PendingAside::None) {
         auto aside = pendingAside_ == PendingAside::Move ? folder_->MoveAside(kFileName, &error)
                                                          : folder_->CopyAside(kFileName, &error);
@@ -297,7 +304,23 @@ bool PreferencesStore::Flush() {
                 " failed attempt(s)");
     failedFlushes_ = 0;
     failureReported_ = false;
+    retryGap_ = 0;
+    SaveStatus::ReportSuccess(kFileName);
     return true;
+}
+
+bool PreferencesStore::FlushIfDue(double now) {
+    if (!dirty_) return true;
+    if (retryGap_ > 0) {
+        double due = failedAt_ + retryGap_;
+        if (changedSinceFailure_) due = std::min(due, failedAt_ + kChangeRetrySeconds);
+        if (now < due) return false;
+    }
+    changedSinceFailure_ = false;
+    if (Flush()) return true;
+    failedAt_ = now;
+    retryGap_ = retryGap_ > 0 ? std::min(2 * retryGap_, kLastRetrySeconds) : kFirstRetrySeconds;
+    return false;
 }
 
 } // namespace engine

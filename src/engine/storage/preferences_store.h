@@ -18,9 +18,9 @@ class DataFolder;
 // written (ints as JSON integers, strings as JSON strings).
 //
 // Writes are coalesced: the setters only change memory and mark the store dirty; Flush() writes the
-// whole store once, atomically, if it is dirty. The engine calls Flush() at the end of every frame, and at
-// once when the application goes to the background or quits. Setting a key to the value (and type) it
-// already holds, or deleting an absent key, does not make the store dirty.
+// whole store once, atomically, if it is dirty. The engine calls FlushIfDue() at the end of every frame,
+// and Flush() when the application goes to the background or quits. Setting a key to the value (and
+// type) it already holds, or deleting an absent key, does not make the store dirty.
 //
 // Loading (in the constructor):
 // - no file: the store starts empty (every read returns its default);
@@ -33,7 +33,10 @@ class DataFolder;
 //   is written at once, and one log line names the dropped keys. Of duplicate keys the last value counts.
 //
 // Failures never reach the game: if the folder is unwritable or the disk is full, the previous file
-// stays intact, the values live on in memory, the store stays dirty and every later Flush() retries.
+// stays intact, the values live on in memory and the store stays dirty. FlushIfDue() then backs off
+// (kFirstRetrySeconds, doubling up to kLastRetrySeconds), except that a new change is tried again soon
+// (kChangeRetrySeconds after the failed attempt), since the space may be back; Flush() always tries.
+// Each failure and success of a persistent store is reported to SaveStatus, which tells the player.
 // Such failures are logged once per streak (the first failure after a success), and the first success
 // after a streak is logged too. Strings are expected in UTF-8; invalid bytes in keys or values are written
 // to the file as U+FFFD.
@@ -82,12 +85,20 @@ class PreferencesStore {
     // Writes the store if dirty. True when nothing needed writing or the write succeeded; false when it
     // failed (the store stays dirty and the next Flush() retries).
     bool Flush();
+    // Flush(), unless the store is waiting out the back-off of a failure. `now` is the caller's clock in
+    // seconds (the engine's real time); it must not go backwards. False while failing or waiting.
+    bool FlushIfDue(double now);
+    static constexpr double kFirstRetrySeconds = 0.5;
+    static constexpr double kLastRetrySeconds = 30;
+    static constexpr double kChangeRetrySeconds = 0.25;
 
     bool IsDirty() const { return dirty_; }
     // False for the in-memory store.
     bool IsPersistent() const { return folder_ != nullptr; }
     // Successful writes of prefs.json by this store (the repair write at load included).
     std::uint64_t WriteCount() const { return writeCount_; }
+    // Writes tried, failed ones included.
+    std::uint64_t AttemptCount() const { return attemptCount_; }
     // The keys in file order.
     std::vector<std::string> Keys() const;
     // The aside name the loaded file was moved or copied to, if it was unreadable or repaired.
@@ -116,7 +127,11 @@ class PreferencesStore {
     std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
     bool dirty_ = false;
     std::uint64_t writeCount_ = 0;
+    std::uint64_t attemptCount_ = 0;
     int failedFlushes_ = 0;        // in the current failure streak
+    double retryGap_ = 0;          // the back-off after the last failed FlushIfDue
+    double failedAt_ = 0;          // when it failed
+    bool changedSinceFailure_ = false;
     bool failureReported_ = false; // the current streak has been logged
     PendingAside pendingAside_ = PendingAside::None;
     std::optional<std::string> setAsideAs_;

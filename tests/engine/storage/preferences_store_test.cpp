@@ -1,6 +1,7 @@
 #include "engine/storage/preferences_store.h"
 
 #include "engine/storage/data_folder.h"
+#include "engine/storage/save_status.h"
 #include "engine/storage/storage_test_support.h"
 
 #include <climits>
@@ -493,6 +494,64 @@ TEST(PreferencesStore, FullDiskKeepsThePreviousFileRetriesAndLogsOncePerStreak) 
         EXPECT_EQ(PreferencesStore(folder).GetString("big", "").size(), 64u * 1024);
     }
     EXPECT_EQ(log.Lines().size(), 4u) << log.Text();
+}
+
+TEST(PreferencesStore, FullDiskIsRetriedWithABackOffAndAtOnceAfterAChange) {
+    ScratchDir dir;
+    DataFolder folder(dir.path());
+    LogCapture log;
+    engine::SaveStatus::Reset();
+    PreferencesStore store(folder);
+    store.SetString("big", std::string(64 * 1024, 'a'));
+    constexpr double kFrame = 1.0 / 60;
+    double now = 0;
+    // Frame ends for `seconds`; returns the write attempts they made.
+    auto frames = [&](double seconds) {
+        const auto before = store.AttemptCount();
+        for (double end = now + seconds; now < end; now += kFrame)
+            store.FlushIfDue(now);
+        return store.AttemptCount() - before;
+    };
+    {
+        FileSizeLimit full(4096);
+        // Attempts at 0, 0.5, 1.5, 3.5, 7.5, 15.5 and 31.5 s, then every 30 s: not one a frame.
+        EXPECT_EQ(frames(10), 5u);
+        EXPECT_EQ(frames(50), 2u);
+        EXPECT_EQ(frames(60), 2u);
+        EXPECT_TRUE(engine::SaveStatus::Failing());
+        EXPECT_EQ(engine::SaveStatus::Streaks(), 1);
+        // A change is tried soon, whatever the back-off; changes every frame are tried a few times a second.
+        now += 1;
+        store.SetInt("a", 1);
+        EXPECT_EQ(frames(PreferencesStore::kChangeRetrySeconds + kFrame), 1u);
+        std::uint64_t inOneSecond = 0;
+        for (int i = 0; i < 60; ++i) {
+            store.SetInt("a", i + 2);
+            inOneSecond += frames(kFrame);
+        }
+        EXPECT_GE(inOneSecond, 3u);
+        EXPECT_LE(inOneSecond, 4u);
+        // Going to the background or quitting tries at once.
+        const auto before = store.AttemptCount();
+        EXPECT_FALSE(store.Flush());
+        EXPECT_EQ(store.AttemptCount(), before + 1);
+        EXPECT_EQ(CountTemps(dir.path()), 0);
+    }
+    // Space again: the next change is written within a frame or so, and the streak ends.
+    store.SetInt("a", 100);
+    frames(PreferencesStore::kChangeRetrySeconds + kFrame);
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(PreferencesStore(folder).GetInt("a", 0), 100);
+    EXPECT_FALSE(engine::SaveStatus::Failing());
+    EXPECT_EQ(log.Count("preferences: cannot save"), 1);
+    // And the next failure starts from the short wait again.
+    store.SetString("big", std::string(64 * 1024, 'b'));
+    {
+        FileSizeLimit full(4096);
+        EXPECT_EQ(frames(1), 2u);
+    }
+    EXPECT_EQ(engine::SaveStatus::Streaks(), 2);
+    engine::SaveStatus::Reset();
 }
 
 TEST(PreferencesStore, InMemoryStoreNeverTouchesTheDisk) {
