@@ -471,6 +471,21 @@ bool DeleteAtPath(const std::string& path) {
     return Delete(folder, split->second);
 }
 
+bool MoveAsideAtPath(const std::string& path, const std::string& why) {
+    auto split = Split(path);
+    if (!split) return false;
+    if (!ExistsAtPath(path)) return true;
+    engine::DataFolder folder(split->first);
+    std::string error;
+    if (std::optional<std::string> aside = folder.MoveAside(split->second, &error)) {
+        engine::LogWarning("saved game " + split->second + " (" + why + ") is kept as " + *aside);
+        return true;
+    }
+    engine::LogWarning("saved game " + split->second + " (" + why + ") stays in place: it cannot be moved aside (" +
+                       error + ")");
+    return false;
+}
+
 bool ExistsAtPath(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);

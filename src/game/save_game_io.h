@@ -66,5 +66,8 @@ bool Exists(const engine::DataFolder& folder, std::string_view name);
 bool SaveToPath(const std::string& path, const SaveGameData& data);
 std::optional<SaveGameData> LoadFromPath(const std::string& path, std::string* error = nullptr);
 bool DeleteAtPath(const std::string& path);
+// Keeps the file under an aside name ("<name>.unreadable-…", DataFolder::MoveAside) instead of
+// deleting it, with one log line giving `why`. True when it was moved (or there was no file).
+bool MoveAsideAtPath(const std::string& path, const std::string& why);
 bool ExistsAtPath(const std::string& path);
 } // namespace SaveGameFile

@@ -5,6 +5,7 @@
 #include "controllers/float_seconds.h"
 #include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "game/game_screen_services.h"
 #include "game/save_game_io.h"
 #include "profile/constants.h"
@@ -44,12 +45,22 @@ void MainMenu::BtnDailyChallengeClick() {
     const std::string file = DailySaveFilePath();
     const bool exists = SaveGameFile::ExistsAtPath(file);
     profile->currentGamePlayType = exists ? GamePlayType::Continue : GamePlayType::NewGame;
+    AdoptDailyFileAfterReset();
     if (PrefKeys::GameStatusDaily.Get() != 1 && exists) {
-        // A Daily file without a Daily game in progress is stale: start afresh.
+        // The file outlived the end of its game (its deletion failed, or the status is damaged):
+        // start afresh, but keep the file beside, since only the player ends a saved game.
         profile->currentGamePlayType = GamePlayType::NewGame;
-        GameScreenServices::Current().deleteSaveGame(file);
+        SaveGameFile::MoveAsideAtPath(file, "\"GameStatusDaily\" says no Daily game is in progress");
         PrefKeys::DifficultyTimer(GameSelectionType::Daily).Set(0);
     }
+}
+
+bool MainMenu::AdoptDailyFileAfterReset() {
+    if (PrefKeys::GameStatusDaily.Exists() || !SaveGameFile::ExistsAtPath(DailySaveFilePath())) return false;
+    PrefKeys::GameStatusDaily.Set(1);
+    engine::LogWarning("main menu: Daily.json is there but \"GameStatusDaily\" is not stored (the preferences "
+                       "were reset); the Daily game is continued");
+    return true;
 }
 
 void MainMenu::BtnSettingClick() {
@@ -67,6 +78,7 @@ void MainMenu::SettingsDialog() {
 }
 
 void MainMenu::SetDailyChallengeStatus() {
+    AdoptDailyFileAfterReset();
     const bool inProgress = PrefKeys::GameStatusDaily.Get() == 1;
     Show(DCCountinuetxt, inProgress);
     Show(DCPlayTxt, !inProgress);

@@ -34,8 +34,12 @@ class MainMenu : public engine::Component {
     void LoadGamePlay();
     // Spawns "SettingsDialog".
     void SettingsDialog();
-    // "GameStatusDaily" = 1: the continue label, else the play label.
+    // "GameStatusDaily" = 1: the continue label, else the play label (after AdoptDailyFileAfterReset).
     void SetDailyChallengeStatus();
+    // A Daily file with no "GameStatusDaily" stored at all: the preferences were lost (reset, or set
+    // aside as unreadable) while that game was in progress, so the file is the truth and the status
+    // is stored as 1 again (one log line). True when it did so.
+    static bool AdoptDailyFileAfterReset();
     // Spawns "PrivacyPolicyAsk".
     void PrivacyPolicyPopup();
 

@@ -159,8 +159,8 @@ TEST_F(E2E, ASaveThatFailsIsToldOnScreenOnceWithoutBlockingPlay) {
 }
 
 // The 81-digit puzzle and solution sudoku-tool makes for a seed: the game draws the same puzzle.
-std::pair<std::string, std::string> ToolPuzzle(int seed) {
-    std::string cmd = std::string(SUDOKU_BIN_DIR) + "/sudoku-tool generate --type easy --seed " + std::to_string(seed);
+std::pair<std::string, std::string> ToolPuzzle(int seed, const std::string& type = "easy") {
+    std::string cmd = std::string(SUDOKU_BIN_DIR) + "/sudoku-tool generate --type " + type + " --seed " + std::to_string(seed);
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[256] = {};
     std::string line = p && std::fgets(buf, sizeof buf, p) ? buf : "";
@@ -249,6 +249,36 @@ TEST_F(E2E, APausedGameIsContinuedInTheNextLaunch) {
     EXPECT_EQ(after, before) << "the continued board shows what was left";
     for (const auto& name : played) EXPECT_FALSE(after[name].empty()) << name;
     EXPECT_EQ(Json("data/prefs.json").value("TotalStartedEasyGames", 0), 1) << "continuing starts no new game";
+}
+
+TEST_F(E2E, ADailyGameSurvivesUnreadablePreferences) {
+    auto [puzzle, solution] = ToolPuzzle(7, "daily");
+    ASSERT_EQ(puzzle.size(), 81u);
+    const auto empty = puzzle.find('0');
+    const std::string cell = CellName(int(empty) / 9, int(empty) % 9);
+    Write("first.txt", "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnConsentAcceptClick\nwait 1\ntap BtnCloseClick\n"
+                       "wait 1\ntap BtnDailyChallengeClick\nwait 3\ntap " + cell + "\nkey " + solution.substr(empty, 1) +
+                       "\nwait 0.6\nkey Escape\nwait 1\ndump paused.json\nquit\n");
+    GameRun first = Game("--ads nofill --script first.txt");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(fs::exists(dir / "data/Daily.json"));
+    auto before = CellTexts(Json("paused.json"));
+    ASSERT_EQ(before[cell], solution.substr(empty, 1));
+
+    // The preferences are lost: their file is unreadable, so the game starts on defaults.
+    Write("data/prefs.json", "{\"GameStatusDaily\": 1, \"Privac");
+    Write("second.txt", "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnCloseClick\nwait 1\ndump menu.json\n"
+                        "tap BtnDailyChallengeClick\nwait 3\ndump continued.json\n");
+    GameRun second = Game("--ads nofill --script second.txt");
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(fs::exists(dir / "data/Daily.json")) << "the saved game is not deleted";
+    bool continueLabel = false;
+    const auto menu = Json("menu.json");
+    for (auto& o : menu["objects"])
+        continueLabel |= o.value("name", "") == "DCCountinuetxt" && o.value("active", false);
+    EXPECT_TRUE(continueLabel) << "the menu offers to continue it";
+    EXPECT_EQ(CellTexts(Json("continued.json")), before) << "and Daily continues it";
+    EXPECT_NE(second.output.find("the Daily game is continued"), std::string::npos) << second.output;
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // Daily Challenge and settings buttons.
 #include "dialog_test_support.h"
 
+#include <optional>
+
+#include "platform/service_test_support.h"
+
 using namespace dialog_test;
 
 namespace {
@@ -97,17 +101,48 @@ TEST_F(MainMenuTest, DailyWithAFileInProgressContinuesIt) {
     EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Daily).Get(), 77);
 }
 
-TEST_F(MainMenuTest, DailyWithAStaleFileDeletesItAndStartsAfresh) {
+// A Daily file whose stored status disagrees with it is never deleted.
+struct DailyMismatch {
+    const char* what;
+    std::optional<int> status; // "GameStatusDaily"; nothing: absent, as after a preferences reset
+    GamePlayType play;
+    int timerAfter;
+    const char* logLine;
+};
+const DailyMismatch kDailyMismatches[] = {
+    {"PreferencesReset", std::nullopt, GamePlayType::Continue, 77, "the Daily game is continued"},
+    {"GameEndedButTheFileStayed", 0, GamePlayType::NewGame, 0, "is kept as Daily.json.unreadable-"},
+    {"StatusIsNoFlag", 7, GamePlayType::NewGame, 0, "is kept as Daily.json.unreadable-"},
+};
+
+class MainMenuDailyMismatch : public MainMenuTest, public ::testing::WithParamInterface<DailyMismatch> {};
+
+TEST_P(MainMenuDailyMismatch, KeepsTheSavedGame) {
+    const DailyMismatch& c = GetParam();
+    service_test::LogCapture log;
     PrefKeys::PrivacyPolicy.Set(1);
     PrefKeys::HelpDialogDisplayed.Set(1);
+    if (c.status) PrefKeys::GameStatusDaily.Set(*c.status);
     PrefKeys::DifficultyTimer(GameSelectionType::Daily).Set(77);
-    WriteSaveFile("Daily");
+    std::ofstream(dataDir / "Daily.json") << "saved game";
     StartMenu();
+    Frames(2);
+    EXPECT_EQ(Active(menu, "DCCountinuetxt"), !c.status) << "the label tells what the button will do";
     ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
-    EXPECT_EQ(UserProfile::Instance()->currentGamePlayType, GamePlayType::NewGame);
-    EXPECT_FALSE(SaveFileExists("Daily"));
-    EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Daily).Get(), 0);
+    EXPECT_EQ(UserProfile::Instance()->currentGamePlayType, c.play);
+    EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Daily).Get(), c.timerAfter);
+    // The saved game is still there: in place, or under another name beside it.
+    int copies = 0;
+    for (const auto& e : fs::directory_iterator(dataDir))
+        if (e.path().filename().string().rfind("Daily.json", 0) == 0)
+            copies += service_test::ReadFile(e.path()) == "saved game";
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(fs::exists(dataDir / "Daily.json"), c.play == GamePlayType::Continue);
+    EXPECT_EQ(log.Count(c.logLine), 1) << log.Text();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainMenuDailyMismatch, ::testing::ValuesIn(kDailyMismatches),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MainMenuTest, ShownAgainTheDailyLabelReadsTheStatusAfresh) {
     PrefKeys::PrivacyPolicy.Set(1);
