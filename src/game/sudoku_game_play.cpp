@@ -1,6 +1,9 @@
 #include "game/sudoku_game_play.h"
 
+#include <algorithm>
+
 #include "board/cell_details.h"
+#include "board/mistake_ui_manage.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
 #include "game/game_screen_services.h"
@@ -180,8 +183,12 @@ void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
         undoDataList.push_back(undo);
         undoDataList.back().selectedCell.Reset();
     }
-    SetCurrentMistakeCount(data.mistakeCount);
-    OnMistakeSet.Raise(data.mistakeCount);
+    // The count is used against the limit in force now (it is tuned remotely): a stored count past
+    // it, whatever its cause, is held at the limit, never shown or counted beyond it.
+    const int limit = MistakeUIManage::EffectiveLimit(PrefKeys::TotalMistake.Get());
+    const int mistakes = std::clamp(data.mistakeCount, 0, limit);
+    SetCurrentMistakeCount(mistakes);
+    OnMistakeSet.Raise(mistakes);
     for (int d = 1; d <= 9; ++d)
         if (rightCount[d] == 9) KeyHide.Raise(true, d);
 }

@@ -24,7 +24,7 @@ void TimerManage::OnEnable() {
     if (!timerText) timerText = gameObject().GetComponent<engine::ui::Text>();
     // The key of an unknown game type has no name: it reads the default and ignores writes, so
     // no key is read or written for it.
-    currentTime = PrefKeys::DifficultyTimer(CurrentType()).Get(PrefKeys::kDifficultyTimerAtGameTimer);
+    currentTime = PrefKeys::PlayTime(CurrentType(), PrefKeys::kDifficultyTimerAtGameTimer);
     ShowTime();
     StartTicking();
     subs_ += SudokuGamePlay::OnTimerPause.Subscribe([this] { TimerPause(); });
@@ -42,7 +42,7 @@ void TimerManage::TimerPause() {
 }
 
 void TimerManage::TimerResume() {
-    currentTime = PrefKeys::DifficultyTimer(CurrentType()).Get(currentTime);
+    currentTime = PrefKeys::PlayTime(CurrentType(), currentTime);
     StartTicking();
 }
 

@@ -79,6 +79,10 @@ std::string_view TypeName(GameSelectionType type) {
 IntKey DifficultyTimer(GameSelectionType type) {
     return {Pick(kTimer, type), kDifficultyTimerAtGameTimer};
 }
+int PlayTime(GameSelectionType type, int readDefault) {
+    const int stored = DifficultyTimer(type).Get(readDefault);
+    return stored < 0 ? 0 : stored;
+}
 IntKey DifficultyTimerBest(GameSelectionType type) {
     return {Pick(kTimerBest, type), kDifficultyTimerBestDefault};
 }

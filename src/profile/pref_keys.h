@@ -75,6 +75,9 @@ inline constexpr int kDifficultyTimerBestDefault = 1001;
 // The key of a type outside Easy..Daily is empty (an IntKey with an empty name reads its default
 // and ignores writes), so a bad type value never writes a stray key.
 IntKey DifficultyTimer(GameSelectionType type);
+// The stored play time of a type as its readers use it: absent reads readDefault, and a negative
+// value (damaged) reads 0, so no clock starts below zero and no negative time becomes a best time.
+int PlayTime(GameSelectionType type, int readDefault);
 IntKey DifficultyTimerBest(GameSelectionType type);
 IntKey TotalStartedGames(GameSelectionType type);
 IntKey TotalCompletedGames(GameSelectionType type);

@@ -111,12 +111,15 @@ void LevelCompleteDialog::SetBestTime() {
 
     const PrefKeys::IntKey playKey = PrefKeys::DifficultyTimer(row);
     const PrefKeys::IntKey bestKey = PrefKeys::DifficultyTimerBest(row);
-    const int playTime = playKey.Get(PrefKeys::kDifficultyTimerAtLevelComplete);
+    const int playTime = PrefKeys::PlayTime(row, PrefKeys::kDifficultyTimerAtLevelComplete);
     SetText(txt_Timer, FormatTime(playTime));
 
     const int best = bestKey.Get(PrefKeys::kDifficultyTimerBestDefault);
+    // A negative stored time is damage, no game's time: it neither sets a best nor stands as one.
+    const bool playTimeSound = playKey.Get(PrefKeys::kDifficultyTimerAtLevelComplete) >= 0;
+    const bool bestStored = bestKey.Exists() && best >= 0;
     UIAudioController* audio = UIAudioController::Instance();
-    if (IsNewBest(playTime, bestKey.Exists(), best)) {
+    if (playTimeSound && IsNewBest(playTime, bestStored, best)) {
         SetText(txtWords, Tr("Awesome"));
         bestKey.Set(playTime);
         if (audio) audio->OnPlayAudioOneShot(Best_Score, float(kJingleDelay));

@@ -111,6 +111,27 @@ TEST_F(Session, SavedGameHoldsTheListsAndTheMistakes) {
     EXPECT_EQ(saved.cellDataList[0].value, 5);
 }
 
+TEST_F(Session, ASavedMistakeCountIsHeldWithinTheLimitWhenLoaded) {
+    struct Case {
+        int limit; // "total_mistake"; 0 or less falls back to 3
+        int saved;
+        int loaded;
+    };
+    for (const Case& c : {Case{3, 2, 2}, Case{3, 3, 3}, Case{3, 1000000, 3}, Case{5, 4, 4}, Case{5, 999, 5},
+                          Case{0, 7, 3}}) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", saved " + std::to_string(c.saved));
+        engine::PlayerPrefs::SetInt("total_mistake", c.limit);
+        SaveGameData data = KnownPuzzle({{0, 0}});
+        data.mistakeCount = c.saved;
+        files.clear();
+        StartGame(data);
+        EXPECT_EQ(game->CurrentMistakeCount(), c.loaded);
+        EXPECT_EQ(CountIn(startEvents, "OnMistakeSet(" + std::to_string(c.loaded) + ")"), 1);
+        ::engine::Destroy(screen);
+        Frame();
+    }
+}
+
 TEST_F(Session, BackgroundSavesUnlessAnInterstitialShows) {
     bool showing = true;
     GameScreenServices::Current().interstitialShowing = [&] { return showing; };

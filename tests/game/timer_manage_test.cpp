@@ -75,6 +75,32 @@ TEST_F(TimerTest, ContinuedGameShowsItsTimeThenTicksAtOnce) {
     EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 59) << "the tick does not store";
 }
 
+TEST_F(TimerTest, AStoredTimeOutOfRangeIsClampedWhereItIsRead) {
+    struct Case {
+        int stored;
+        int loaded;
+        const char* afterTwoTicks;
+    };
+    for (const Case& c : {Case{-100, 0, "00:00:02"}, Case{INT_MIN, 0, "00:00:02"},
+                          Case{INT_MAX - 1, INT_MAX - 1, "596523:14:07"}}) {
+        SCOPED_TRACE(c.stored);
+        PlayerPrefs::Install(nullptr);
+        PlayerPrefs::SetInt("EasyDifficultyTimer", c.stored);
+        TimerManage* t = MakeTimer();
+        EXPECT_EQ(t->currentTime, c.loaded) << "when enabled";
+        Frame();
+        Run(1);
+        EXPECT_EQ(Shown(), c.afterTwoTicks);
+        // The same when a resume reads it again.
+        SudokuGamePlay::OnTimerPause.Raise();
+        PlayerPrefs::SetInt("EasyDifficultyTimer", c.stored);
+        SudokuGamePlay::OnTimerResume.Raise();
+        EXPECT_EQ(t->currentTime, c.loaded) << "when resumed";
+        ::engine::Destroy(obj);
+        Frame();
+    }
+}
+
 TEST_F(TimerTest, PauseStoresAndResumeGoesOnFromTheStoredValue) {
     TimerManage* t = MakeTimer();
     Frame();

@@ -1,6 +1,8 @@
 // The level-complete dialog: the best-time rule and headline, the times, the review prompt
 // scheduling, the completion event, and its buttons.
 #include "dialog_test_support.h"
+
+#include <climits>
 #include "screens/level_complete_dialog.h"
 
 using namespace dialog_test;
@@ -55,6 +57,36 @@ TEST_F(LevelCompleteDialogTest, ASlowerTimeKeepsTheBest) {
     EXPECT_EQ(PrefKeys::DifficultyTimerBest(GameSelectionType::Easy).Get(), 300);
     EXPECT_FALSE(ConfettiShown());
 }
+
+// Damaged stored times: a negative play time shows as 0 s and sets no best; a negative best time
+// counts as none. Neither can stand as a best that no game beats.
+struct DamagedTimes {
+    const char* what;
+    int play, best;
+    const char* shownTime;
+    const char* shownBest;
+    int storedBest;
+};
+const DamagedTimes kDamagedTimes[] = {
+    {"NegativePlayTime", -100, 300, "00:00:00", "00:05:00", 300},
+    {"NegativeBestTime", 250, -5, "00:04:10", "00:04:10", 250},
+    {"BothAtTheBottom", INT_MIN, INT_MIN, "00:00:00", "00:00:00", INT_MIN},
+};
+
+class LevelCompleteDamagedTimes : public LevelCompleteDialogTest,
+                                  public ::testing::WithParamInterface<DamagedTimes> {};
+
+TEST_P(LevelCompleteDamagedTimes, AreClampedWhereTheyAreRead) {
+    const DamagedTimes& c = GetParam();
+    PrefKeys::DifficultyTimerBest(GameSelectionType::Medium).Set(c.best);
+    Win(GameSelectionType::Medium, c.play);
+    EXPECT_EQ(TextOf(dialog, "txt_Timer"), c.shownTime);
+    EXPECT_EQ(TextOf(dialog, "txt_BestTime"), c.shownBest);
+    EXPECT_EQ(PrefKeys::DifficultyTimerBest(GameSelectionType::Medium).Get(), c.storedBest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelCompleteDamagedTimes, ::testing::ValuesIn(kDamagedTimes),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(LevelCompleteDialogTest, ADailyGameWithoutANewBestSaysChallengeCompleted) {
     PrefKeys::DifficultyTimerBest(GameSelectionType::Daily).Set(100);
