@@ -67,14 +67,23 @@ bool ParseNow(const std::string& s, double& out) {
     char d1, d2, t, c1, c2;
     in >> tm.tm_year >> d1 >> tm.tm_mon >> d2 >> tm.tm_mday >> t >> tm.tm_hour >> c1 >> tm.tm_min >> c2 >> tm.tm_sec;
     if (in.fail() || !in.eof() || d1 != '-' || d2 != '-' || t != 'T' || c1 != ':' || c2 != ':') return false;
+    const std::tm asked = tm;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
     tm.tm_isdst = -1;
     std::time_t v = std::mktime(&tm);
     if (v == std::time_t(-1)) return false;
+    // mktime carries 30 February over into March and 24:00 into the next day: such a time names no
+    // moment of the calendar (nor does one skipped by a clock change), so it is refused.
+    if (tm.tm_year + 1900 != asked.tm_year || tm.tm_mon + 1 != asked.tm_mon || tm.tm_mday != asked.tm_mday ||
+        tm.tm_hour != asked.tm_hour || tm.tm_min != asked.tm_min || tm.tm_sec != asked.tm_sec)
+        return false;
     out = double(v);
     return true;
 }
+
+// A year of game time at 60 frames a second still counts in an int.
+constexpr double kMaxRunFor = 365.0 * 24 * 3600;
 
 bool ParseSeed(const std::string& s, std::uint64_t& out) {
     if (s.empty() || s.size() > 20) return false;
@@ -139,6 +148,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Options given with an empty value would otherwise read as not given at all.
+    if (cli.count("--data-dir") && opt.dataDir.empty()) {
+        std::cerr << "sudoku: --data-dir wants a folder, got an empty name\n";
+        return 2;
+    }
+    if (cli.count("--seed") && opt.seed.empty()) {
+        std::cerr << "sudoku: --seed wants a non-negative whole number, got an empty value\n";
+        return 2;
+    }
+    if (cli.count("--run-for") && !(std::isfinite(opt.runFor) && opt.runFor >= 0 && opt.runFor <= kMaxRunFor)) {
+        std::cerr << "sudoku: --run-for wants seconds from 0 to " << kMaxRunFor << ", got " << opt.runFor << "\n";
+        return 2;
+    }
     int winW = 0, winH = 0;
     if (!ParseWindow(opt.window, winW, winH)) {
         std::cerr << "sudoku: --window wants WxH between 200 and 8192, got '" << opt.window << "'\n";
@@ -151,11 +173,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     double nowStart = 0;
-    if (!opt.now.empty() && !ParseNow(opt.now, nowStart)) {
-        std::cerr << "sudoku: --now wants YYYY-MM-DDTHH:MM:SS, got '" << opt.now << "'\n";
+    if (cli.count("--now") && !ParseNow(opt.now, nowStart)) {
+        std::cerr << "sudoku: --now wants YYYY-MM-DDTHH:MM:SS, a local date and time that exists (there is no "
+                     "such date as 30 February or month 13), got '"
+                  << opt.now << "'\n";
         return 2;
     }
     engine::ScriptParse script;
+    if (cli.count("--script") && (opt.script.empty() || std::filesystem::is_directory(opt.script))) {
+        std::cerr << "sudoku: --script wants a file of steps, got '" << opt.script << "'"
+                  << (opt.script.empty() ? "" : ", a folder") << "\n";
+        return 2;
+    }
     if (!opt.script.empty()) {
         std::ifstream in(opt.script);
         if (!in) {

@@ -43,7 +43,8 @@ class E2E : public ::testing::Test {
     }
     GameRun Game(const std::string& args, const std::string& dataDir = "data") {
         std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") +
-                          " --headless --data-dir " + Quote(dataDir) + " --seed 7 " + args + " 2>&1";
+                          " --headless --data-dir " + Quote(dataDir) +
+                          (args.find("--seed") == std::string::npos ? " --seed 7 " : " ") + args + " 2>&1";
         GameRun r;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -88,12 +89,36 @@ TEST_F(E2E, ScriptMistakesEndTheRunWithTheirLine) {
 }
 
 TEST_F(E2E, BadCommandLinesAreRefused) {
-    for (const char* args : {"--no-such-option", "--seed banana --run-for 0", "--window 10x", "--now yesterday",
-                             "--script missing.txt"}) {
-        GameRun r = Game(args);
-        EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
-        EXPECT_NE(r.output.find("sudoku"), std::string::npos) << r.output;
+    fs::create_directories(dir / "folder");
+    struct Case {
+        const char* args;
+        const char* says;
+        const char* dataDir = "data";
+    };
+    const Case cases[] = {
+        {"--no-such-option", "sudoku: "},
+        {"--seed banana --run-for 0", "--seed wants"},
+        {"--window 10x", "--window wants"},
+        {"--now yesterday", "--now wants"},
+        {"--script missing.txt", "cannot read script"},
+        {"--script folder", "--script wants a file"},
+        {"--run-for 0", "--data-dir wants a folder", ""},
+        {"--seed '' --run-for 0", "--seed wants"},
+        {"--now 2024-02-30T10:00:00 --run-for 0", "no such date"},
+        {"--now 2024-13-01T10:00:00 --run-for 0", "no such date"},
+        {"--now 2024-06-01T24:00:00 --run-for 0", "no such date"},
+        {"--run-for nan", "--run-for wants"},
+        {"--run-for inf", "--run-for wants"},
+        {"--run-for -3", "--run-for wants"},
+        {"--run-for 1e300", "--run-for wants"},
+    };
+    for (const Case& c : cases) {
+        GameRun r = Game(c.args, c.dataDir);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
+    // A real date and a plain number still pass.
+    EXPECT_EQ(Game("--now 2024-02-29T10:00:00 --run-for 0.1").status, 0);
 }
 
 TEST_F(E2E, FirstLaunchAsksForPrivacyThenWelcomes) {
