@@ -67,6 +67,7 @@ struct DamagedTimes {
     const char* shownBest;
     int storedBest;
 };
+void PrintTo(const DamagedTimes& c, std::ostream* os) { *os << c.what; }
 const DamagedTimes kDamagedTimes[] = {
     {"NegativePlayTime", -100, 300, "00:00:00", "00:05:00", 300},
     {"NegativeBestTime", 250, -5, "00:04:10", "00:04:10", 250},
