@@ -39,8 +39,8 @@ GameObject* MakeCanvas(GameObject& root, const std::string& name) {
 }
 
 
-// Above every window and the loading overlay, near the top where no button sits under it; it takes
-// no pointer input.
+// Above every window and the loading overlay, near the top: over the game screen it covers the
+// mistake count and the clock for a moment, not the board. It takes no pointer input.
 void BuildSaveFailureNotice(GameObject& root) {
     GameObject* canvas = MakeCanvas(root, "NoticeCanvas");
     canvas->GetComponent<ui::Canvas>()->sortingOrder = 110;
@@ -50,7 +50,7 @@ void BuildSaveFailureNotice(GameObject& root) {
     panel->shadowOffset = {0, -6};
     panel->shadowSoftness = 18;
     panel->shadowColor = {16, 24, 40, 60};
-    Theme::Anchor(panel->gameObject(), {0.5f, 1}, {0, -260});
+    Theme::Anchor(panel->gameObject(), {0.5f, 1}, {0, -150});
     ui::Text* text = Theme::MakeLabel(panel->gameObject(), "Text", "Your progress could not be saved",
                                       Theme::kFontSmall, Theme::kTextOnAccent, {840, 96});
     text->raycastTarget = false;
