@@ -58,8 +58,9 @@ void MainMenu::BtnDailyChallengeClick() {
 bool MainMenu::AdoptDailyFileAfterReset() {
     if (PrefKeys::GameStatusDaily.Exists() || !SaveGameFile::ExistsAtPath(DailySaveFilePath())) return false;
     PrefKeys::GameStatusDaily.Set(1);
-    engine::LogWarning("main menu: Daily.json is there but \"GameStatusDaily\" is not stored (the preferences "
-                       "were reset); the Daily game is continued");
+    engine::LogWarning(
+        "main menu: Daily.json is there but \"GameStatusDaily\" is not stored (the preferences "
+        "were reset); the Daily game is continued");
     return true;
 }
 

@@ -74,8 +74,10 @@ std::vector<CounterRow> Counters() {
     };
     for (int t = 0; t < 5; ++t) {
         const auto type = static_cast<GameSelectionType>(t);
-        rows.push_back({std::string(PrefKeys::TotalStartedGames(type).name), [type] { GameCounter(type, false); }});
-        rows.push_back({std::string(PrefKeys::TotalCompletedGames(type).name), [type] { GameCounter(type, true); }});
+        rows.push_back(
+            {std::string(PrefKeys::TotalStartedGames(type).name), [type] { GameCounter(type, false); }});
+        rows.push_back(
+            {std::string(PrefKeys::TotalCompletedGames(type).name), [type] { GameCounter(type, true); }});
     }
     return rows;
 }

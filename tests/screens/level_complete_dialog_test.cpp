@@ -2,8 +2,8 @@
 // scheduling, the completion event, and its buttons.
 #include "dialog_test_support.h"
 
-#include <climits>
 #include "screens/level_complete_dialog.h"
+#include <climits>
 
 using namespace dialog_test;
 
@@ -67,7 +67,9 @@ struct DamagedTimes {
     const char* shownBest;
     int storedBest;
 };
-void PrintTo(const DamagedTimes& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DamagedTimes& c, std::ostream* os) {
+    *os << c.what;
+}
 const DamagedTimes kDamagedTimes[] = {
     {"NegativePlayTime", -100, 300, "00:00:00", "00:05:00", 300},
     {"NegativeBestTime", 250, -5, "00:04:10", "00:04:10", 250},

@@ -109,7 +109,9 @@ struct DailyMismatch {
     int timerAfter;
     const char* logLine;
 };
-void PrintTo(const DailyMismatch& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DailyMismatch& c, std::ostream* os) {
+    *os << c.what;
+}
 const DailyMismatch kDailyMismatches[] = {
     {"PreferencesReset", std::nullopt, GamePlayType::Continue, 77, "the Daily game is continued"},
     {"GameEndedButTheFileStayed", 0, GamePlayType::NewGame, 0, "is kept as Daily.json.unreadable-"},

@@ -98,7 +98,8 @@ PreferencesStore::ParseResult PreferencesStore::Parse(std::string_view text) {
     FlatObjectReader reader(result);
     bool ok = false;
     try {
-        ok = Json::sax_parse(text.data(), text.data() + text.size(), &reader, nlohmann::json::input_format_t::json,
+        ok = Json::sax_parse(text.data(), text.data() + text.size(), &reader,
+                             nlohmann::json::input_format_t::json,
                              /*strict=*/true);
     } catch (const std::exception&) {
         ok = false; // out of memory: the reader itself never throws

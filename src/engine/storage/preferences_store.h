@@ -25,8 +25,8 @@ class DataFolder;
 // Loading (in the constructor):
 // - no file: the store starts empty (every read returns its default);
 // - a file that cannot be read, is larger than kMaxFileBytes, is not JSON, is not a JSON object or nests
-//   deeper than kMaxDepth: unreadable. It is moved aside (DataFolder::MoveAside, kept, never overwritten), the store starts empty,
-//   and one log line says so;
+//   deeper than kMaxDepth: unreadable. It is moved aside (DataFolder::MoveAside, kept, never overwritten),
+//   the store starts empty, and one log line says so;
 // - an object with some members that are neither an integer in 32-bit int range nor a string (floats,
 //   such as 3.0, booleans, null, arrays, objects, integers out of range): only those members are dropped.
 //   The original file is first kept under an aside name (DataFolder::CopyAside), then the repaired store
@@ -128,9 +128,9 @@ class PreferencesStore {
     bool dirty_ = false;
     std::uint64_t writeCount_ = 0;
     std::uint64_t attemptCount_ = 0;
-    int failedFlushes_ = 0;        // in the current failure streak
-    double retryGap_ = 0;          // the back-off after the last failed FlushIfDue
-    double failedAt_ = 0;          // when it failed
+    int failedFlushes_ = 0; // in the current failure streak
+    double retryGap_ = 0;   // the back-off after the last failed FlushIfDue
+    double failedAt_ = 0;   // when it failed
     bool changedSinceFailure_ = false;
     bool failureReported_ = false; // the current streak has been logged
     PendingAside pendingAside_ = PendingAside::None;
