@@ -84,14 +84,21 @@ void PlugAdsIntoScreens() {
     };
     seam.isRewardedAdAvailable = [] {
         GoogleMobileAdsController* ads = Ads();
-        return ads && ads->isRewardedAdAvailable();
+        if (!ads) return false;
+        if (ads->isRewardedAdAvailable()) return true;
+        // The player asked for a video and none is ready: ask for one (the controller's own
+        // tests keep this from doubling a load in flight).
+        ads->RequestAndLoadRewardedAd();
+        return false;
     };
     seam.showRewardedAd = [](AdPlacement placement) {
         if (GoogleMobileAdsController* ads = Ads()) ads->ShowRewardedAd(placement);
     };
+    // The dialogs' interstitial keeps the same cool-down as the game screen's.
     seam.showInterstitialAd = [] {
         GoogleMobileAdsController* ads = Ads();
-        return ads && ads->ShowInterstitialAd();
+        InterstitalAdListener* pacing = Interstitials();
+        return ads && pacing && pacing->IsAdAvailable() && ads->ShowInterstitialAd();
     };
 
     ScreenAdServices& screens = ScreenAdServices::Current();

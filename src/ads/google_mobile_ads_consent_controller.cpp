@@ -22,15 +22,18 @@ void GoogleMobileAdsConsentController::Start() {
     if (GoogleMobileAdsController* ads = Ads()) ads->PrivacyButtonFlag = false;
     request = platform::ConsentRequestParameters{};
     request.tagForUnderAgeOfConsent = false;
+    UpdateConsentInformation(nullptr);
+}
+
+void GoogleMobileAdsConsentController::UpdateConsentInformation(Completion onComplete) {
     engine::Ref<GoogleMobileAdsConsentController> self = SelfRef<GoogleMobileAdsConsentController>();
-    Service().Update(request, [self](std::optional<platform::FormError> error) {
+    Service().Update(request, [self, onComplete](std::optional<platform::FormError> error) {
         GoogleMobileAdsConsentController* c = self.Get();
         if (!c) return;
         c->UpdatePrivacyButton();
-        if (error) {
-            c->mConsentError = true;
-            engine::LogWarning("Consent information update failed: " + error->message);
-        }
+        c->mConsentError = error.has_value();
+        if (error) engine::LogWarning("Consent information update failed: " + error->message);
+        if (onComplete) onComplete(MessageOf(error));
     });
 }
 

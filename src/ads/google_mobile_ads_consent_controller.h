@@ -26,6 +26,9 @@ class GoogleMobileAdsConsentController : public engine::Component {
     // requested.
     void GatherConsent(Completion onComplete);
     void ShowPrivacyOptionsForm(Completion onComplete);
+    // Asks the consent service for the consent information again; mConsentError follows the
+    // answer. onComplete (may be empty) gets the error text or nothing.
+    void UpdateConsentInformation(Completion onComplete);
     // Clears the stored consent and refreshes the privacy flag.
     void ResetConsentInformation();
     // PrivacyButtonFlag = the service says privacy options are required.

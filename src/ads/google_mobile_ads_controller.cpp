@@ -33,6 +33,35 @@ void GoogleMobileAdsController::Start() {
     if (engine::PlayerPrefs::GetInt(_GdprPrefName, 0) == 1) Invoke("InitAdmob", kInitDelay, [this] { InitAdmob(); });
 }
 
+void GoogleMobileAdsController::OnEnable() {
+    reachability_ += engine::Application::ReachabilityChanged().Subscribe([this](bool reachable) {
+        // In the background the return is looked at by the pause routine instead.
+        if (reachable && !isPauseCalled) OnNetworkReturn();
+    });
+}
+
+void GoogleMobileAdsController::OnDisable() { reachability_.Clear(); }
+
+bool GoogleMobileAdsController::ConsentAllowsAds() {
+    GoogleMobileAdsConsentController* consent = Consent();
+    return consent && consent->CanRequestAds();
+}
+
+void GoogleMobileAdsController::OnNetworkReturn() {
+    if (engine::PlayerPrefs::GetInt(_GdprPrefName, 0) != 1 || !isInternetAvailable()) return;
+    GoogleMobileAdsConsentController* consent = Consent();
+    if (IsInitialized && ConsentAllowsAds()) {
+        engine::LogInfo("ADS : the network is back; loading ads again");
+        LoadAds();
+    } else if (IsInitialized && consent && !consent->mConsentError) {
+        engine::LogInfo("ADS : the network is back; gathering consent again");
+        InitializeGoogleMobileAdsConsent();
+    } else {
+        engine::LogInfo("ADS : the network is back; starting the ads");
+        InitAdmob();
+    }
+}
+
 GoogleMobileAdsConsentController* GoogleMobileAdsController::Consent() {
     if (GoogleMobileAdsConsentController* c = _consentController.Get()) return c;
     GoogleMobileAdsConsentController* found = gameObject().GetComponent<GoogleMobileAdsConsentController>();
@@ -54,7 +83,13 @@ void GoogleMobileAdsController::InitAdmob() {
     }
     if (consent->CanRequestAds()) InitializeGoogleMobileAds();
     if (consent->mConsentError) {
+        // The network start-up needs no consent, the requests do: they wait until the consent
+        // information could be updated and the player was asked where that is required.
         InitializeGoogleMobileAds();
+        engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+        consent->UpdateConsentInformation([self](std::optional<std::string> error) {
+            if (GoogleMobileAdsController* c = self.Get(); c && !error) c->InitializeGoogleMobileAdsConsent();
+        });
         return;
     }
     InitializeGoogleMobileAdsConsent();
@@ -74,8 +109,10 @@ void GoogleMobileAdsController::InitializeGoogleMobileAdsConsent() {
             engine::LogInfo(std::string("Consent status: ") +
                             platform::ToString(platform::ConsentService::DefaultInstance().Status()));
         }
-        if (GoogleMobileAdsConsentController* consent = c->Consent(); consent && consent->CanRequestAds())
-            c->InitializeGoogleMobileAds();
+        if (!c->ConsentAllowsAds()) return;
+        c->InitializeGoogleMobileAds();
+        // Started earlier without consent: its loads were held back until now.
+        if (c->IsInitialized) c->LoadAds();
     });
 }
 
@@ -148,7 +185,7 @@ void GoogleMobileAdsController::ApplyBlockerTest(const platform::AdError& error)
 }
 
 void GoogleMobileAdsController::RequestBannerAd() {
-    if (!isInternetAvailable() || !IsInitialized || AdsBlockerDetected) return;
+    if (!isInternetAvailable() || !IsInitialized || AdsBlockerDetected || !ConsentAllowsAds()) return;
     if (bannerView) bannerView->Destroy();
     const engine::Rect safe = engine::Screen::safeArea();
     const float width = safe.w > 0 ? safe.w : float(engine::Screen::width());
@@ -180,16 +217,19 @@ void GoogleMobileAdsController::RequestBannerAd() {
 }
 
 void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
-    if (!isInternetAvailable() || !IsInitialized || AdsBlockerDetected) return;
+    if (!isInternetAvailable() || !IsInitialized || AdsBlockerDetected || !ConsentAllowsAds()) return;
+    if (InterstitialRequested) return;
     if (interstitialAd && interstitialAd->CanShowAd()) return;
     DestroyInterstitialAd();
     OnAdRequested.Raise(AdType::InterstitialAd);
+    InterstitialRequested = true;
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
     Network().LoadInterstitialAd(
         UnitFor(AdFormat::Interstitial), platform::AdRequest{},
         [self](std::shared_ptr<platform::InterstitialAd> ad, std::optional<platform::AdError> error) {
             GoogleMobileAdsController* c = self.Get();
             if (!c) return;
+            c->InterstitialRequested = false;
             if (error) {
                 engine::LogInfo("Interstitial ad failed to load with error: " + error->message);
                 c->Post([self, e = *error] {
@@ -221,7 +261,7 @@ void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
 }
 
 void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
-    if (VideoRequested || AdsBlockerDetected || !isInternetAvailable() || !IsInitialized) return;
+    if (VideoRequested || AdsBlockerDetected || !isInternetAvailable() || !IsInitialized || !ConsentAllowsAds()) return;
     OnAdRequested.Raise(AdType::RewardedAd);
     VideoRequested = true;
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
@@ -285,12 +325,26 @@ void GoogleMobileAdsController::ShowRewardedAd(AdPlacement mPlacement) {
     });
 }
 
-bool GoogleMobileAdsController::isRewardedAdAvailable() const {
+bool GoogleMobileAdsController::isRewardedAdAvailable() {
+    DropExpiredAds();
     return isInternetAvailable() && rewardedAd && rewardedAd->CanShowAd();
 }
 
-bool GoogleMobileAdsController::isInterstitalLoaded() const {
+bool GoogleMobileAdsController::isInterstitalLoaded() {
+    DropExpiredAds();
     return interstitialAd && interstitialAd->CanShowAd();
+}
+
+void GoogleMobileAdsController::DropExpiredAds() {
+    // One on screen stays until the player closes it.
+    if (interstitialAd && interstitialAd->IsExpired() && !interstitialAd->IsShowing()) {
+        InterRefreshCountDown_Local = 0;
+        RefreshOnInterstitialExpire();
+    }
+    if (rewardedAd && rewardedAd->IsExpired() && !rewardedAd->IsShowing()) {
+        VideoRefreshCountDown_Local = 0;
+        RefreshVideoOnExpire();
+    }
 }
 
 bool GoogleMobileAdsController::isInternetAvailable() const {
@@ -362,6 +416,7 @@ void GoogleMobileAdsController::OnApplicationFocus(bool focus) {
         CallFromPause(true);
     } else if (focus && isPauseCalled) {
         isPauseCalled = false;
+        DropExpiredAds();
         CallFromPause(false);
     }
 }
@@ -387,8 +442,7 @@ engine::Routine GoogleMobileAdsController::InternetConnectionCheck() {
     co_await engine::WaitForSeconds{kNetworkReturnDelay};
     if (!mIsPaused && isInternetAvailable() && isInternetFlag) {
         isInternetFlag = false;
-        if (IsInitialized) LoadAds();
-        else InitAdmob();
+        OnNetworkReturn();
     }
 }
 

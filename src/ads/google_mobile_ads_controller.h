@@ -21,6 +21,10 @@ class GoogleMobileAdsConsentController;
 // to the background, and shows the full-screen formats on request. It decides nothing about when
 // an ad is worth showing: the three ad listeners react to its notifications.
 //
+// No ad of any format is requested before consent is answered or known not to be required. When
+// the network comes back while the game is in the foreground, consent gathering (if it failed)
+// and loading resume at once; after a trip to the background, three seconds after the return.
+//
 // Every notification raised from a network callback is queued and raised at the next frame's
 // update, so a reward that arrives before its close has set its flag before the close is handled.
 class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<GoogleMobileAdsController> {
@@ -51,6 +55,8 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     bool AdsBlockerDetected = false;
     // A rewarded load is in flight.
     bool VideoRequested = false;
+    // An interstitial load is in flight: a second request waits for its answer.
+    bool InterstitialRequested = false;
     bool IsInitialized = false;
     // Lifetime in minutes of a freshly loaded interstitial / rewarded ad.
     int InterRefreshCountDown = 60;
@@ -84,8 +90,9 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     void RequestAndLoadRewardedAd();
     bool ShowInterstitialAd();
     void ShowRewardedAd(AdPlacement mPlacement);
-    bool isRewardedAdAvailable() const;
-    bool isInterstitalLoaded() const;
+    // Both drop a loaded ad that has expired (and ask for a new one) before they answer.
+    bool isRewardedAdAvailable();
+    bool isInterstitalLoaded();
     bool isInternetAvailable() const;
     bool IsBannerAdAvailable() const { return bannerView != nullptr; }
     void ChangeStatusOfBannerAd(bool status);
@@ -100,9 +107,19 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     void RefreshVideoOnExpire();
     void CallFromPause(bool paused);
     void OnAppPauseResumeHandle(bool paused);
+    // The network is reachable again (after a trip to the background or in the foreground):
+    // consent gathering resumes if it could not finish, otherwise ad loading restarts.
+    void OnNetworkReturn();
+    // Drops a loaded interstitial or rewarded ad that has expired and requests a new one; the ad
+    // network's lifetime runs on wall-clock time, background included.
+    void DropExpiredAds();
+    // Consent answered, or known not to be required: only then is any ad requested.
+    bool ConsentAllowsAds();
 
     // ---- engine ----
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnApplicationFocus(bool focus) override;
     void OnApplicationPause(bool paused) override;
@@ -124,4 +141,5 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     std::string UnitFor(platform::AdFormat format) const;
 
     std::vector<std::function<void()>> posted_;
+    engine::Subscriptions reachability_;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/tween.h"
 #include "engine/platform/application.h"
 #include "platform/analytics_service.h"
+#include "platform/consent_service.h"
 #include "profile/pref_keys.h"
 
 namespace {
@@ -20,7 +21,9 @@ bool Reachable() {
 
 void LoadingScene::Awake() {
     waitMultiplier = PrefKeys::OpenAdsWaitMultiplier.Get(waitMultiplier);
-    const bool qualifies = Reachable() && PrefKeys::PrivacyPolicy.Get() == 1 && PrefKeys::AppOpenAds.Get() == 1;
+    // No ad before the player answered the consent form (or consent is known not to be needed).
+    const bool qualifies = Reachable() && PrefKeys::PrivacyPolicy.Get() == 1 && PrefKeys::AppOpenAds.Get() == 1 &&
+                           platform::ConsentService::DefaultInstance().CanRequestAds();
     if (!qualifies) return;
     const int occurrences = PrefKeys::OpenAdsOccurence.Increment();
     if (occurrences >= 2) {

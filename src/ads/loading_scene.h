@@ -12,8 +12,8 @@
 // and shows it through the ad network (not through the ad controller, which does not exist yet),
 // sizes the tween pools for the run, and then loads "MainScene".
 //
-// The launch qualifies when the network is reachable, "PrivacyPolicy" is 1 and "app_open_ads" is
-// 1; each qualifying launch counts "open_ads_occurence" up, and from the second one on the ad is
+// The launch qualifies when the network is reachable, "PrivacyPolicy" is 1, "app_open_ads" is 1
+// and the consent service allows ads (the player answered the consent form); each qualifying launch counts "open_ads_occurence" up, and from the second one on the ad is
 // requested. The main scene loads 1.5 s after start without an ad, at most waitMultiplier x 0.5 s
 // after start while the ad is awaited, and 0.5 s after the ad was dealt with. While the ad is on
 // screen the wait is held, as the game stands still behind a real full-screen ad. An ad that

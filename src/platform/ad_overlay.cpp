@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_keys.h"
 #include "engine/ui/text.h"
 
 namespace platform {
@@ -88,13 +89,17 @@ GameObject* AddButton(GameObject& parent, const std::string& name, const std::st
     return o;
 }
 
-// A full-stretch dim layer that takes every tap, so nothing behind an ad or a form reacts.
-GameObject* MakeRoot(const std::string& name) {
+// A full-stretch dim layer that takes every tap and every key, so nothing behind an ad or a form
+// reacts; the back key presses closeButton when it is shown.
+GameObject* MakeRoot(const std::string& name, const std::string& closeButton) {
     GameObject* host = Host();
     if (!host) return nullptr;
     GameObject* root = host->CreateChild(name);
     root->rect().StretchToFill();
     AddImage(*root, kBackdrop);
+    auto* keys = root->AddComponent<engine::ui::ModalKeys>();
+    keys->SetOrder(AdOverlay::kSortingOrder);
+    keys->closeButton = closeButton;
     return root;
 }
 
@@ -158,7 +163,7 @@ float AdOverlay::CanvasScale() {
 }
 
 Ref<GameObject> AdOverlay::ShowFullScreen(FullScreen spec) {
-    GameObject* root = MakeRoot(kFullScreenName);
+    GameObject* root = MakeRoot(kFullScreenName, kCloseButton);
     if (!root) {
         engine::LogWarning("ad overlay: no engine; the test ad is not shown");
         return {};
@@ -202,7 +207,7 @@ Ref<GameObject> AdOverlay::ShowFullScreen(FullScreen spec) {
 }
 
 Ref<GameObject> AdOverlay::ShowForm(Form spec) {
-    GameObject* root = MakeRoot(spec.name);
+    GameObject* root = MakeRoot(spec.name, spec.closeButton);
     if (!root) {
         engine::LogWarning("ad overlay: no engine; the form " + spec.name + " is not shown");
         return {};

@@ -19,6 +19,10 @@ namespace platform {
 // "BtnCloseAdClick" (close) and "BtnAdClick" (the ad's own button: a click), and on a rewarded ad
 // the label "RewardCountdown"; the banner strip is "TestBanner" (a button); a form is named by
 // its service ("ConsentForm", "PrivacyOptionsForm") with the buttons it is given.
+//
+// Each full-screen view and form takes the keyboard while it is up (engine::ui::ModalKeys): the
+// back key closes an ad through its close button and a form through its close button if it has
+// one; nothing behind the view sees any key.
 class AdOverlay {
   public:
     static constexpr int kSortingOrder = 32000;
@@ -48,6 +52,8 @@ class AdOverlay {
         std::string message;
         // Buttons top to bottom: object name and label. The first is drawn as the main action.
         std::vector<std::pair<std::string, std::string>> buttons;
+        // The button the back key presses; empty: the back key does nothing on this form.
+        std::string closeButton;
         // Called with the object name of the pressed button; the form stays until Remove.
         std::function<void(const std::string& button)> onButton;
     };

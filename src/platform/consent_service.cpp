@@ -198,6 +198,7 @@ void ConsentService::ShowForm(bool privacyOptions, ConsentCallback onDismissed) 
         form.buttons = {{kAcceptButton, "Allow personalised ads"},
                         {kDeclineButton, "Only non-personalised ads"},
                         {kCloseButton, "Close"}};
+        form.closeButton = kCloseButton;
     } else {
         form.name = kConsentForm;
         form.title = "Your privacy";

@@ -13,6 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "platform/main_thread.h"
 
 namespace platform {
@@ -259,6 +260,10 @@ void RemoteConfigService::Complete() {
         case LastFetchStatus::Success:
             break; // the file decides
         }
+    }
+    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) {
+        Fail(LastFetchStatus::Failure, "network error: no connection", now);
+        return;
     }
     std::string why;
     auto values = ReadServer(&why);

@@ -1,9 +1,16 @@
 #include "platform/review_service.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/application.h"
 #include "platform/main_thread.h"
 
 namespace platform {
+
+namespace {
+bool Offline() {
+    return engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
+}
+} // namespace
 namespace {
 
 ReviewService* g_installed = nullptr;
@@ -55,6 +62,8 @@ Task<ReviewRequestResult> ReviewService::RequestReviewFlow() {
         r.error = code;
         if (auto a = alive.lock(); !a || !*a)
             r.error = ReviewErrorCode::Internal;
+        else if (Offline())
+            r.error = ReviewErrorCode::ErrorUnknown; // the store cannot be reached
         else if (code == ReviewErrorCode::NoError) {
             r.info.id = ++nextId_;
             outstanding_ = r.info.id;
@@ -83,6 +92,11 @@ Task<ReviewLaunchResult> ReviewService::LaunchReviewFlow(const ReviewInfo& info)
             return;
         }
         outstanding_ = 0;
+        if (Offline()) {
+            engine::LogInfo("review: launch failed: no connection");
+            tcs.SetResult({ReviewErrorCode::ErrorUnknown});
+            return;
+        }
         if (launchError_ != ReviewErrorCode::NoError) {
             engine::LogInfo(std::string("review: launch failed: ") + ToString(launchError_));
             tcs.SetResult({launchError_});

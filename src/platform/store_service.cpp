@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_keys.h"
 #include "engine/ui/text.h"
 #include "platform/main_thread.h"
 
@@ -98,9 +99,13 @@ void OnClick(GameObject& o, std::function<void()> fn) {
 // bottom sheet of sheetHeight, or with fullScreen a page over the whole screen with a content area
 // of that height in its middle. Returns the sheet or the content area.
 GameObject* MakeOverlay(engine::Engine& eng, const std::string& name, float sheetHeight, bool fullScreen,
-                        GameObject*& root) {
+                        const std::string& closeButton, GameObject*& root) {
     root = eng.PersistentRoot().CreateChild(name);
     root->AddComponent<engine::ui::Canvas>()->sortingOrder = StoreService::kOverlaySortingOrder;
+    // The store's screens take the keyboard as the store's activity would; back is their close.
+    auto* keys = root->AddComponent<engine::ui::ModalKeys>();
+    keys->SetOrder(StoreService::kOverlaySortingOrder);
+    keys->closeButton = closeButton;
     auto* scaler = root->AddComponent<engine::ui::CanvasScaler>();
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
@@ -239,7 +244,10 @@ Task<UpdateInfoResult> StoreService::GetAppUpdateInfo() {
             return;
         }
         UpdateInfoResult r;
-        if (mode_ == StoreUpdateMode::Error) {
+        if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) {
+            r.error = UpdateErrorCode::ErrorUnknown;
+            engine::LogInfo("store: update check failed: no connection");
+        } else if (mode_ == StoreUpdateMode::Error) {
             r.error = errorCode_ == UpdateErrorCode::NoError ? UpdateErrorCode::ErrorUnknown : errorCode_;
             engine::LogInfo(std::string("store: update check failed: ") + ToString(r.error));
         } else if (mode_ == StoreUpdateMode::Available && !upToDate_) {
@@ -280,7 +288,7 @@ Task<UpdateFlowResult> StoreService::StartUpdate(const UpdateInfo& info, const U
         if (!eng) return fail(UpdateErrorCode::ErrorUnknown);
 
         GameObject* root = nullptr;
-        GameObject* sheet = MakeOverlay(*eng, kUpdateFlowName, 760, true, root);
+        GameObject* sheet = MakeOverlay(*eng, kUpdateFlowName, 760, true, "BtnStoreCancelClick", root);
         auto* overlay = root->AddComponent<StoreUpdateOverlay>();
         overlay->installSeconds = installSeconds_;
         Label(*sheet, "Title", "Update available", 52, kStoreText, {760, 76}, {250, -112}, 0, true);
@@ -393,7 +401,7 @@ void StoreService::ShowReviewSheet(std::function<void()> done) {
         return;
     }
     GameObject* root = nullptr;
-    GameObject* sheet = MakeOverlay(*eng, kReviewSheetName, 800, false, root);
+    GameObject* sheet = MakeOverlay(*eng, kReviewSheetName, 800, false, "BtnStoreCloseClick", root);
     auto* overlay = root->AddComponent<StoreReviewOverlay>();
     Label(*sheet, "Title", "Rate Sudoku", 52, kStoreText, {760, 76}, {250, -112}, 0, true);
     Label(*sheet, "Subtitle", "Tell others what you think", 34, kStoreGrey, {760, 56}, {250, -196});

@@ -94,7 +94,8 @@ struct UpdateFlowResult {
 // Every answer arrives on the main thread during a frame (platform::RunLater); tasks never fault,
 // errors come as codes. The overlays sit under the engine's persistent root, so scene loads keep
 // them; an overlay destroyed unanswered ends its flow as Canceled (the review sheet as closed).
-// FIXME: the overlays do not take the back key; it still reaches the game's screen stack.
+// While one is up it takes every key; the back key is "No thanks" on the update flow (nothing
+// while it installs) and "Not now" on the review sheet.
 //
 // DefaultInstance() is the installed instance or a private default one (mode None). Main thread
 // only.

@@ -17,11 +17,11 @@
 struct AdSeam {
     // GoogleMobileAdsController::isInternetAvailable().
     std::function<bool()> isInternetAvailable;
-    // GoogleMobileAdsController::isRewardedAdAvailable().
+    // GoogleMobileAdsController::isRewardedAdAvailable(); asking when none is ready requests one.
     std::function<bool()> isRewardedAdAvailable;
     // GoogleMobileAdsController::ShowRewardedAd(placement).
     std::function<void(AdPlacement placement)> showRewardedAd;
-    // GoogleMobileAdsController::ShowInterstitialAd(): shows the loaded interstitial; true when shown.
+    // Shows the loaded interstitial once its cool-down has run out; true when shown.
     std::function<bool()> showInterstitialAd;
 
     // RewardedAdListener's static events: a video became loaded; one closed with its reward

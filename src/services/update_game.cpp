@@ -35,16 +35,20 @@ engine::Routine UpdateGame::CheckForUpdate() {
         PrefKeys::UpdateGame.Set(0);
         co_return;
     }
+    // Reached or passed: sessions counted on a return from the background can step over it.
     const int offerAt = PrefKeys::UpdateGame.Get();
-    if (offerAt != 0 && offerAt != LaunchSessionCounter::CurrentSessionCount()) co_return;
+    if (offerAt != 0 && LaunchSessionCounter::CurrentSessionCount() < offerAt) co_return;
     StartCoroutine(kUpdateRoutine, StartImmediateUpdate(result.info, options));
 }
 
 engine::Routine UpdateGame::StartImmediateUpdate(platform::UpdateInfo info, platform::UpdateOptions options) {
+    // Stored before the wait too: a quit while the flow is up counts as a refusal.
+    const int next = PrefKeys::SaturatingAdd(LaunchSessionCounter::CurrentSessionCount(), kSessionsBetweenOffers);
+    PrefKeys::UpdateGame.Set(next);
     auto flow = appUpdateManager.StartUpdate(info, options);
     engine::WaitUntil done = platform::UntilCompleted(flow);
     co_await done;
     // Whatever the outcome: the app keeps running on this version, so the offer waits.
-    PrefKeys::UpdateGame.Set(PrefKeys::SaturatingAdd(LaunchSessionCounter::CurrentSessionCount(), kSessionsBetweenOffers));
+    PrefKeys::UpdateGame.Set(next);
     engine::LogInfo("<><> StartImmediateUpdate : UpdateGame " + std::to_string(PrefKeys::UpdateGame.Get()));
 }

@@ -138,6 +138,87 @@ TEST_F(GoogleMobileAdsControllerTest, TheNetworkReturnAfterTheBackgroundRestarts
     }
 }
 
+// The network coming back while the game is in the foreground: consent gathering resumes if it
+// could not finish, loading restarts, and no ad is requested before consent is answered.
+TEST_F(GoogleMobileAdsControllerTest, TheNetworkComingBackInTheForegroundResumesConsentAndLoading) {
+    struct Case {
+        const char* name;
+        bool offlineAtLaunch; // else: lost right after the policy was accepted
+    };
+    for (Case c : {Case{"offline first launch", true}, Case{"offline right after acceptance", false}}) {
+        SCOPED_TRACE(c.name);
+        FreshNetwork();
+        consent.Reset(); // no answer yet, consent required here
+        engine::Application::SetReachable(!c.offlineAtLaunch);
+        Launch(false);
+        RunFor(*engine, 1);
+        PrefKeys::PrivacyPolicy.Set(1);
+        ScreenAdServices::Current().initAdmob(); // the privacy popup's acceptance
+        engine::Application::SetReachable(false);
+        RunFor(*engine, 30);
+        EXPECT_FALSE(consent.FormView());
+        EXPECT_EQ(AllLoads(network()), 0) << "no consent answer: nothing is requested";
+
+        engine::Application::SetReachable(true);
+        RunFor(*engine, 1);
+        ASSERT_TRUE(consent.FormView()) << "the consent form comes once the network is back";
+        EXPECT_EQ(AllLoads(network()), 0);
+        ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kAcceptButton));
+        RunFor(*engine, 1 + GoogleMobileAdsController::kRewardedLoadDelay);
+        EXPECT_EQ(network().InitializeCount(), 1);
+        EXPECT_TRUE(ads->isInterstitalLoaded());
+        EXPECT_TRUE(ads->isRewardedAdAvailable());
+        EXPECT_TRUE(BannerDrawn() || ads->bannerView);
+    }
+}
+
+TEST_F(GoogleMobileAdsControllerTest, LoadingThatFailedOfflineResumesOnlineAndAPlayersAskStartsALoad) {
+    LaunchReady();
+    // Offline: the video and the interstitial are used up and every retry fails for good.
+    engine::Application::SetReachable(false);
+    ads->RefreshVideoOnExpire();
+    ads->RefreshOnInterstitialExpire();
+    RunFor(*engine, 120);
+    EXPECT_FALSE(AdSeam::Current().isRewardedAdAvailable());
+    const int rewardedLoads = network().LoadCount(AdFormat::Rewarded);
+
+    engine::Application::SetReachable(true);
+    RunFor(*engine, 1 + GoogleMobileAdsController::kRewardedLoadDelay);
+    EXPECT_TRUE(ads->isInterstitalLoaded());
+    EXPECT_TRUE(AdSeam::Current().isRewardedAdAvailable());
+
+    // A video asked for when none is loaded (here: none filled) starts a load.
+    network().SetMode(AdsMode::NoFill);
+    ads->RefreshVideoOnExpire();
+    RunFor(*engine, 60);
+    const int before = network().LoadCount(AdFormat::Rewarded);
+    EXPECT_GT(before, rewardedLoads);
+    network().SetMode(AdsMode::Fill);
+    EXPECT_FALSE(AdSeam::Current().isRewardedAdAvailable());
+    EXPECT_EQ(network().LoadCount(AdFormat::Rewarded), before + 1);
+    RunFor(*engine, 1);
+    EXPECT_TRUE(AdSeam::Current().isRewardedAdAvailable());
+}
+
+// The network's lifetime runs on wall-clock time, background included: an ad that expired while
+// the game was away is replaced on return, so a video is ready again within seconds.
+TEST_F(GoogleMobileAdsControllerTest, AdsThatExpiredInTheBackgroundAreReplacedOnReturn) {
+    LaunchReady();
+    const int inter = network().LoadCount(AdFormat::Interstitial), video = network().LoadCount(AdFormat::Rewarded);
+    Background(platform::AdNetworkService::kDefaultAdLifetime + 60);
+    RunFor(*engine, 1);
+    EXPECT_EQ(network().LoadCount(AdFormat::Interstitial), inter + 1);
+    EXPECT_EQ(network().LoadCount(AdFormat::Rewarded), video + 1);
+    EXPECT_TRUE(ads->isInterstitalLoaded());
+    EXPECT_TRUE(ads->isRewardedAdAvailable());
+
+    // Asking is enough too: an ad past its lifetime is never reported as available.
+    engine->SkipRealTime(platform::AdNetworkService::kDefaultAdLifetime);
+    EXPECT_FALSE(ads->isRewardedAdAvailable());
+    RunFor(*engine, 1);
+    EXPECT_TRUE(ads->isRewardedAdAvailable());
+}
+
 TEST_F(GoogleMobileAdsControllerTest, ABlockerErrorStopsEveryRequestForGood) {
     network().SetMode(AdsMode::Blocked);
     consent.SetConsentRequired(false);
@@ -175,7 +256,9 @@ TEST_F(GoogleMobileAdsControllerTest, LoadedAdsAreReplacedAfterTheRemoteLifetime
     EXPECT_EQ(network().LoadCount(AdFormat::Rewarded), 2);
     EXPECT_EQ(ads->InterRefreshCountDown_Local, 2);
 
-    // A shown interstitial stops its count; the rewarded ad keeps counting meanwhile.
+    // A shown interstitial stops its count; the rewarded ad keeps counting once the game runs
+    // again (while the interstitial is up the game stands still, as on a phone).
+    network().SetPausesAppWhileShowing(false);
     ASSERT_TRUE(ads->ShowInterstitialAd());
     EXPECT_EQ(ads->InterRefreshCountDown_Local, 0);
     RunFor(*engine, 2 * GoogleMobileAdsController::kExpireTickSeconds);

@@ -16,6 +16,7 @@
 #include "platform/ad_network_service.h"
 #include "platform/ad_overlay.h"
 #include "platform/analytics_service.h"
+#include "platform/consent_service.h"
 #include "platform/service_test_support.h"
 #include "profile/pref_keys.h"
 #include "scenes/launch_scene.h"
@@ -32,10 +33,20 @@ class LoadingSceneTest : public ::testing::Test {
         analytics.SetAnalyticsCollectionEnabled(true);
         platform::AnalyticsService::Install(&analytics);
         platform::AdNetworkService::Install(&network);
+        consent.SetStorageFolder(dir.path());
+        platform::ConsentService::Install(&consent);
+        Answered(true);
+    }
+    // Whether the player answered the consent form in an earlier launch.
+    void Answered(bool answered) {
+        if (answered) service_test::WriteFile(dir / platform::ConsentService::kFileName, R"({"consent": "obtained", "personalized": false})");
+        else std::filesystem::remove(dir / platform::ConsentService::kFileName);
+        consent.SetStorageFolder(dir.path()); // read again
     }
     void TearDown() override {
         engine.reset();
         platform::AdNetworkService::Install(nullptr);
+        platform::ConsentService::Install(nullptr);
         platform::AnalyticsService::Install(nullptr);
         engine::PlayerPrefs::Install(nullptr);
         engine::Application::SetReachable(true);
@@ -57,18 +68,18 @@ class LoadingSceneTest : public ::testing::Test {
         engine->RegisterScene("LaunchScene", scenes::BuildLaunchScene);
         engine->RegisterScene(LoadingScene::kMainScene, [this, &out](engine::GameObject&) {
             ++out.mainLoads;
-            if (out.mainAfter < 0) out.mainAfter = engine->time - launchedAt_;
+            if (out.mainAfter < 0) out.mainAfter = engine->unscaledTime - launchedAt_;
         });
         engine->LoadScene("LaunchScene");
         engine->Step(kFrame);
-        launchedAt_ = engine->time;
+        launchedAt_ = engine->unscaledTime; // real time: game time stands still behind the ad
         std::optional<double> adSince;
-        while (engine->time - launchedAt_ < seconds) {
+        while (engine->unscaledTime - launchedAt_ < seconds) {
             engine->Step(kFrame);
             if (platform::AdNetworkService::DefaultInstance().ShowingAd()) {
                 out.adShown = true;
-                if (!adSince) adSince = engine->time;
-                if (engine->time - *adSince >= closeAdAfter) network.CloseShowingAd();
+                if (!adSince) adSince = engine->unscaledTime;
+                if (engine->unscaledTime - *adSince >= closeAdAfter) network.CloseShowingAd();
             }
         }
         const auto names = Names();
@@ -86,6 +97,7 @@ class LoadingSceneTest : public ::testing::Test {
     service_test::ScratchDir dir;
     platform::AnalyticsService analytics{dir.path()};
     platform::AdNetworkService network;
+    platform::ConsentService consent;
     std::unique_ptr<engine::Engine> engine;
     double launchedAt_ = 0;
 };
@@ -104,23 +116,26 @@ TEST_F(LoadingSceneTest, EveryQualifyingLaunchButTheFirstShowsTheAd) {
         int privacy;
         bool online;
         int appOpenAds;
+        bool consentAnswered;
         int occurrenceAfter;
         bool requested;
     };
     const std::vector<Step> steps = {
-        {"privacy not accepted", 0, true, 1, 0, false},
-        {"offline", 1, false, 1, 0, false},
-        {"switched off remotely", 1, true, 0, 0, false},
-        {"first qualifying launch", 1, true, 1, 1, false},
-        {"second qualifying launch", 1, true, 1, 2, true},
-        {"offline again", 1, false, 1, 2, false},
-        {"third qualifying launch", 1, true, 1, 3, true},
+        {"privacy not accepted", 0, true, 1, true, 0, false},
+        {"offline", 1, false, 1, true, 0, false},
+        {"switched off remotely", 1, true, 0, true, 0, false},
+        {"first qualifying launch", 1, true, 1, true, 1, false},
+        {"second qualifying launch", 1, true, 1, true, 2, true},
+        {"offline again", 1, false, 1, true, 2, false},
+        {"consent form never answered", 1, true, 1, false, 2, false},
+        {"third qualifying launch", 1, true, 1, true, 3, true},
     };
     int requests = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         PrefKeys::PrivacyPolicy.Set(s.privacy);
         PrefKeys::AppOpenAds.Set(s.appOpenAds);
+        Answered(s.consentAnswered);
         engine::Application::SetReachable(s.online);
         Launch launch = Run(4);
         EXPECT_EQ(PrefKeys::OpenAdsOccurence.Get(), s.occurrenceAfter);

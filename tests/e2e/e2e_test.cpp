@@ -307,3 +307,97 @@ TEST_F(E2E, ADailyGameSurvivesUnreadablePreferences) {
 }
 
 } // namespace
+
+namespace {
+
+// The text of the first object of that name in a dump, or "".
+std::string TextOf(const nlohmann::json& dump, const std::string& name) {
+    for (auto& o : dump["objects"])
+        if (o.value("name", "") == name) return o.value("text", "");
+    return "";
+}
+
+int Seconds(const std::string& hhmmss) {
+    int h = 0, m = 0, s = 0;
+    return std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? h * 3600 + m * 60 + s : -1;
+}
+
+} // namespace
+
+// While a full-screen overlay is up the back key is the overlay's (its close control if it shows
+// one) and reaches nothing behind it: the screens stay as they were, a video earned its reward
+// only when its countdown ran out, and the time in front of the game is no play time.
+TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
+    auto [puzzle, solution] = ToolPuzzle(7);
+    ASSERT_EQ(puzzle.size(), 81u);
+    std::vector<int> empty;
+    for (int i = 0; i < 81; ++i)
+        if (puzzle[size_t(i)] == '0') empty.push_back(i);
+    // A digit given elsewhere in the cell's row: a conflict, so a mistake.
+    auto wrongDigit = [&](int i) {
+        for (int c = 0; c < 9; ++c)
+            if (char d = puzzle[size_t(i / 9 * 9 + c)]; d != '0') return std::string(1, d);
+        return std::string("1");
+    };
+    std::string threeMistakes;
+    for (int k = 0; k < 3; ++k)
+        threeMistakes += "tap " + CellName(empty[k] / 9, empty[k] % 9) + "\nkey " + wrongDigit(empty[k]) + "\nwait 0.6\n";
+    std::string wholeGame;
+    for (int i : empty) wholeGame += "tap " + CellName(i / 9, i % 9) + "\nkey " + std::string(1, solution[size_t(i)]) + "\nwait 0.6\n";
+
+    // An installation that has played once: policy accepted, consent given, help seen.
+    Write("setup.txt", Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt") + "quit\n");
+    ASSERT_EQ(Game("--script setup.txt").status, 0);
+    // The second session: an interstitial is shown before the game, then closes with the back key.
+    const std::string toGame = "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 2\n";
+    const std::string closeAd = "tap BtnCloseAdClick\nwait 2\n";
+
+    struct Case {
+        const char* name;
+        std::string script; // ends in front of the overlay; then back key, wait, dump
+        std::string args;
+        std::vector<std::string> present, absent;
+        std::string label, text; // a label's text after the back key, when given
+        int prefsHints = -1;     // hints in stock, when seeded
+        int startedBefore = 0;
+    };
+    const std::vector<Case> cases = {
+        {"interstitial", toGame + "wait 10\n", "", {"SudokuGamePlay"}, {"TestAd", "PauseDialog"}, "", ""},
+        {"rescue video, back before the reward", toGame + closeAd + threeMistakes + "wait 2\ntap BtnWatchVideoClick\nwait 1.5\n", "",
+         {"SudokuGamePlay", "GameOverDialog"}, {"TestAd", "MainMenu"}, "mistakeText", "3/3"},
+        {"rescue video, back after the reward", toGame + closeAd + threeMistakes + "wait 2\ntap BtnWatchVideoClick\nwait 6.5\n", "",
+         {"SudokuGamePlay"}, {"TestAd", "GameOverDialog", "MainMenu"}, "mistakeText", "0/3"},
+        {"hint video", toGame + closeAd + "tap BtnHintClick\nwait 1\ntap BtnVideoClick\nwait 6.5\n", "",
+         {"SudokuGamePlay"}, {"TestAd", "PauseDialog", "HintPurchase"}, "HintCount/Text", "3", 0},
+        {"banner landing page", toGame + closeAd + "tap TestBanner\nwait 0.5\n", "", {"SudokuGamePlay"}, {"TestAd", "PauseDialog"}, "", ""},
+        {"update flow", "wait 2.5\n", "--store-update available", {"MainMenu"}, {"StoreUpdateFlow", "QuitGamePopup"}, "", ""},
+        {"review sheet", toGame + closeAd + wholeGame + "wait 6.5\ntap OnLikeButtonClick\nwait 1.5\n", "",
+         {"LevelCompleteDialog"}, {"StoreReviewSheet", "MainMenu"}, "", "", -1, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = "data" + std::to_string(++n);
+        fs::copy(dir / "data", dir / data, fs::copy_options::recursive);
+        if (c.prefsHints >= 0 || c.startedBefore > 0) {
+            auto prefs = Json(data + "/prefs.json");
+            if (c.prefsHints >= 0) prefs["HintAvailable"] = c.prefsHints;
+            if (c.startedBefore > 0) prefs["TotalStartedEasyGames"] = c.startedBefore;
+            Write(data + "/prefs.json", prefs.dump());
+        }
+        Write("case.txt", c.script + "dump before.json\nkey Escape\nwait 1.5\ndump after.json\n");
+        GameRun r = Game("--script case.txt " + c.args, data);
+        ASSERT_EQ(r.status, 0) << r.output;
+        auto before = Json("before.json"), after = Json("after.json");
+        EXPECT_TRUE(HasObject(before, "TestAd") || HasObject(before, "StoreUpdateFlow") ||
+                    HasObject(before, "StoreReviewSheet"))
+            << "the overlay is up before the back key";
+        for (const auto& name : c.present) EXPECT_TRUE(HasObject(after, name)) << name;
+        for (const auto& name : c.absent) EXPECT_FALSE(HasObject(after, name)) << name;
+        if (!c.label.empty()) EXPECT_EQ(TextOf(after, c.label), c.text);
+        // Time in front of the game is no play time: at most the seconds played around it.
+        const std::string name = c.name;
+        if (name == "interstitial") EXPECT_LE(Seconds(TextOf(after, "timerText")), 3);
+        if (name == "hint video") EXPECT_LE(Seconds(TextOf(after, "timerText")), 6);
+    }
+}

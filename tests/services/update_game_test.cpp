@@ -5,6 +5,7 @@
 
 #include "controllers/pause_resume_handler.h"
 #include "engine/core/engine.h"
+#include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
 #include "platform/service_test_support.h"
 #include "platform/store_service.h"
@@ -163,7 +164,7 @@ TEST_F(UpdateGameTest, AnAcceptedUpdateInstallsAndSchedulesLikeARefusal) {
     EXPECT_TRUE(Flow()->Installing());
     EXPECT_GT(Flow()->Progress(), 0.2f);
     EXPECT_LT(Flow()->Progress(), 0.5f);
-    EXPECT_EQ(PrefKeys::UpdateGame.Get(), 0) << "the flow has not come back yet";
+    EXPECT_EQ(PrefKeys::UpdateGame.Get(), 8) << "scheduled as the flow opens: a quit now counts as a refusal";
     RunFor(*engine, StoreService::kDefaultInstallSeconds);
     EXPECT_FALSE(Flow());
     EXPECT_EQ(store.InstalledCount(), 1);
@@ -175,3 +176,29 @@ TEST_F(UpdateGameTest, AnAcceptedUpdateInstallsAndSchedulesLikeARefusal) {
 }
 
 } // namespace
+
+// A session counted on a return from the background can step over the stored session, and a
+// quit while the flow is up must not leave the offer at "now" for every later launch.
+TEST_F(UpdateGameTest, TheOfferComesBackOnceItsSessionIsReachedOrPassedAndAQuitCountsAsARefusal) {
+    Launch(7);
+    Refuse();
+    RunFor(*engine, 0.1);
+    ASSERT_EQ(PrefKeys::UpdateGame.Get(), 12);
+    Launch(13); // session 12 was counted by a return from the background
+    ASSERT_TRUE(Flow()) << "passed, not only equal";
+
+    engine.reset(); // the player quits with the flow on the screen
+    EXPECT_EQ(PrefKeys::UpdateGame.Get(), 18);
+    Launch(14);
+    EXPECT_FALSE(Flow());
+}
+
+TEST_F(UpdateGameTest, OfflineTheCheckFailsAndNothingIsOffered) {
+    engine::Application::SetReachable(false);
+    PrefKeys::UpdateGame.Set(9);
+    Launch(9);
+    engine::Application::SetReachable(true);
+    EXPECT_FALSE(Flow());
+    EXPECT_EQ(log.Count("there is some errors"), 1);
+    EXPECT_EQ(PrefKeys::UpdateGame.Get(), 0);
+}

@@ -307,6 +307,7 @@ void Engine::SendFocus(bool focus) {
 }
 
 void Engine::SendPause(bool paused) {
+    appPaused_ = paused;
     ForEachActiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
     if (paused) RunSuspendHooks();
 }
@@ -409,6 +410,31 @@ bool Engine::KeyDownThisFrame(Key k) const {
     return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), k) != keysThisFrame_.end();
 }
 
+uint64_t Engine::AddKeyHandler(int order, KeyHandler handler) {
+    const uint64_t id = ++nextKeyHandlerId_;
+    keyHandlers_.push_back({id, order, std::make_shared<KeyHandler>(std::move(handler))});
+    return id;
+}
+
+void Engine::RemoveKeyHandler(uint64_t id) {
+    std::erase_if(keyHandlers_, [id](const KeyHandlerSlot& s) { return s.id == id; });
+}
+
+bool Engine::OfferKey(Key k) {
+    // Front to back over a copy: handlers may come and go while one runs. Among equal orders the
+    // later one is in front.
+    std::vector<KeyHandlerSlot> front = keyHandlers_;
+    std::sort(front.begin(), front.end(), [](const KeyHandlerSlot& a, const KeyHandlerSlot& b) {
+        return a.order != b.order ? a.order > b.order : a.id > b.id;
+    });
+    for (const KeyHandlerSlot& slot : front) {
+        const bool registered = std::any_of(keyHandlers_.begin(), keyHandlers_.end(),
+                                            [&](const KeyHandlerSlot& s) { return s.id == slot.id; });
+        if (registered && *slot.fn && (*slot.fn)(k)) return true;
+    }
+    return false;
+}
+
 void Engine::Step(double realDelta) {
     Engine* saved = current_;
     current_ = this;
@@ -423,7 +449,9 @@ void Engine::Step(double realDelta) {
     pendingInput_.clear();
     for (auto& e : input) {
         switch (e.type) {
-        case InputEvent::Type::KeyDown: keysThisFrame_.push_back(e.key); break;
+        case InputEvent::Type::KeyDown:
+            if (!OfferKey(e.key)) keysThisFrame_.push_back(e.key);
+            break;
         case InputEvent::Type::Focus: SendFocus(e.flag); break;
         case InputEvent::Type::Pause: SendPause(e.flag); break;
         case InputEvent::Type::Quit:
@@ -434,6 +462,11 @@ void Engine::Step(double realDelta) {
             if (hooks_) hooks_->Pointer(*world_, e);
             break;
         }
+    }
+    if (appPaused_) {
+        // In the background (behind a full-screen ad): this frame moves real time only.
+        time -= deltaTime;
+        deltaTime = 0;
     }
 
     RunStarts();

@@ -122,6 +122,17 @@ class Engine {
 
     // Input state of the current frame.
     bool KeyDownThisFrame(Key k) const;
+
+    // Key handlers see each key press before any component polls it, highest order first (the
+    // later one among equals). One that returns true takes the key: nothing behind it sees it.
+    // A handler may add or remove handlers, itself included, while it runs.
+    using KeyHandler = std::function<bool(Key)>;
+    uint64_t AddKeyHandler(int order, KeyHandler handler);
+    void RemoveKeyHandler(uint64_t id);
+
+    // Whether the application is paused (in the background). Game time stands still meanwhile, as
+    // on a phone where no frame runs behind another activity; real time goes on.
+    bool ApplicationPaused() const { return appPaused_; }
     // Functions to run after this frame's draw (screenshots, tests).
     void AtEndOfFrame(std::function<void()> fn) { endOfFrameCalls_.push_back(std::move(fn)); }
 
@@ -191,7 +202,18 @@ class Engine {
     std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
     std::vector<std::function<void()>> endOfFrameCalls_;
 
+    // Offers the key to the handlers; true when one took it.
+    bool OfferKey(Key k);
+
     std::vector<Key> keysThisFrame_;
+    struct KeyHandlerSlot {
+        uint64_t id;
+        int order;
+        std::shared_ptr<KeyHandler> fn;
+    };
+    std::vector<KeyHandlerSlot> keyHandlers_;
+    uint64_t nextKeyHandlerId_ = 0;
+    bool appPaused_ = false;
     std::vector<InputEvent> pendingInput_;
     double framesRequestedUntil_ = 0;
     double virtualClockStart_ = 0;

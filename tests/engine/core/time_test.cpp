@@ -232,3 +232,21 @@ TEST(EaseTest, NamesAndEndpoints) {
 }
 
 } // namespace
+
+// Frames that run while the application is paused (a full-screen ad in front) move real time
+// only: game-time invocations and routines wait, as no frame would run behind it on a phone.
+TEST_F(TimeTest, GameTimeStandsStillWhileTheApplicationIsPaused) {
+    int ticks = 0;
+    probe->InvokeRepeating("tick", 1, 1, [&] { ++ticks; });
+    Run(2.5);
+    ASSERT_EQ(ticks, 2);
+    const double game = engine.time, real = engine.unscaledTime;
+    engine.Feed({InputEvent::Type::Pause, {}, Key::None, true});
+    Run(10);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_NEAR(engine.time, game, 1e-9);
+    EXPECT_NEAR(engine.unscaledTime - real, 10, 0.02);
+    engine.Feed({InputEvent::Type::Pause, {}, Key::None, false});
+    Run(1);
+    EXPECT_EQ(ticks, 3);
+}
