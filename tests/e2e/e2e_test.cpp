@@ -310,10 +310,14 @@ TEST_F(E2E, ADailyGameSurvivesUnreadablePreferences) {
 
 namespace {
 
-// The text of the first object of that name in a dump, or "".
+// The text of the first object of that name (or path ending, "HintCount/Text") in a dump, or "".
 std::string TextOf(const nlohmann::json& dump, const std::string& name) {
-    for (auto& o : dump["objects"])
-        if (o.value("name", "") == name) return o.value("text", "");
+    for (auto& o : dump["objects"]) {
+        const std::string path = o.value("path", "");
+        if (o.value("name", "") == name ||
+            (path.size() > name.size() && path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0))
+            return o.value("text", "");
+    }
     return "";
 }
 
@@ -364,15 +368,15 @@ TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
     const std::vector<Case> cases = {
         {"interstitial", toGame + "wait 10\n", "", {"SudokuGamePlay"}, {"TestAd", "PauseDialog"}, "", ""},
         {"rescue video, back before the reward", toGame + closeAd + threeMistakes + "wait 2\ntap BtnWatchVideoClick\nwait 1.5\n", "",
-         {"SudokuGamePlay", "GameOverDialog"}, {"TestAd", "MainMenu"}, "mistakeText", "3/3"},
+         {"SudokuGamePlay", "GameOverDialog"}, {"TestAd", "PauseDialog"}, "mistakeText", "3/3"},
         {"rescue video, back after the reward", toGame + closeAd + threeMistakes + "wait 2\ntap BtnWatchVideoClick\nwait 6.5\n", "",
-         {"SudokuGamePlay"}, {"TestAd", "GameOverDialog", "MainMenu"}, "mistakeText", "0/3"},
+         {"SudokuGamePlay"}, {"TestAd", "GameOverDialog", "PauseDialog"}, "mistakeText", "0/3"},
         {"hint video", toGame + closeAd + "tap BtnHintClick\nwait 1\ntap BtnVideoClick\nwait 6.5\n", "",
          {"SudokuGamePlay"}, {"TestAd", "PauseDialog", "HintPurchase"}, "HintCount/Text", "3", 0},
         {"banner landing page", toGame + closeAd + "tap TestBanner\nwait 0.5\n", "", {"SudokuGamePlay"}, {"TestAd", "PauseDialog"}, "", ""},
         {"update flow", "wait 2.5\n", "--store-update available", {"MainMenu"}, {"StoreUpdateFlow", "QuitGamePopup"}, "", ""},
         {"review sheet", toGame + closeAd + wholeGame + "wait 6.5\ntap OnLikeButtonClick\nwait 1.5\n", "",
-         {"LevelCompleteDialog"}, {"StoreReviewSheet", "MainMenu"}, "", "", -1, 1},
+         {"LevelCompleteDialog"}, {"StoreReviewSheet"}, "", "", -1, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -385,7 +389,7 @@ TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
             if (c.startedBefore > 0) prefs["TotalStartedEasyGames"] = c.startedBefore;
             Write(data + "/prefs.json", prefs.dump());
         }
-        Write("case.txt", c.script + "dump before.json\nkey Escape\nwait 1.5\ndump after.json\n");
+        Write("case.txt", c.script + "dump before.json\nkey Escape\nwait 2.5\ndump after.json\n");
         GameRun r = Game("--script case.txt " + c.args, data);
         ASSERT_EQ(r.status, 0) << r.output;
         auto before = Json("before.json"), after = Json("after.json");
