@@ -398,10 +398,16 @@ TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
             << "the overlay is up before the back key";
         for (const auto& name : c.present) EXPECT_TRUE(HasObject(after, name)) << name;
         for (const auto& name : c.absent) EXPECT_FALSE(HasObject(after, name)) << name;
-        if (!c.label.empty()) EXPECT_EQ(TextOf(after, c.label), c.text);
+        if (!c.label.empty()) {
+            EXPECT_EQ(TextOf(after, c.label), c.text);
+        }
         // Time in front of the game is no play time: at most the seconds played around it.
         const std::string name = c.name;
-        if (name == "interstitial") EXPECT_LE(Seconds(TextOf(after, "timerText")), 3);
-        if (name == "hint video") EXPECT_LE(Seconds(TextOf(after, "timerText")), 6);
+        if (name == "interstitial") {
+            EXPECT_LE(Seconds(TextOf(after, "timerText")), 3);
+        }
+        if (name == "hint video") {
+            EXPECT_LE(Seconds(TextOf(after, "timerText")), 6);
+        }
     }
 }

@@ -16,6 +16,8 @@
 #include "engine/storage/player_prefs.h"
 #include "game/game_screen_services.h"
 #include "game/sudoku_game_play.h"
+#include "platform/consent_service.h"
+#include "platform/service_test_support.h"
 #include "profile/launch_session_counter.h"
 #include "profile/pref_keys.h"
 
@@ -47,8 +49,17 @@ void LaunchScreenOnce() {
     engine::Application::SetReachable(true);
     PrefKeys::PrivacyPolicy.Set(1);
     PrefKeys::AppOpenAds.Set(1);
-    engine::Engine e;
-    e.CreateObject("Launch")->AddComponent<LoadingScene>();
+    // The launch screen counts only once the player has answered the consent form.
+    service_test::ScratchDir dir;
+    service_test::WriteFile(dir / platform::ConsentService::kFileName, R"({"consent": "obtained", "personalized": false})");
+    platform::ConsentService consent;
+    consent.SetStorageFolder(dir.path());
+    platform::ConsentService::Install(&consent);
+    {
+        engine::Engine e;
+        e.CreateObject("Launch")->AddComponent<LoadingScene>();
+    }
+    platform::ConsentService::Install(nullptr);
 }
 
 void GameCounter(GameSelectionType type, bool completed) {
