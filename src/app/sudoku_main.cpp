@@ -283,7 +283,7 @@ int main(int argc, char** argv) {
         engine::AudioSystem audio(engine::CreateSdlAudioBackend(), &engine);
         audio.SetAssetRoot(assets);
         if (!opt.script.empty()) {
-            engine::ScriptDriver driver(engine, *app, [&] { app->PumpEvents(0); app->Frame(); }, opt.script);
+            engine::ScriptDriver driver(engine, *app, [&] { app->PacedFrame(); }, opt.script);
             status = driver.Run(script.steps);
             if (status != 0) std::cerr << driver.Error() << "\n";
             // A script that did not quit hands the window over to the player.

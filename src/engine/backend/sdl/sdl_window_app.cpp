@@ -79,6 +79,14 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowO
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL's own software renderer straight onto the window's pixels: a frame is a handful of
+    // cached textures and frames are rare, while a GL driver costs tens of megabytes resident
+    // (and with a software GL, a JIT and a pool of threads). The environment's SDL_RENDER_DRIVER
+    // and SDL_FRAMEBUFFER_ACCELERATION still win.
+    if (o.software) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
     app->videoInit_ = true;
     app->engine_ = &engine;
@@ -257,6 +265,16 @@ void SdlWindowApp::Frame() {
     SDL_RenderPresent(sdl_);
     redraw_ = false;
     nextTimerAt_ = Now() + engine_->SecondsUntilNextTimer();
+}
+
+void SdlWindowApp::PacedFrame() {
+    double start = Now();
+    PumpEvents(0);
+    Frame();
+    if (!vsync_) {
+        double left = 1.0 / 60.0 - (Now() - start);
+        if (left > 0.001) SDL_Delay(Uint32(left * 1000));
+    }
 }
 
 void SdlWindowApp::Run() {

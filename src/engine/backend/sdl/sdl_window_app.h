@@ -25,6 +25,7 @@ struct WindowOptions {
     int height = 960;
     std::string title = "Sudoku";
     bool vsync = true;
+    bool software = true; // SDL's software renderer, no GL (see Create)
 };
 
 // "540x960" -> 540, 960. False for anything else (sizes 64..16384).
@@ -55,6 +56,9 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     bool PumpEvents(double timeoutSeconds);
     // Runs one frame now (with the real time since the last one) and shows it.
     void Frame();
+    // Input, one frame, then a wait to about 1/60 s without vsync: a script's "wait S" then takes
+    // S seconds in a window as it does headless.
+    void PacedFrame();
 
     // PlatformBackend.
     int ScreenWidth() const override;
