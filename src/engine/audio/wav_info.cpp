@@ -44,6 +44,7 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file, std::strin
             unsigned char fmt[16];
             if (length < 16 || !in.read(reinterpret_cast<char*>(fmt), 16))
                 return Fail(error, "short format chunk");
+            info.formatTag = Le16(fmt);
             info.channels = Le16(fmt + 2);
             info.sampleRate = int(Le32(fmt + 4));
             byteRate = Le32(fmt + 8);
@@ -51,6 +52,7 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file, std::strin
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             info.dataBytes = uint32_t(std::min<uint64_t>(length, size - body));
+            info.dataOffset = body;
             haveData = true;
         }
         pos = body + length + (length & 1u);

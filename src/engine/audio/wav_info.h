@@ -11,6 +11,8 @@ struct WavInfo {
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
+    int formatTag = 0;       // 1: integer PCM
+    uint64_t dataOffset = 0; // where the samples start in the file
     uint32_t dataBytes = 0; // as far as the file really holds them
     double seconds = 0;
 };

@@ -54,12 +54,19 @@ class SdlMixerTest : public ::testing::Test {
     }
 };
 
-TEST_F(SdlMixerTest, PlaysAClipToItsEnd) {
+// Decoded whole and streamed from its file, a clip plays the same way.
+class SdlMixerPlayTest : public SdlMixerTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(DecodedAndStreamed, SdlMixerPlayTest, ::testing::Bool());
+
+TEST_P(SdlMixerPlayTest, PlaysAClipToItsEnd) {
+    const bool streamed = GetParam();
+    if (streamed) mixer->SetStreamAbove(0);
     double length = 0;
     std::string error;
     ClipId clip = mixer->LoadClip(assets.sounds() / "quarter.wav", length, error);
     ASSERT_NE(clip, 0) << error;
     EXPECT_NEAR(length, 0.25, 0.001);
+    EXPECT_EQ(mixer->IsStreamed(clip), streamed);
     EXPECT_EQ(mixer->LoadClip(assets.sounds() / "absent.wav", length, error), 0);
     EXPECT_FALSE(error.empty());
 

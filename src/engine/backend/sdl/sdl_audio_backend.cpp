@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/audio/silent_audio_backend.h"
+#include "engine/audio/wav_info.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -21,6 +23,62 @@ int MixVolume(float v) {
     return int(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
 
+constexpr int kSilenceBytes = 16384;
+constexpr std::size_t kReadBytes = 16384;
+} // namespace
+
+// A streamed voice: the file, read from the audio thread, through a converter to the device's format.
+// The mixer's audio lock orders the effect against the main thread: halting the channel waits for a
+// running callback and unregisters the effect, so the stream outlives every call into it.
+struct SdlMixerAudioBackend::Stream {
+    SDL_RWops* file = nullptr;
+    SDL_AudioStream* convert = nullptr;
+    uint64_t dataOffset = 0;
+    uint32_t dataBytes = 0;
+    uint32_t left = 0; // bytes of the current round still in the file
+    std::atomic<bool> loop{false};
+    std::atomic<bool> finished{false};
+    bool flushed = false;
+    std::vector<unsigned char> buffer;
+
+    ~Stream() {
+        if (convert) SDL_FreeAudioStream(convert);
+        if (file) SDL_RWclose(file);
+    }
+    bool Rewind() {
+        left = dataBytes;
+        return SDL_RWseek(file, Sint64(dataOffset), RW_SEEK_SET) >= 0;
+    }
+    // Feeds the converter until it holds `want` bytes or the sound has ended.
+    void Fill(int want) {
+        while (!flushed && SDL_AudioStreamAvailable(convert) < want) {
+            if (left == 0 && !(loop && dataBytes > 0 && Rewind())) {
+                SDL_AudioStreamFlush(convert);
+                flushed = true;
+                break;
+            }
+            const size_t n = SDL_RWread(file, buffer.data(), 1, std::min<size_t>(buffer.size(), left));
+            if (n == 0) {
+                left = 0; // a short or unreadable file ends its round here
+                continue;
+            }
+            left -= uint32_t(n);
+            if (SDL_AudioStreamPut(convert, buffer.data(), int(n)) != 0) {
+                left = 0;
+                loop = false;
+            }
+        }
+    }
+    static void SDLCALL Effect(int, void* out, int len, void* self) {
+        auto* s = static_cast<Stream*>(self);
+        s->Fill(len);
+        const int got = std::max(0, SDL_AudioStreamGet(s->convert, out, len));
+        if (got < len) std::memset(static_cast<char*>(out) + got, 0, size_t(len - got));
+        if (s->flushed && SDL_AudioStreamAvailable(s->convert) == 0) s->finished = true;
+    }
+};
+
+namespace {
 // Runs on whichever thread pushes the event; only raises the flag.
 int SDLCALL WatchDeviceRemoval(void* flag, SDL_Event* e) {
     if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture)
@@ -47,9 +105,10 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(std::string& er
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     Mix_AllocateChannels(kChannels);
-    std::unique_ptr<SdlMixerAudioBackend> b(
-        new SdlMixerAudioBackend(double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8)));
+    std::unique_ptr<SdlMixerAudioBackend> b(new SdlMixerAudioBackend(
+        double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8), rate, format, channels));
     b->channelVoice_.assign(kChannels, 0);
+    b->silence_ = Mix_QuickLoad_RAW(static_cast<Uint8*>(SDL_calloc(1, kSilenceBytes)), kSilenceBytes);
     SDL_AddEventWatch(WatchDeviceRemoval, &b->deviceLost_);
     g_open = true;
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -61,8 +120,14 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(std::string& er
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     SDL_DelEventWatch(WatchDeviceRemoval, &deviceLost_);
     Mix_HaltChannel(-1);
-    for (Mix_Chunk* c : chunks_)
-        Mix_FreeChunk(c);
+    voices_.clear();
+    for (Clip& c : clips_)
+        if (c.chunk) Mix_FreeChunk(c.chunk);
+    if (silence_) {
+        Uint8* zeros = silence_->abuf;
+        Mix_FreeChunk(silence_); // a quick-loaded chunk does not own its samples
+        SDL_free(zeros);
+    }
     Mix_CloseAudio();
     SDL_QuitSubSystem(kSubsystems);
     g_open = false;
@@ -70,14 +135,46 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
 
 ClipId SdlMixerAudioBackend::LoadClip(const std::filesystem::path& file, double& lengthSeconds,
                                       std::string& error) {
+    // Integer PCM of 8 or 16 bits streams when it would decode large; anything else is decoded whole.
+    std::string why;
+    if (auto info = ReadWavInfo(file, why); info && info->formatTag == 1 && silence_ &&
+                                            (info->bitsPerSample == 8 || info->bitsPerSample == 16)) {
+        const double decoded = info->seconds * bytesPerSecond_;
+        if (decoded > double(streamAbove_)) {
+            Clip c;
+            c.file = file;
+            c.rate = info->sampleRate;
+            c.channels = info->channels;
+            c.format = info->bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+            c.dataOffset = info->dataOffset;
+            c.dataBytes = info->dataBytes;
+            c.seconds = info->seconds;
+            clips_.push_back(std::move(c));
+            lengthSeconds = info->seconds;
+            return ClipId(clips_.size());
+        }
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
     if (!chunk) {
         error = Mix_GetError();
         return 0;
     }
-    chunks_.push_back(chunk);
-    lengthSeconds = bytesPerSecond_ > 0 ? chunk->alen / bytesPerSecond_ : 0.0;
-    return ClipId(chunks_.size());
+    Clip c;
+    c.chunk = chunk;
+    c.seconds = bytesPerSecond_ > 0 ? chunk->alen / bytesPerSecond_ : 0.0;
+    clips_.push_back(std::move(c));
+    lengthSeconds = clips_.back().seconds;
+    return ClipId(clips_.size());
+}
+
+bool SdlMixerAudioBackend::IsStreamed(ClipId clip) const {
+    return clip > 0 && size_t(clip) <= clips_.size() && !clips_[size_t(clip) - 1].chunk;
+}
+
+void SdlMixerAudioBackend::Halt(Voice& v) {
+    Mix_HaltChannel(v.channel);
+    if (v.stream) Mix_UnregisterAllEffects(v.channel);
+    v.stream.reset();
 }
 
 bool SdlMixerAudioBackend::OwnsChannel(VoiceId id, const Voice& v) const {
@@ -99,14 +196,34 @@ int SdlMixerAudioBackend::FreeChannel() {
 }
 
 bool SdlMixerAudioBackend::Play(VoiceId voice, ClipId clip, float volume, bool loop) {
-    if (clip <= 0 || size_t(clip) > chunks_.size()) return false;
-    Mix_Chunk* chunk = chunks_[size_t(clip) - 1];
+    if (clip <= 0 || size_t(clip) > clips_.size()) return false;
+    const Clip& c = clips_[size_t(clip) - 1];
+    std::shared_ptr<Stream> stream;
+    if (!c.chunk) {
+        stream = std::make_shared<Stream>();
+        stream->file = SDL_RWFromFile(c.file.c_str(), "rb");
+        if (stream->file)
+            stream->convert = SDL_NewAudioStream(c.format, Uint8(c.channels), c.rate, format_, Uint8(channels_), rate_);
+        if (!stream->file || !stream->convert) {
+            LogWarning("audio: cannot stream " + c.file.string() + ": " + SDL_GetError());
+            return false;
+        }
+        stream->dataOffset = c.dataOffset;
+        stream->dataBytes = c.dataBytes;
+        stream->loop = loop;
+        stream->buffer.resize(kReadBytes);
+        if (!stream->Rewind()) return false;
+    }
     int ch = FreeChannel();
     if (ch < 0) return false;
     Mix_Volume(ch, MixVolume(volume)); // before it starts, so the first buffer is right
-    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return false;
+    if (stream && !Mix_RegisterEffect(ch, &Stream::Effect, nullptr, stream.get())) return false;
+    if (Mix_PlayChannel(ch, stream ? silence_ : c.chunk, loop || stream ? -1 : 0) < 0) {
+        if (stream) Mix_UnregisterAllEffects(ch);
+        return false;
+    }
     channelVoice_[size_t(ch)] = voice;
-    voices_[voice] = {ch, clip, VoiceTimer::Start(chunk->alen / bytesPerSecond_, loop), volume, loop};
+    voices_[voice] = {ch, clip, VoiceTimer::Start(c.seconds, loop), volume, loop || stream, std::move(stream)};
     return true;
 }
 
@@ -114,7 +231,7 @@ void SdlMixerAudioBackend::Stop(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     if (OwnsChannel(voice, it->second)) {
-        Mix_HaltChannel(it->second.channel);
+        Halt(it->second);
         channelVoice_[size_t(it->second.channel)] = 0;
     }
     voices_.erase(it);
@@ -132,6 +249,10 @@ void SdlMixerAudioBackend::SetLoop(VoiceId voice, bool loop) {
     if (it == voices_.end() || it->second.timer.loop == loop) return;
     Voice& v = it->second;
     v.timer.loop = loop;
+    if (v.stream) {
+        v.stream->loop = loop; // the stream ends or goes round at the end of its file
+        return;
+    }
     // A repeating channel is stopped at the end of the round it plays, or let repeat again; a
     // channel started to play once is started again by Update() when it ends.
     if (v.mixerLoops && OwnsChannel(voice, v))
@@ -155,8 +276,15 @@ void SdlMixerAudioBackend::Update(double realDelta) {
         Voice& v = it->second;
         v.timer.Advance(realDelta);
         bool ended = !OwnsChannel(it->first, v);
-        if (!ended && !Mix_Playing(v.channel)) {
-            ended = !v.timer.loop || Mix_PlayChannel(v.channel, chunks_[size_t(v.clip) - 1], -1) < 0;
+        if (!ended && v.stream) {
+            // Silence plays on until the stream has run dry.
+            if (v.stream->finished || !Mix_Playing(v.channel)) {
+                Halt(v);
+                channelVoice_[size_t(v.channel)] = 0;
+                ended = true;
+            }
+        } else if (!ended && !Mix_Playing(v.channel)) {
+            ended = !v.timer.loop || Mix_PlayChannel(v.channel, clips_[size_t(v.clip) - 1].chunk, -1) < 0;
             v.mixerLoops = !ended;
             v.timer.position = 0;
             if (ended) channelVoice_[size_t(v.channel)] = 0;

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,8 +17,15 @@ namespace engine {
 // Sound through SDL_mixer: every voice, music included, on a mixer channel, so all audio sources
 // behave alike. Positions follow the engine's real time like the silent backend's; a voice ends when
 // its channel stops. A removed output device is reported through TakeDeviceLost().
+//
+// Short clips are decoded whole when loaded. A clip whose decoded sound would be larger than
+// StreamAbove() bytes (the music loops) is only measured when loaded and streamed from its file
+// while it plays: its channel plays silence, and an effect on the channel fills each buffer from the
+// file through a converter, so a minute of music holds a few kilobytes instead of megabytes.
 class SdlMixerAudioBackend final : public AudioBackend {
   public:
+    static constexpr std::size_t kDefaultStreamAbove = 1u << 20;
+
     // Opens the default output device; nullptr with the reason in `error` when none opens. One at a
     // time.
     static std::unique_ptr<SdlMixerAudioBackend> Open(std::string& error);
@@ -37,20 +46,44 @@ class SdlMixerAudioBackend final : public AudioBackend {
     // Test hook: sends SDL's own device-removed event, as an unplugged device would.
     static void SimulateDeviceRemoved();
 
+    // Clips loaded afterwards stream when decoded larger than this.
+    void SetStreamAbove(std::size_t bytes) { streamAbove_ = bytes; }
+    std::size_t StreamAbove() const { return streamAbove_; }
+    bool IsStreamed(ClipId clip) const;
+
+    struct Stream; // a playing streamed voice; defined in the .cpp
+
   private:
+    struct Clip {
+        Mix_Chunk* chunk = nullptr; // decoded whole, or
+        std::filesystem::path file; // streamed from here
+        int rate = 0, channels = 0;
+        uint16_t format = 0;
+        uint64_t dataOffset = 0;
+        uint32_t dataBytes = 0;
+        double seconds = 0;
+    };
     struct Voice {
         int channel;
         ClipId clip;
         VoiceTimer timer;
         float volume;
         bool mixerLoops; // the channel was started to repeat
+        std::shared_ptr<Stream> stream;
     };
-    explicit SdlMixerAudioBackend(double bytesPerSecond) : bytesPerSecond_(bytesPerSecond) {}
+    SdlMixerAudioBackend(double bytesPerSecond, int rate, uint16_t format, int channels)
+        : bytesPerSecond_(bytesPerSecond), rate_(rate), format_(format), channels_(channels) {}
     bool OwnsChannel(VoiceId id, const Voice& v) const;
     int FreeChannel();
+    void Halt(Voice& v);
 
     double bytesPerSecond_;
-    std::vector<Mix_Chunk*> chunks_; // ClipId - 1 -> data
+    int rate_;
+    uint16_t format_;
+    int channels_;
+    std::size_t streamAbove_ = kDefaultStreamAbove;
+    Mix_Chunk* silence_ = nullptr; // what a streamed voice's channel plays
+    std::vector<Clip> clips_; // ClipId - 1 -> sound
     std::vector<VoiceId> channelVoice_;
     std::map<VoiceId, Voice> voices_;
     std::atomic<bool> deviceLost_{false}; // set from SDL's event thread
