@@ -8,7 +8,7 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

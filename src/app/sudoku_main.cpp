@@ -280,8 +280,18 @@ int main(int argc, char** argv) {
             std::cerr << "sudoku: cannot open a window: " << why << "\n(--headless runs without one)\n";
             return 1;
         }
-        engine::AudioSystem audio(engine::CreateSdlAudioBackend(), &engine);
+        // Opening the sound device takes tens of milliseconds (longer where there is none): it is
+        // opened once the launch screen is on screen (the first frame is drawn before the scene
+        // loads), while nothing plays yet.
+        engine::AudioSystem audio(std::make_unique<engine::SilentAudioBackend>(), &engine);
         audio.SetAssetRoot(assets);
+        bool deviceOpened = false;
+        std::unique_ptr<engine::AudioBackend> device;
+        engine.AddFrameEndHook([&] {
+            if (deviceOpened || engine.frameCount < 3) return;
+            if (!device) device = engine::CreateSdlAudioBackend();
+            deviceOpened = audio.ReplaceIdleBackend(device);
+        });
         if (!opt.script.empty()) {
             engine::ScriptDriver driver(engine, *app, [&] { app->PacedFrame(); }, opt.script);
             status = driver.Run(script.steps);

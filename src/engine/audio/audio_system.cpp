@@ -75,6 +75,19 @@ void AudioSystem::Update(double realDelta) {
     backend_->Update(realDelta);
 }
 
+bool AudioSystem::ReplaceIdleBackend(std::unique_ptr<AudioBackend>& next) {
+    if (!next || !backend_->Voices().empty()) return false;
+    for (auto& [name, entry] : clips_) {
+        if (!entry.id) continue;
+        double length = 0;
+        std::string error;
+        entry.id = next->LoadClip(ClipFile(name), length, error);
+        if (!entry.id) LogWarning("audio: clip " + name + " not loaded from " + ClipFile(name).string() + ": " + error);
+    }
+    backend_ = std::move(next);
+    return true;
+}
+
 void AudioSystem::FallBackToSilent() {
     LogWarning("audio: output device lost (" + std::string(backend_->Name()) + "); going on without sound");
     auto silent = std::make_unique<SilentAudioBackend>();

@@ -44,6 +44,11 @@ class AudioSystem {
     bool IsPlaying(VoiceId voice) const;
     double Position(VoiceId voice) const;
 
+    // Hands the sound over to `next` (a real device opened late, so that opening it does not hold up
+    // the first frame). Only while no voice plays: then the loaded clips are loaded into `next` and it
+    // takes over; true. Otherwise `next` is left to the caller to try again; false.
+    bool ReplaceIdleBackend(std::unique_ptr<AudioBackend>& next);
+
     // Once per frame with the frame's real time (automatic with an engine).
     void Update(double realDelta);
 

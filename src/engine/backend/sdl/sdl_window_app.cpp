@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "engine/backend/sdl/sdl_offscreen.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -281,6 +282,8 @@ void SdlWindowApp::Run() {
     lastFrame_ = SDL_GetPerformanceCounter();
     nextTimerAt_ = Now() + engine_->SecondsUntilNextTimer();
     const double frameTime = 1.0 / 60.0;
+    // The first frame only loads the first scene; the one that shows it follows at once.
+    bool first = engine_->frameCount == 0;
     while (!engine_->QuitRequested()) {
         bool wants = engine_->WantsFrames() || redraw_;
         double wait = 0;
@@ -294,7 +297,7 @@ void SdlWindowApp::Run() {
         double start = Now();
         Frame();
         // Without vsync, keep animations to about 60 frames a second.
-        if (!vsync_ && engine_->WantsFrames()) {
+        if (!vsync_ && engine_->WantsFrames() && !std::exchange(first, false)) {
             double left = frameTime - (Now() - start);
             if (left > 0.001) SDL_Delay(Uint32(left * 1000));
         }
