@@ -294,6 +294,7 @@ int main(int argc, char** argv) {
         });
         if (!opt.script.empty()) {
             engine::ScriptDriver driver(engine, *app, [&] { app->PacedFrame(); }, opt.script);
+            driver.SetWait([&](double seconds) { app->RunFor(seconds); });
             status = driver.Run(script.steps);
             if (status != 0) std::cerr << driver.Error() << "\n";
             // A script that did not quit hands the window over to the player.

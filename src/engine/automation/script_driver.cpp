@@ -90,6 +90,7 @@ bool ScriptDriver::Fail(const ScriptStep& s, const std::string& message) {
 }
 
 void ScriptDriver::Frames(double seconds) {
+    if (wait_) return wait_(seconds);
     int frames = int(std::ceil(seconds / kFrameSeconds - 1e-9));
     for (int i = 0; i < frames && !engine_.QuitRequested(); ++i) frame_();
 }

@@ -42,6 +42,9 @@ class ScriptDriver {
     // 0 when the script ran to its end or quit; 2 with a message naming the line otherwise.
     int Run(const std::vector<ScriptStep>& steps);
     const std::string& Error() const { return error_; }
+    // How `wait S` lets S seconds pass; by default ceil(S x 60) frames. A window runs its own loop
+    // instead, so that a script's waits cost what a player's idle seconds cost.
+    void SetWait(std::function<void(double)> wait) { wait_ = std::move(wait); }
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
   private:
@@ -52,6 +55,7 @@ class ScriptDriver {
     Engine& engine_;
     DriverTarget& target_;
     std::function<void()> frame_;
+    std::function<void(double)> wait_;
     std::string fileName_;
     std::string error_;
 };

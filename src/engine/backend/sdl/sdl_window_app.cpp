@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/backend/sdl/sdl_offscreen.h"
@@ -281,15 +282,24 @@ void SdlWindowApp::PacedFrame() {
 void SdlWindowApp::Run() {
     lastFrame_ = SDL_GetPerformanceCounter();
     nextTimerAt_ = Now() + engine_->SecondsUntilNextTimer();
+    RunUntil(std::numeric_limits<double>::infinity());
+}
+
+void SdlWindowApp::RunFor(double seconds) {
+    nextTimerAt_ = Now() + engine_->SecondsUntilNextTimer();
+    RunUntil(Now() + seconds);
+}
+
+void SdlWindowApp::RunUntil(double deadline) {
     const double frameTime = 1.0 / 60.0;
     // The first frame only loads the first scene; the one that shows it follows at once.
     bool first = engine_->frameCount == 0;
-    while (!engine_->QuitRequested()) {
+    while (!engine_->QuitRequested() && Now() < deadline) {
         bool wants = engine_->WantsFrames() || redraw_;
         double wait = 0;
         if (!wants) {
-            double untilTimer = nextTimerAt_ - Now();
-            wait = std::isfinite(untilTimer) ? std::max(untilTimer, 0.001) : -1.0;
+            double until = std::min(nextTimerAt_, deadline) - Now();
+            wait = std::isfinite(until) ? std::max(until, 0.001) : -1.0;
         }
         bool input = PumpEvents(wait);
         bool timerDue = Now() + 0.0005 >= nextTimerAt_;

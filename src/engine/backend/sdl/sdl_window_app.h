@@ -51,6 +51,8 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
 
     // Runs until the engine quits.
     void Run();
+    // Runs the same loop for `seconds` of real time, or until the engine quits.
+    void RunFor(double seconds);
     // Waits up to timeoutSeconds (negative: forever) for events and feeds them to the engine;
     // true when any arrived.
     bool PumpEvents(double timeoutSeconds);
@@ -77,6 +79,7 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     SdlWindowApp() = default;
     bool Translate(const SDL_Event& e); // true when it mattered to the engine
     Vec2 WindowToPixels(float x, float y) const;
+    void RunUntil(double deadline); // on the performance clock; infinity: until quit
 
     Engine* engine_ = nullptr;
     SDL_Window* window_ = nullptr;
