@@ -80,7 +80,7 @@ GameObject* AddButton(GameObject& parent, const std::string& name, const std::st
     auto* image = AddImage(*o, primary ? kAccent : kAccentSoft, size.y / 2);
     auto* button = o->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(image);
-    button->onClick.Add(std::move(onClick));
+    if (onClick) button->onClick.Add(std::move(onClick)); // a button without an action does nothing
     if (!label.empty()) {
         auto* t = AddLabel(*o, "Text", label, 42, primary ? Color{255, 255, 255, 255} : kAccent,
                            {size.x - 48, size.y - 20}, {0, 0}, true);

@@ -268,6 +268,8 @@ TEST_F(AdNetworkServiceTest, ABannerShowsWhenLoadedFollowsShowAndHideRefreshesAn
     ASSERT_TRUE(AdOverlay::Press(Overlay(AdOverlay::kBannerName)->SelfRef(), AdOverlay::kBannerName));
     Frames(*engine, 2);
     ASSERT_TRUE(Overlay(AdOverlay::kFullScreenName));
+    // The landing page's own button has nothing to do, and does nothing.
+    EXPECT_NO_THROW(AdOverlay::Press(Overlay(AdOverlay::kFullScreenName)->SelfRef(), AdOverlay::kAdButton));
     ASSERT_TRUE(AdOverlay::Press(Overlay(AdOverlay::kFullScreenName)->SelfRef(), AdOverlay::kCloseButton));
     Frames(*engine, 2);
     EXPECT_EQ(calls, (std::vector<std::string>{"clicked", "opened", "closed"}));
