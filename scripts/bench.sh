@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Measures the game beside Debian's qqwing and the desktop Sudoku games that install here, and
+# prints one table: each row with its target and the median of RUNS runs (docs/performance.md).
+#   scripts/bench.sh [RUNS]      (default 5)
+# Needs an X server of its own: it starts Xvfb on a free display and stops it at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+runs=${1:-5}
+bash scripts/install-deps.sh --bench
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target sudoku sudoku-tool sudoku_bench startup_probe assets >/dev/null
+
+work=$(mktemp -d)
+xpid=""
+cleanup() {
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=""
+for n in $(seq 140 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  display=":$n"
+  break
+done
+Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+game=$root/build/sudoku
+tool=$root/build/sudoku-tool
+probe=$root/build/tools/startup_probe/startup_probe
+peers=()
+for p in /usr/games/gnome-sudoku /usr/games/ksudoku; do [ -x "$p" ] && peers+=("$p"); done
+
+median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+now_ns() { date +%s%N; }
+# CPU ticks (utime + stime) of a process.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+rows=()
+row() { rows+=("$1|$2|$3|$4"); } # what | target | measured | beside it
+
+# ---- puzzles: generation and solving beside qqwing ----
+gen_ours() { local t0; t0=$(now_ns); "$tool" generate --type easy --count 1000 --seed "$1" >/dev/null; echo $(( ($(now_ns) - t0) / 1000000 )); }
+gen_qq() { local t0; t0=$(now_ns); qqwing --generate 1000 --one-line >/dev/null; echo $(( ($(now_ns) - t0) / 1000000 )); }
+ours=$(for i in $(seq "$runs"); do gen_ours "$i"; done | median)
+qq=$(for i in $(seq "$runs"); do gen_qq; done | median)
+row "generate 1000 puzzles (ms)" "<= qqwing" "$ours" "qqwing $qq"
+
+puzzle=$("$tool" generate --type expert --seed 5 | cut -d' ' -f1)
+ms_per_100() { awk -v ns="$1" 'BEGIN {printf "%.2f\n", ns / 100 / 1e6}'; }
+solve_ours() { local t0; t0=$(now_ns); for _ in $(seq 100); do "$tool" solve "$puzzle" >/dev/null; done; ms_per_100 $(( $(now_ns) - t0 )); }
+solve_qq() { local t0; t0=$(now_ns); for _ in $(seq 100); do echo "$puzzle" | qqwing --solve >/dev/null; done; ms_per_100 $(( $(now_ns) - t0 )); }
+ours=$(for _ in $(seq "$runs"); do solve_ours; done | median)
+qq=$(for _ in $(seq "$runs"); do solve_qq; done | median)
+row "solve an expert puzzle, whole process (ms)" "<= qqwing" "$ours" "qqwing $qq"
+
+# ---- in-process figures (Google Benchmark, median of RUNS repetitions) ----
+bench_json=$work/bench.json
+"$root/build/sudoku_bench" --benchmark_filter='BM_NewGame/0$|BM_KeyPress/0$|BM_SaveGameToDisk|BM_ContinueGame|BM_BoardFrame/' \
+  --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true --benchmark_format=json >"$bench_json" 2>/dev/null
+bench() { # name prefix -> median real time in the unit given
+  awk -v want="$1" -v unit="$2" '
+    /"name":/ { name = $0; sub(/.*"name": "/, "", name); sub(/".*/, "", name) }
+    /"real_time":/ { t = $0; sub(/.*: /, "", t); sub(/,.*/, "", t) }
+    /"time_unit":/ { u = $0; sub(/.*: "/, "", u); sub(/".*/, "", u);
+      if (index(name, want) == 1 && name ~ /_median$/) {
+        f = (u == "ns") ? 1e-3 : (u == "us") ? 1 : (u == "ms") ? 1e3 : 1e6;
+        g = (unit == "us") ? 1 : 1e-3; printf "%.3g\n", t * f * g; exit } }' "$bench_json"
+}
+row "new Easy game (us)" "<= 1000" "$(bench BM_NewGame/0 us)" ""
+row "key press, judged and repainted (us)" "<= 20" "$(bench BM_KeyPress/0 us)" ""
+row "save a game to disk (ms)" "<= 16.7" "$(bench BM_SaveGameToDisk ms)" ""
+row "continue a saved game, board built (ms)" "<= 16.7" "$(bench BM_ContinueGame ms)" ""
+row "frame of the game screen offscreen, 1080x1920 (ms)" "<= 16.7" "$(bench BM_BoardFrame/ ms)" ""
+
+# ---- start-up: exec to the first drawn frame in a window ----
+startup() { for i in $(seq "$runs"); do rm -rf "$work/s$i"; "$probe" -- "$@" 2>/dev/null || true; done | median; }
+ours=$(startup "$game" --data-dir "$work/s")
+beside=""
+for p in "${peers[@]}"; do beside+="$(basename "$p") $(startup "$p")  "; done
+row "start-up to first frame (ms)" "<= 100" "$ours" "$beside"
+
+# ---- a run that starts a game and quits: peak memory and CPU ----
+# Our run: a data folder past the first launch, the menu, Play, Easy, 3 s of play, quit.
+tmpl=$work/tmpl
+"$game" --headless --data-dir "$tmpl" --seed 3 --script tests/e2e/start_easy_game.txt >/dev/null 2>&1
+rm -f "$tmpl"/*.json.bak "$tmpl/Easy.json"
+printf 'wait 2\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 3\nquit\n' >"$work/play.txt"
+run_game() { # extra args -> "peak_kb cpu_seconds"
+  rm -rf "$work/d"; cp -r "$tmpl" "$work/d"
+  /usr/bin/time -f "%M %U %S" -o "$work/time" "$game" --data-dir "$work/d" --seed 3 --script "$work/play.txt" "$@" >/dev/null 2>&1
+  awk '{print $1, $2 + $3}' "$work/time"
+}
+# A peer's run: started, Return after 3 s (its first screen's default starts a game), 3 s, ended.
+run_peer() {
+  /usr/bin/time -f "%M %U %S" -o "$work/time" bash -c '"$1" >/dev/null 2>&1 & p=$!; sleep 3; xdotool key Return; sleep 3; kill -TERM $p; wait $p' _ "$1" >/dev/null 2>&1 || true
+  awk '{print $1, $2 + $3}' "$work/time"
+}
+for i in $(seq "$runs"); do run_game; done >"$work/win"
+for i in $(seq "$runs"); do run_game --headless; done >"$work/headless"
+win_mb=$(awk '{printf "%.1f\n", $1 / 1024}' "$work/win" | median)
+win_cpu=$(awk '{print $2}' "$work/win" | median)
+head_mb=$(awk '{printf "%.1f\n", $1 / 1024}' "$work/headless" | median)
+peer_mb="" peer_cpu="" gnome_cpu=""
+for p in "${peers[@]}"; do
+  for i in $(seq "$runs"); do run_peer "$p"; done >"$work/peer"
+  peer_mb+="$(basename "$p") $(awk '{printf "%.1f\n", $1 / 1024}' "$work/peer" | median)  "
+  c=$(awk '{print $2}' "$work/peer" | median)
+  peer_cpu+="$(basename "$p") $c  "
+  [ "$(basename "$p")" = gnome-sudoku ] && gnome_cpu=$c
+done
+row "peak memory, window run (MB)" "<= 60" "$win_mb" "$peer_mb"
+row "peak memory, headless run (MB)" "<= 40" "$head_mb" ""
+cpu_target="<= 3 x gnome-sudoku"
+[ -n "$gnome_cpu" ] && cpu_target="<= $(awk -v c="$gnome_cpu" 'BEGIN {print 3 * c}')"
+row "CPU of that run (s)" "$cpu_target" "$win_cpu" "$peer_cpu"
+
+# ---- idle: CPU over 20 s once a screen has settled ----
+idle_game() { # script -> % of one core over 20 s, the script having handed the window over
+  rm -rf "$work/d"; cp -r "$tmpl" "$work/d"
+  "$game" --data-dir "$work/d" --seed 3 --script "$1" >/dev/null 2>&1 &
+  local p=$! a b
+  sleep "$2"; a=$(ticks $p); sleep 20; b=$(ticks $p)
+  kill -TERM $p; wait $p 2>/dev/null || true
+  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f\n", 100 * t / hz / 20}'
+}
+idle_peer() {
+  "$1" >/dev/null 2>&1 &
+  local p=$! a b
+  sleep 3; xdotool key Return; sleep 3
+  a=$(ticks $p); sleep 20; b=$(ticks $p)
+  kill -TERM $p; wait $p 2>/dev/null || true
+  awk -v t=$((b - a)) -v hz="$hz" 'BEGIN {printf "%.2f\n", 100 * t / hz / 20}'
+}
+printf 'wait 2\n' >"$work/menu.txt"
+printf 'wait 2\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 2\n' >"$work/game.txt"
+idle_runs=$(( runs < 3 ? runs : 3 ))
+menu=$(for i in $(seq "$idle_runs"); do idle_game "$work/menu.txt" 4; done | median)
+ticking=$(for i in $(seq "$idle_runs"); do idle_game "$work/game.txt" 8; done | median)
+beside=""
+for p in "${peers[@]}"; do beside+="$(basename "$p") $(for i in $(seq "$idle_runs"); do idle_peer "$p"; done | median)  "; done
+row "idle CPU, main menu (% of a core)" "0" "$menu" ""
+row "idle CPU, game screen, clock ticking (% of a core)" "<= 0.3" "$ticking" "$beside"
+
+# ---- the table ----
+printf '\n%-52s %-18s %-10s %s\n' "what (median of $runs)" "target" "measured" "beside it"
+printf '%-52s %-18s %-10s %s\n' "----" "------" "--------" "---------"
+for r in "${rows[@]}"; do
+  IFS='|' read -r what target measured beside <<<"$r"
+  printf '%-52s %-18s %-10s %s\n' "$what" "$target" "$measured" "$beside"
+done
