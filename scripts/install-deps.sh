@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need; does nothing when all are present.
+# Installs the Debian packages the game and its tests need (--bench: and the benchmark's); does
+# nothing when all are present.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
@@ -10,6 +11,11 @@ packages=(
   xvfb xauth imagemagick
   clang libclang-rt-14-dev libx11-dev
 )
+# scripts/bench.sh also wants the reference generator, its tools, and the desktop Sudoku games it
+# measures beside the game.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(qqwing xdotool time gnome-sudoku ksudoku)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
