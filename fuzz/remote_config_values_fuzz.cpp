@@ -13,7 +13,7 @@
 #include <limits>
 #include <string>
 
-#include "game/sudoku_board.h"
+#include "rules/sudoku_board.h"
 #include "platform/remote_config_service.h"
 #include "services/firebase_remote_config_handler.h"
 

@@ -37,7 +37,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_screen_services.h"
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "game/save_game_io.h"
 #include "platform/ad_overlay.h"
 #include "game/sudoku_game_play.h"
@@ -240,7 +240,9 @@ class Soak : public ::testing::Test {
         // next mistake passes it without a game over. Such a game is left out until that is settled.
         const int limit = std::max(engine::PlayerPrefs::GetInt("total_mistake", 3), 1);
         if (game != checkedGame) startedAtLimit = game->CurrentMistakeCount() >= limit;
-        if (!startedAtLimit) ASSERT_LE(game->CurrentMistakeCount(), limit) << where;
+        if (!startedAtLimit) {
+            ASSERT_LE(game->CurrentMistakeCount(), limit) << where;
+        }
         // A continued game starts on the board its file holds.
         if (game != checkedGame) {
             checkedGame = game;
