@@ -44,13 +44,23 @@ fs::path Scratch() {
 
 } // namespace
 
+const fs::path& Dir() {
+    static const fs::path dir = Scratch();
+    return dir;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::SetLogToStderr(false);
+    Dir(); // made before the handler is registered, so it is still there when the handler runs
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(Dir(), ec);
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path dir = Scratch();
+    const fs::path& dir = Dir();
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
