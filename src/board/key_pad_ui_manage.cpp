@@ -107,6 +107,17 @@ void KeyPadUIManage::OnKeyTapped(engine::GameObject* key) {
     if (KeyPressed.HasListeners() && key) KeyPressed.Raise(NumberOfKeyName(key->name()));
 }
 
+void KeyPadUIManage::PressFromKeyboard(int digit) {
+    engine::GameObject* key = KeyOf(digit);
+    auto* button = key ? key->GetComponent<engine::ui::Button>() : nullptr;
+    if (!button || !button->interactable || !key->activeInHierarchy()) return;
+    if (UIAudioController* audio = UIAudioController::Instance()) {
+        audio->OnPlayAudioOneShot(tapSound, 0);
+        audio->OnButtonTap(key, false);
+    }
+    KeyPressed.Raise(digit);
+}
+
 int KeyPadUIManage::NumberOfKeyName(const std::string& name) {
     const std::size_t us = name.find('_');
     if (us == std::string::npos) return 0;

@@ -58,6 +58,10 @@ class KeyPadUIManage : public engine::Component {
     // A tap on the key object `key`: input gate, 0.5 s block, tap sound, KeyPressed with the
     // number after "_" in the key's name.
     void OnKeyTapped(engine::GameObject* key);
+    // A digit typed on the keyboard: the key's press animation and tap sound, then KeyPressed,
+    // without the input gate (a key typed right after another is never dropped). Nothing for a
+    // used-up or missing key.
+    void PressFromKeyboard(int digit);
 
     // The key object of a digit, or nullptr.
     engine::GameObject* KeyOf(int number) const;

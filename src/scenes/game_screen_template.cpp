@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/ui_audio_controller.h"
 #include "board/cell_details.h"
 #include "board/key_pad_ui_manage.h"
 #include "board/mistake_ui_manage.h"
@@ -161,11 +162,13 @@ class GameScreenLook : public engine::Component {
     }
 };
 
-// The keyboard on the desktop (a desktop addition; README: "enter numbers with the keypad or the
-// keyboard"), while the game screen is the front window: digits press the number keys, the arrows
-// move the selection, Backspace, Delete and 0 (and E) erase, U undoes, P or N switches pencil mode
-// and H asks for a hint. Keys go through the same handlers as taps, so the input gate, the sounds
-// and the delays apply.
+// The keyboard on the desktop, while the game screen is the front window: digits (also the
+// keypad's) enter numbers, the arrows move the selection, Backspace, Delete, 0 and E erase, U and
+// Ctrl+Z undo, P or N switch pencil mode and H asks for a hint.
+//
+// A shortcut calls its operation at once and shows the on-screen button's press. It neither waits
+// the buttons' delay nor closes the input gate, so a key typed right after it is never dropped;
+// the keys of one frame act in the order they were typed.
 class GameKeyboardShortcuts : public engine::Component {
   public:
     Ref<SudokuGamePlay> game;
@@ -177,25 +180,61 @@ class GameKeyboardShortcuts : public engine::Component {
     void Update() override {
         SudokuGamePlay* g = game.Get();
         if (!g || !g->isGridGenerated || !InFront()) return;
-        for (int d = 1; d <= 9; ++d)
-            if (engine::Input::GetKeyDown(engine::Key(int(engine::Key::Digit0) + d))) PressKey(d);
-        using engine::Key;
-        PowerUIManage* p = power.Get();
-        if (p) {
-            if (Down(Key::Backspace) || Down(Key::Delete) || Down(Key::Digit0) || Down(Key::E))
-                p->BtnEraseClick(erase.Get());
-            if (Down(Key::U)) p->BtnUndoClick(undo.Get());
-            if (Down(Key::P) || Down(Key::N)) p->BtnPencilClick(pencilLabel.Get());
-            if (Down(Key::H)) p->BtnHintClick(hint.Get());
+        for (const engine::KeyPress& press : engine::Input::KeysDown()) {
+            // An earlier key of the frame may have opened a window over the game (a hint with no
+            // stock opens the purchase screen): later keys then belong to that window.
+            if (!game.Get() || !InFront()) return;
+            Act(press);
         }
-        if (Down(Key::Left)) Move(0, -1);
-        if (Down(Key::Right)) Move(0, 1);
-        if (Down(Key::Up)) Move(-1, 0);
-        if (Down(Key::Down)) Move(1, 0);
     }
 
   private:
-    static bool Down(engine::Key k) { return engine::Input::GetKeyDown(k); }
+    void Act(const engine::KeyPress& press) {
+        using engine::Key;
+        const bool ctrl = press.mods & engine::KeyModCtrl;
+        if (ctrl) {
+            if (press.key == Key::Z) Undo();
+            return;
+        }
+        if (const int digit = engine::DigitOf(press.key); digit >= 1) {
+            if (KeyPadUIManage* k = keypad.Get()) k->PressFromKeyboard(digit);
+            return;
+        }
+        switch (press.key) {
+        case Key::Backspace:
+        case Key::Delete:
+        case Key::Digit0:
+        case Key::E:
+            if (PowerUIManage* p = Pressed(erase)) p->EraseButton();
+            break;
+        case Key::U: Undo(); break;
+        case Key::P:
+        case Key::N:
+            if (Pressed(pencil))
+                if (SudokuGamePlay* g = game.Get()) g->PencilManage(pencilLabel.Get());
+            break;
+        case Key::H:
+            if (PowerUIManage* p = Pressed(hint)) p->HintButton();
+            break;
+        case Key::Left: Move(0, -1); break;
+        case Key::Right: Move(0, 1); break;
+        case Key::Up: Move(-1, 0); break;
+        case Key::Down: Move(1, 0); break;
+        default: break;
+        }
+    }
+
+    void Undo() {
+        if (PowerUIManage* p = Pressed(undo)) p->UndoButton();
+    }
+
+    // The button's tap feedback (its sound and press animation); the power bar when there is one.
+    PowerUIManage* Pressed(const Ref<GameObject>& button) {
+        PowerUIManage* p = power.Get();
+        if (!p) return nullptr;
+        if (UIAudioController* audio = UIAudioController::Instance()) audio->OnButtonTap(button.Get(), true);
+        return p;
+    }
 
     bool InFront() const {
         const GameObject* window = &gameObject(); // the component sits on the window
@@ -203,14 +242,6 @@ class GameKeyboardShortcuts : public engine::Component {
                           ? Orchardline::Controllers::StackManager::Instance()
                           : nullptr;
         return !stack || stack->PeekScreen() == window;
-    }
-
-    void PressKey(int digit) {
-        KeyPadUIManage* k = keypad.Get();
-        GameObject* row = k ? k->containerTrans : nullptr;
-        GameObject* key = row ? row->Find("Key_" + std::to_string(digit)) : nullptr;
-        auto* button = key ? key->GetComponent<engine::ui::Button>() : nullptr;
-        if (button && button->interactable && key->activeInHierarchy()) k->OnKeyTapped(key);
     }
 
     void Move(int dRow, int dCol) {

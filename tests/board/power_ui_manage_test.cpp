@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "board/cell_details.h"
+#include "board/key_pad_ui_manage.h"
 #include "board/power_ui_manage.h"
 #include "engine/storage/player_prefs.h"
 #include "rules/random_source.h"
@@ -52,6 +53,19 @@ class PowerUIManageTest : public PopupTest {
         return nullptr;
     }
     void Select(CellDetails* cell) { game->ManageCellSelection(&cell->gameObject()); }
+
+    // Keys typed within one frame ("Ctrl+Z", "P", "7", ...), then that frame.
+    void Type(std::initializer_list<const char*> keys) {
+        for (const char* name : keys) {
+            const engine::KeyPress press = engine::KeyPressFromName(name);
+            ASSERT_NE(press.key, engine::Key::None) << name;
+            engine::InputEvent e{engine::InputEvent::Type::KeyDown};
+            e.key = press.key;
+            e.mods = press.mods;
+            engine->Feed(e);
+        }
+        Frames(1);
+    }
 
     // A tap on a power-up button, then long enough for its action and the input gate to reopen.
     void Tap(const std::string& button) {
@@ -176,16 +190,90 @@ TEST_F(PowerUIManageTest, TheKeyboardPressesTheKeysAndMovesTheSelection) {
     OpenGame();
     CellDetails* empty = FindCell(false);
     Select(empty);
-    engine->Feed({engine::InputEvent::Type::KeyDown, {}, engine::Key::Digit5, false});
-    Frames(1);
+    Type({"5"});
     EXPECT_EQ(empty->cellValue, 5);
-    Wait(0.6);
-    engine->Feed({engine::InputEvent::Type::KeyDown, {}, engine::Key::Right, false});
-    Frames(1);
+    Type({"Right"});
     CellDetails* now = game->LastSelectedCell();
     ASSERT_TRUE(now);
     EXPECT_EQ(now->cellRow, empty->cellRow);
     EXPECT_EQ(now->cellColumn, std::min(8, empty->cellColumn + 1));
+}
+
+// Every shortcut acts in the frame it is typed, shows its button's press, and a digit typed in the
+// very next frame is entered (a pencil mark after P or N), never dropped by the input gate.
+TEST_F(PowerUIManageTest, KeyboardShortcutsActAtOnceAndTheNextDigitCounts) {
+    struct Case {
+        const char* key;
+        const char* button;  // whose press is shown
+        bool enterFirst;     // a 5 in the cell before the shortcut
+        int valueAfterKey;   // -1: the solution digit
+        bool pencilAfterKey; // pencil mode right after the shortcut
+    };
+    const Case cases[] = {
+        {"U", "BtnUndoClick", true, 0, false},          {"Ctrl+Z", "BtnUndoClick", true, 0, false},
+        {"E", "BtnEraseClick", true, 0, false},         {"Backspace", "BtnEraseClick", true, 0, false},
+        {"Delete", "BtnEraseClick", true, 0, false},    {"0", "BtnEraseClick", true, 0, false},
+        {"P", "BtnPencilClick", false, 0, true},        {"N", "BtnPencilClick", false, 0, true},
+        {"H", "BtnHintClick", false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        OpenGame();
+        CellDetails* cell = FindCell(false);
+        ASSERT_TRUE(cell);
+        // A digit the cell cannot hold by the solution, and one more for the digit after the key.
+        const int wrong = cell->cellValueOriginal % 9 + 1;
+        Select(cell);
+        if (c.enterFirst) {
+            Type({std::to_string(wrong).c_str()});
+            ASSERT_EQ(cell->cellValue, wrong);
+        }
+        engine::GameObject* button = window->FindDeep(c.button);
+        ASSERT_TRUE(button);
+        const float rest = button->rect().localScale.x;
+
+        Type({c.key});
+        EXPECT_EQ(cell->cellValue, c.valueAfterKey < 0 ? cell->cellValueOriginal : c.valueAfterKey);
+        EXPECT_EQ(game->isPencilPowerEnable, c.pencilAfterKey);
+        Frames(2);
+        EXPECT_LT(button->rect().localScale.x, rest) << "no press shown";
+
+        const int next = c.valueAfterKey < 0 ? 0 : wrong;
+        int raised = 0;
+        auto counted = KeyPadUIManage::KeyPressed.Subscribe([&](int) { ++raised; });
+        if (c.valueAfterKey < 0) {
+            // The hinted cell is done: the digit goes to another empty cell.
+            CellDetails* other = FindCell(false);
+            ASSERT_TRUE(other);
+            Select(other);
+            cell = other;
+        }
+        const int digit = next ? next : cell->cellValueOriginal;
+        Type({std::to_string(digit).c_str()});
+        EXPECT_EQ(raised, 1) << "the digit after the shortcut was dropped";
+        if (c.pencilAfterKey) {
+            EXPECT_EQ(cell->cellValue, 0);
+            EXPECT_TRUE(cell->IsMarkOn(digit));
+        } else {
+            EXPECT_EQ(cell->cellValue, digit);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// "P then 7" typed so fast that both land in one frame still toggles first and marks second.
+TEST_F(PowerUIManageTest, KeysOfOneFrameActInTheOrderTyped) {
+    OpenGame();
+    CellDetails* cell = FindCell(false);
+    Select(cell);
+    Type({"P", "7"});
+    EXPECT_TRUE(game->isPencilPowerEnable);
+    EXPECT_EQ(cell->cellValue, 0);
+    EXPECT_TRUE(cell->IsMarkOn(7));
+    Type({"N", "7"});
+    EXPECT_FALSE(game->isPencilPowerEnable);
+    EXPECT_EQ(cell->cellValue, 7);
 }
 
 } // namespace

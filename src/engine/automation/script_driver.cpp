@@ -72,7 +72,7 @@ ScriptParse ParseScript(const std::string& text, const std::string& fileName) {
             out.error = where + "'" + step.verb + "' needs a number of seconds, got '" + step.arg + "'";
             return out;
         }
-        if (step.verb == "key" && KeyFromName(step.arg) == Key::None) {
+        if (step.verb == "key" && KeyPressFromName(step.arg).key == Key::None) {
             out.error = where + "unknown key '" + step.arg + "'";
             return out;
         }
@@ -125,7 +125,9 @@ int ScriptDriver::Run(const std::vector<ScriptStep>& steps) {
         else if (s.verb == "release") ok = Pointer(s, InputEvent::Type::PointerUp);
         else if (s.verb == "key") {
             InputEvent e{InputEvent::Type::KeyDown};
-            e.key = KeyFromName(s.arg);
+            const KeyPress press = KeyPressFromName(s.arg);
+            e.key = press.key;
+            e.mods = press.mods;
             engine_.Feed(e);
             frame_();
         } else if (s.verb == "background") {

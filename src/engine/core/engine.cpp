@@ -407,7 +407,12 @@ void Engine::ApplyDestroys() {
 void Engine::Feed(const InputEvent& e) { pendingInput_.push_back(e); }
 
 bool Engine::KeyDownThisFrame(Key k) const {
-    return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), k) != keysThisFrame_.end();
+    return std::any_of(keysThisFrame_.begin(), keysThisFrame_.end(),
+                       [k](const KeyPress& p) { return p.key == k && !(p.mods & KeyModCtrl); });
+}
+
+bool Engine::KeyDownThisFrame(Key k, int mods) const {
+    return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), KeyPress{k, mods}) != keysThisFrame_.end();
 }
 
 uint64_t Engine::AddKeyHandler(int order, KeyHandler handler) {
@@ -450,7 +455,7 @@ void Engine::Step(double realDelta) {
     for (auto& e : input) {
         switch (e.type) {
         case InputEvent::Type::KeyDown:
-            if (!OfferKey(e.key)) keysThisFrame_.push_back(e.key);
+            if (!OfferKey(e.key)) keysThisFrame_.push_back({e.key, e.mods});
             break;
         case InputEvent::Type::Focus: SendFocus(e.flag); break;
         case InputEvent::Type::Pause: SendPause(e.flag); break;
@@ -572,5 +577,7 @@ void Time::SetTimeScale(double s) { Engine::Get().timeScale = std::max(0.0, s); 
 uint64_t Time::frameCount() { return Engine::Get().frameCount; }
 
 bool Input::GetKeyDown(Key k) { return Engine::Get().KeyDownThisFrame(k); }
+bool Input::GetKeyDown(Key k, int mods) { return Engine::Get().KeyDownThisFrame(k, mods); }
+const std::vector<KeyPress>& Input::KeysDown() { return Engine::Get().KeysThisFrame(); }
 
 } // namespace engine

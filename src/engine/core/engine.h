@@ -122,6 +122,8 @@ class Engine {
 
     // Input state of the current frame.
     bool KeyDownThisFrame(Key k) const;
+    bool KeyDownThisFrame(Key k, int mods) const;
+    const std::vector<KeyPress>& KeysThisFrame() const { return keysThisFrame_; }
 
     // Key handlers see each key press before any component polls it, highest order first (the
     // later one among equals). One that returns true takes the key: nothing behind it sees it.
@@ -205,7 +207,6 @@ class Engine {
     // Offers the key to the handlers; true when one took it.
     bool OfferKey(Key k);
 
-    std::vector<Key> keysThisFrame_;
     struct KeyHandlerSlot {
         uint64_t id;
         int order;
@@ -214,6 +215,7 @@ class Engine {
     std::vector<KeyHandlerSlot> keyHandlers_;
     uint64_t nextKeyHandlerId_ = 0;
     bool appPaused_ = false;
+    std::vector<KeyPress> keysThisFrame_;
     std::vector<InputEvent> pendingInput_;
     double framesRequestedUntil_ = 0;
     double virtualClockStart_ = 0;

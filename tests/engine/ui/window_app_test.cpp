@@ -36,7 +36,7 @@ SDL_Event Mouse(Uint32 type, int x, int y) {
     return e;
 }
 
-SDL_Event KeyPress(SDL_Keycode k) {
+SDL_Event SdlKey(SDL_Keycode k) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = k;
@@ -90,8 +90,8 @@ TEST(UiWindow, PointerKeysAndWindowEventsReachTheEngine) {
     app->Frame();
     EXPECT_EQ(clicks, 1);
 
-    Push(KeyPress(SDLK_ESCAPE));
-    Push(KeyPress(SDLK_5));
+    Push(SdlKey(SDLK_ESCAPE));
+    Push(SdlKey(SDLK_5));
     app->PumpEvents(0);
     app->Frame();
     EXPECT_EQ(watch->escapes, 1);
@@ -120,4 +120,29 @@ TEST(UiWindow, PointerKeysAndWindowEventsReachTheEngine) {
     Push(quit);
     app->Run();
     EXPECT_TRUE(engine.QuitRequested());
+}
+
+// Keypad digits by their position (Num Lock on or off), Ctrl and Shift as modifiers.
+TEST(UiWindow, TranslatesKeysWithTheKeypadAndModifiers) {
+    using engine::sdl::TranslateKey;
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scan;
+        Uint16 mod;
+        engine::KeyPress want;
+    };
+    const Case cases[] = {
+        {SDLK_7, SDL_SCANCODE_7, KMOD_NONE, {Key::Digit7, engine::KeyModNone}},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, KMOD_NUM, {Key::Digit7, engine::KeyModNone}},
+        {SDLK_HOME, SDL_SCANCODE_KP_7, KMOD_NONE, {Key::Digit7, engine::KeyModNone}},
+        {SDLK_INSERT, SDL_SCANCODE_KP_0, KMOD_NONE, {Key::Digit0, engine::KeyModNone}},
+        {SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL, {Key::Z, engine::KeyModCtrl}},
+        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_RSHIFT, {Key::Tab, engine::KeyModShift}},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NONE, {Key::Enter, engine::KeyModNone}},
+        {SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL, {Key::None, engine::KeyModNone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        EXPECT_EQ(TranslateKey(c.sym, c.scan, c.mod), c.want);
+    }
 }

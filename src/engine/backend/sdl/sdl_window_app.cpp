@@ -26,6 +26,7 @@ Key KeyOf(SDL_Keycode k) {
     case SDLK_DELETE: return Key::Delete;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
     case SDLK_LEFT: return Key::Left;
@@ -36,16 +37,7 @@ Key KeyOf(SDL_Keycode k) {
     case SDLK_u: return Key::U;
     case SDLK_e: return Key::E;
     case SDLK_h: return Key::H;
-    case SDLK_KP_0: return Key::Digit0;
-    case SDLK_KP_1: return Key::Digit1;
-    case SDLK_KP_2: return Key::Digit2;
-    case SDLK_KP_3: return Key::Digit3;
-    case SDLK_KP_4: return Key::Digit4;
-    case SDLK_KP_5: return Key::Digit5;
-    case SDLK_KP_6: return Key::Digit6;
-    case SDLK_KP_7: return Key::Digit7;
-    case SDLK_KP_8: return Key::Digit8;
-    case SDLK_KP_9: return Key::Digit9;
+    case SDLK_z: return Key::Z;
     default: break;
     }
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Digit0) + int(k - SDLK_0));
@@ -53,6 +45,23 @@ Key KeyOf(SDL_Keycode k) {
 }
 
 } // namespace
+
+KeyPress TranslateKey(int keycode, int scancode, int modifiers) {
+    KeyPress press;
+    // The keypad's digits by position: with Num Lock off they arrive as End, Down, ... otherwise.
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        press.key = Key(int(Key::Digit1) + (scancode - SDL_SCANCODE_KP_1));
+    else if (scancode == SDL_SCANCODE_KP_0)
+        press.key = Key::Digit0;
+    else if (scancode == SDL_SCANCODE_KP_PERIOD)
+        press.key = Key::Delete;
+    else
+        press.key = KeyOf(SDL_Keycode(keycode));
+    if (press.key == Key::None) return press;
+    if (modifiers & KMOD_CTRL) press.mods |= KeyModCtrl;
+    if (modifiers & KMOD_SHIFT) press.mods |= KeyModShift;
+    return press;
+}
 
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     auto x = text.find_first_of("xX");
@@ -236,9 +245,13 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
                     {e.tfinger.x * float(ScreenWidth()), e.tfinger.y * float(ScreenHeight())});
     case SDL_KEYDOWN: {
         if (e.key.repeat) return false;
-        Key k = KeyOf(e.key.keysym.sym);
-        if (k == Key::None) return false;
-        return feed(InputEvent::Type::KeyDown, {}, false, k);
+        const KeyPress press = TranslateKey(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod);
+        if (press.key == Key::None) return false;
+        InputEvent ie{InputEvent::Type::KeyDown};
+        ie.key = press.key;
+        ie.mods = press.mods;
+        engine_->Feed(ie);
+        return true;
     }
     default: return false;
     }

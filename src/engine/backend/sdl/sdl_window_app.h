@@ -28,6 +28,10 @@ struct WindowOptions {
     bool software = true; // SDL's software renderer, no GL (see Create)
 };
 
+// An SDL key press (keycode, scancode, modifier bits) as the engine's key; Key::None for keys the
+// game does not use.
+KeyPress TranslateKey(int keycode, int scancode, int modifiers);
+
 // "540x960" -> 540, 960. False for anything else (sizes 64..16384).
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 
