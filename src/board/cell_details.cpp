@@ -45,7 +45,7 @@ void CellDetails::BindChildren() {
     if (!owner()) return;
     if (!image_) {
         image_ = gameObject().GetComponent<engine::ui::Image>();
-        if (image_) background_ = image_->color;
+        if (image_) background_ = state_ = image_->color;
     }
     if (!numberText_)
         if (engine::GameObject* text = gameObject().Find("Text")) numberText_ = text->GetComponent<engine::ui::Text>();
@@ -150,6 +150,11 @@ void CellDetails::HighlightCellNumber(int digit) {
 engine::Color CellDetails::BackgroundColor() const { return image_ ? image_->color : background_; }
 
 void CellDetails::SetBackgroundColor(engine::Color c) {
+    state_ = c;
+    PaintBackground(c);
+}
+
+void CellDetails::PaintBackground(engine::Color c) {
     background_ = c;
     if (image_) image_->color = c;
     RefreshCues();

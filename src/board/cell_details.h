@@ -70,8 +70,13 @@ class CellDetails : public engine::Component {
     void ResetGameUI();
 
     // ---- What the cell shows (its image, its "Text" and its "Pencil" layer) -----------------
+    // The colour painted now (a flash may be passing over the cell).
     engine::Color BackgroundColor() const;
+    // The colour the game's events gave the cell, painted at once.
     void SetBackgroundColor(engine::Color c);
+    engine::Color StateColor() const { return state_; }
+    // Paints a passing colour (a flash) without changing the state colour.
+    void PaintBackground(engine::Color c);
     // The digit label: "" when empty.
     const std::string& LabelText() const;
     engine::Color LabelColor() const;
@@ -110,6 +115,7 @@ class CellDetails : public engine::Component {
     void RefreshCues();
     std::array<engine::ui::Text*, 9> marks_{}; // the texts of the marks "Pencil/1".."Pencil/9"
     engine::Color background_{255, 255, 255, 255};
+    engine::Color state_{255, 255, 255, 255};
     engine::Color labelColor_{0, 0, 0, 255}; // used while there is no "Text" label
     std::string labelText_;
     engine::Subscriptions subscriptions_;

@@ -74,22 +74,29 @@ void SudokuGamePlay::CheckGameCompleteUI(int _r, int _c, int _b) {
 
 void SudokuGamePlay::FlashCell(CellDetails& cell, int distance) {
     const int N = totalGrid;
-    const engine::Color remembered = cell.BackgroundColor();
     const double delay = (N + distance) * 0.3 / N;
     engine::Ref<CellDetails> ref = cell.SelfRef<CellDetails>();
     engine::GameObject* target = &cell.gameObject();
     auto get = [ref] { return ref ? ref->BackgroundColor() : engine::Color{}; };
-    auto set = [ref](engine::Color c) {
-        if (CellDetails* p = ref.Get()) p->SetBackgroundColor(c);
+    auto paint = [ref](engine::Color c) {
+        if (CellDetails* p = ref.Get()) p->PaintBackground(c);
     };
     auto& tweens = engine::Engine::Get().Tweens();
-    tweens.ToColor(target, get, set, kFlashColor, 0.3)
+    // The flash fades back to the colour the cell has by then, not the one it had when the flash
+    // began: a selection moved on meanwhile must not come back on the cell it left.
+    tweens.ToColor(target, get, paint, kFlashColor, 0.3)
         ->SetDelay(delay)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([ref, get, set, remembered] {
+        .OnComplete([ref, get, paint] {
             CellDetails* p = ref.Get();
             if (!p) return;
-            engine::Engine::Get().Tweens().ToColor(&p->gameObject(), get, set, remembered, 0.3)->SetEase(engine::Ease::Linear);
+            engine::Engine::Get()
+                .Tweens()
+                .ToColor(&p->gameObject(), get, paint, p->StateColor(), 0.3)
+                ->SetEase(engine::Ease::Linear)
+                .OnComplete([ref] {
+                    if (CellDetails* c = ref.Get()) c->PaintBackground(c->StateColor());
+                });
         });
 }
 

@@ -11,6 +11,7 @@
 #include "board/mistake_ui_manage.h"
 #include "board/board_notice_ui.h"
 #include "board/power_ui_manage.h"
+#include "board/selection_ring.h"
 #include "controllers/stack_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
@@ -538,6 +539,10 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     layout->tooltips[0] = power->preFilledCellSelectedHintObj->SelfRef();
     layout->tooltips[1] = power->preFilledCellSelectedEraseObj->SelfRef();
     layout->tooltips[2] = power->emptyCellSelectedEraseObj->SelfRef();
+
+    auto* ring = window->AddComponent<SelectionRing>();
+    ring->game = gameRef;
+    ring->color = kLineDark;
 
     auto* keys = window->AddComponent<GameKeyboardShortcuts>();
     keys->game = gameRef;

@@ -11,62 +11,15 @@
 #include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
 #include "scenes/game_screen_template.h"
-#include "screens/popup_test_support.h"
+#include "board/game_screen_test_support.h"
 
 using namespace popup_test;
+using game_screen_test::GameScreenTest;
 
 namespace {
 
-class PowerUIManageTest : public PopupTest {
+class PowerUIManageTest : public GameScreenTest {
   protected:
-    DefaultRandomSource random{7};
-    engine::GameObject* window = nullptr;
-    SudokuGamePlay* game = nullptr;
-    PowerUIManage* bar = nullptr;
-
-    void SetUp() override { SudokuGamePlay::SetDefaultRandomSource(&random); }
-    void TearDown() override {
-        PopupTest::TearDown();
-        SudokuGamePlay::SetDefaultRandomSource(nullptr);
-    }
-
-    // The game screen, built and started (board made, first cell selected).
-    // prepare runs on the fresh preferences, before the screen opens.
-    void OpenGame(const std::function<void()>& prepare = {}) {
-        Start();
-        if (prepare) prepare();
-        RegisterGameScreenTemplate(*engine);
-        window = Open("SudokuGamePlay");
-        ASSERT_TRUE(window);
-        Wait(0.5);
-        game = SudokuGamePlay::Instance();
-        ASSERT_TRUE(game);
-        ASSERT_TRUE(game->isGridGenerated);
-        bar = window->GetComponentInChildren<PowerUIManage>();
-        ASSERT_TRUE(bar);
-    }
-
-    // The first cell view that is locked (a given digit) or, with locked false, empty.
-    CellDetails* FindCell(bool locked) {
-        for (CellDetails* c : game->_cellDataList)
-            if (c && (locked ? c->IsNotChangable() : (!c->IsNotChangable() && c->cellValue == 0))) return c;
-        return nullptr;
-    }
-    void Select(CellDetails* cell) { game->ManageCellSelection(&cell->gameObject()); }
-
-    // Keys typed within one frame ("Ctrl+Z", "P", "7", ...), then that frame.
-    void Type(std::initializer_list<const char*> keys) {
-        for (const char* name : keys) {
-            const engine::KeyPress press = engine::KeyPressFromName(name);
-            ASSERT_NE(press.key, engine::Key::None) << name;
-            engine::InputEvent e{engine::InputEvent::Type::KeyDown};
-            e.key = press.key;
-            e.mods = press.mods;
-            engine->Feed(e);
-        }
-        Frames(1);
-    }
-
     // A tap on a power-up button, then long enough for its action and the input gate to reopen.
     void Tap(const std::string& button) {
         ASSERT_TRUE(Click(window, button)) << button;
