@@ -44,7 +44,7 @@ struct Options {
     std::string dataDir;
     std::string seed;
     std::string now;
-    std::string window = "540x960";
+    std::string window; // "": the saved placement, else a size that fits the display
     std::string remoteConfig;
     std::string assets;
     std::string ads = "fill";
@@ -52,6 +52,9 @@ struct Options {
     bool offline = false;
     double runFor = -1;
 };
+
+// The window's last placement, in the data folder.
+constexpr const char* kWindowFile = "window.json";
 
 bool ParseWindow(const std::string& s, int& w, int& h) {
     char x = 0;
@@ -124,7 +127,10 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", opt.dataDir, "Folder for preferences, saved games and logs")->type_name("DIR");
     cli.add_option("--seed", opt.seed, "Seed of the random source, for reproducible puzzles")->type_name("N");
     cli.add_option("--now", opt.now, "Start of the headless clock, local time")->type_name("YYYY-MM-DDTHH:MM:SS");
-    cli.add_option("--window", opt.window, "Window size in pixels")->type_name("WxH")->capture_default_str();
+    cli.add_option("--window", opt.window,
+                   "Window size in points (headless: pixels, default 540x960); without it the window opens where "
+                   "the player left it, or sized to fit the display")
+        ->type_name("WxH");
     cli.add_option("--remote-config", opt.remoteConfig, "JSON file served as the remote configuration")
         ->type_name("FILE");
     cli.add_option("--assets", opt.assets, "Folder of the game's assets")->type_name("DIR");
@@ -162,7 +168,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     int winW = 0, winH = 0;
-    if (!ParseWindow(opt.window, winW, winH)) {
+    if (opt.window.empty() && opt.headless) opt.window = "540x960";
+    if (!opt.window.empty() && !ParseWindow(opt.window, winW, winH)) {
         std::cerr << "sudoku: --window wants WxH between 200 and 8192, got '" << opt.window << "'\n";
         return 2;
     }
@@ -275,6 +282,7 @@ int main(int argc, char** argv) {
         engine::sdl::WindowOptions wo;
         wo.width = winW;
         wo.height = winH;
+        if (auto text = folder.Read(kWindowFile, 4096)) wo.saved = engine::ParseWindowRect(*text);
         auto app = engine::sdl::SdlWindowApp::Create(engine, wo, &why);
         if (!app) {
             std::cerr << "sudoku: cannot open a window: " << why << "\n(--headless runs without one)\n";
@@ -303,6 +311,8 @@ int main(int argc, char** argv) {
             app->Run();
         }
         engine.RunSuspendHooks();
+        // The next launch opens the window where the player left it.
+        if (auto placement = app->Placement()) folder.WriteAtomic(kWindowFile, engine::FormatWindowRect(*placement));
         engine.SetHooks(nullptr);
         engine.SetPlatform(nullptr);
     }

@@ -67,7 +67,12 @@ TEST(UiWindow, PointerKeysAndWindowEventsReachTheEngine) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     Engine engine;
     std::string error;
-    auto app = engine::sdl::SdlWindowApp::Create(engine, {540, 960, "test", false}, &error);
+    engine::sdl::WindowOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.title = "test";
+    options.vsync = false;
+    auto app = engine::sdl::SdlWindowApp::Create(engine, options, &error);
     ASSERT_TRUE(app) << error;
     EXPECT_EQ(engine.Platform(), app.get());
     EXPECT_EQ(app->ScreenWidth(), 540);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "engine/backend/sdl/sdl_offscreen.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -42,6 +43,34 @@ Key KeyOf(SDL_Keycode k) {
     }
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Digit0) + int(k - SDLK_0));
     return Key::None;
+}
+
+// Decorations are known only once the window is shown; a usual title bar until then.
+constexpr WindowFrame kFrameGuess{40, 0, 0, 0};
+
+std::vector<WindowRect> UsableAreas() {
+    std::vector<WindowRect> areas;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
+WindowRect ChoosePlacement(const WindowOptions& o) {
+    const std::vector<WindowRect> areas = UsableAreas();
+    if (o.width > 0 && o.height > 0) {
+        // A size asked for on the command line, centred on the first display.
+        WindowRect r{0, 0, o.width, o.height};
+        if (!areas.empty()) {
+            const WindowRect& a = areas.front();
+            r.x = a.x + (a.w - r.w) / 2;
+            r.y = a.y + std::max(kFrameGuess.top, (a.h - r.h) / 2);
+        }
+        return r;
+    }
+    return PlaceWindow(o.saved, areas, kFrameGuess);
 }
 
 } // namespace
@@ -101,9 +130,13 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowO
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
     app->videoInit_ = true;
     app->engine_ = &engine;
-    app->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+    const WindowRect place = ChoosePlacement(o);
+    app->window_ = SDL_CreateWindow(o.title.c_str(), place.x, place.y, place.w, place.h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!app->window_) return fail("cannot open the window");
+    SDL_SetWindowMinimumSize(app->window_, 240, 320);
+    LogInfo("window: " + std::to_string(place.w) + "x" + std::to_string(place.h) + " at " + std::to_string(place.x) +
+            "," + std::to_string(place.y));
     Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     app->sdl_ = SDL_CreateRenderer(app->window_, -1, flags);
     if (!app->sdl_) {
@@ -161,6 +194,15 @@ bool SdlWindowApp::OpenUrl(const std::string& url) {
     return false;
 }
 
+void SdlWindowApp::NotePlacement() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)) return;
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    if (r.w > 0 && r.h > 0) placement_ = r;
+}
+
 void SdlWindowApp::MoveTaskToBack() { SDL_MinimizeWindow(window_); }
 
 Vec2 SdlWindowApp::WindowToPixels(float x, float y) const {
@@ -191,15 +233,17 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
+            NotePlacement();
             redraw_ = true;
             if (!minimized_) return true;
             minimized_ = false;
             return feed(InputEvent::Type::Pause, {}, false);
         case SDL_WINDOWEVENT_FOCUS_GAINED: return feed(InputEvent::Type::Focus, {}, true);
         case SDL_WINDOWEVENT_FOCUS_LOST: return feed(InputEvent::Type::Focus, {}, false);
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED: NotePlacement(); return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: redraw_ = true; return true;
+        case SDL_WINDOWEVENT_RESIZED: NotePlacement(); [[fallthrough]];
+        case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; return true;
         default: return false;
         }
     case SDL_RENDER_TARGETS_RESET:

@@ -7,6 +7,7 @@
 
 #include "engine/automation/script_driver.h"
 #include "engine/core/engine.h"
+#include "engine/platform/window_placement.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -21,11 +22,14 @@ namespace engine::sdl {
 class SdlRenderer;
 
 struct WindowOptions {
-    int width = 540; // window size in points (portrait); high-dpi displays get more pixels
-    int height = 960;
+    // The window's size in points (high-dpi displays get more pixels); 0 picks one from the
+    // display (see FirstWindow) or the saved placement.
+    int width = 0;
+    int height = 0;
     std::string title = "Sudoku";
     bool vsync = true;
     bool software = true; // SDL's software renderer, no GL (see Create)
+    std::optional<WindowRect> saved; // the player's last placement, kept while it fits a display
 };
 
 // An SDL key press (keycode, scancode, modifier bits) as the engine's key; Key::None for keys the
@@ -74,6 +78,10 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     void MoveTaskToBack() override;
     bool Headless() const override { return false; }
 
+    // The window's last normal placement (not maximised, full-screen or minimised), to open there
+    // next time; nullopt until the window manager has shown it.
+    std::optional<WindowRect> Placement() const { return placement_; }
+
     // DriverTarget.
     std::optional<Vec2> FindTappable(const std::string& name) override;
     bool Screenshot(const std::filesystem::path& file) override;
@@ -84,6 +92,7 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     bool Translate(const SDL_Event& e); // true when it mattered to the engine
     Vec2 WindowToPixels(float x, float y) const;
     void RunUntil(double deadline); // on the performance clock; infinity: until quit
+    void NotePlacement();
 
     Engine* engine_ = nullptr;
     SDL_Window* window_ = nullptr;
@@ -98,6 +107,7 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     uint64_t lastFrame_ = 0;
     double nextTimerAt_ = 0; // seconds on the performance clock
     bool videoInit_ = false;
+    std::optional<WindowRect> placement_;
 };
 
 } // namespace engine::sdl
