@@ -34,7 +34,9 @@ class BannerBackground : public engine::Component {
   public:
     void OnLayout() override {
         engine::RectTransform& rt = gameObject().rect();
-        rt.sizeDelta = {rt.sizeDelta.x, BannerHeightInCanvasUnits()};
+        // Beyond a letterboxed canvas's sides, to the window's edges.
+        const auto* canvas = gameObject().parent() ? gameObject().parent()->GetComponent<engine::ui::Canvas>() : nullptr;
+        rt.sizeDelta = {canvas ? 2 * canvas->sideMargin() : 0.f, BannerHeightInCanvasUnits()};
     }
 };
 
@@ -61,6 +63,7 @@ void BuildAdvertising(engine::GameObject& managers) {
     auto* scaler = canvas->AddComponent<engine::ui::CanvasScaler>();
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
+    scaler->letterbox = true; // the game's units
     engine::GameObject* bg = canvas->CreateChild("BannerBG");
     bg->rect().anchorMin = {0, 0};
     bg->rect().anchorMax = {1, 0};

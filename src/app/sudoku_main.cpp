@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", opt.seed, "Seed of the random source, for reproducible puzzles")->type_name("N");
     cli.add_option("--now", opt.now, "Start of the headless clock, local time")->type_name("YYYY-MM-DDTHH:MM:SS");
     cli.add_option("--window", opt.window,
-                   "Window size in points (headless: pixels, default 540x960); without it the window opens where "
+                   "Window size in points (headless: pixels, default 1080x1920); without it the window opens where "
                    "the player left it, or sized to fit the display")
         ->type_name("WxH");
     cli.add_option("--remote-config", opt.remoteConfig, "JSON file served as the remote configuration")
@@ -168,7 +168,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     int winW = 0, winH = 0;
-    if (opt.window.empty() && opt.headless) opt.window = "540x960";
     if (!opt.window.empty() && !ParseWindow(opt.window, winW, winH)) {
         std::cerr << "sudoku: --window wants WxH between 200 and 8192, got '" << opt.window << "'\n";
         return 2;
@@ -253,7 +252,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (opt.headless) {
-        engine::HeadlessPlatform platform(1080, 1920, 160);
+        // The reference canvas unless a window size is asked for.
+        engine::HeadlessPlatform platform(winW > 0 ? winW : 1080, winH > 0 ? winH : 1920, 160);
         engine.SetPlatform(&platform);
         engine::AudioSystem audio(std::make_unique<engine::SilentAudioBackend>(), &engine);
         audio.SetAssetRoot(assets);

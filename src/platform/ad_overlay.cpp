@@ -38,6 +38,7 @@ constexpr float kMatch = 0.5f;
 void SetUpScaler(engine::ui::CanvasScaler& s) {
     s.referenceResolution = kReference;
     s.matchWidthOrHeight = kMatch;
+    s.letterbox = true; // the same units as the game's canvases
 }
 
 GameObject* Host() {

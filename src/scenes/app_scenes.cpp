@@ -35,6 +35,7 @@ GameObject* MakeCanvas(GameObject& root, const std::string& name) {
     auto* scaler = c->AddComponent<ui::CanvasScaler>();
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
+    scaler->letterbox = true;
     return c;
 }
 

@@ -36,6 +36,7 @@ void BuildLaunchScene(GameObject& root) {
     auto* scaler = canvas->AddComponent<engine::ui::CanvasScaler>();
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
+    scaler->letterbox = true;
     Theme::MakeScreenBackground(*canvas);
     BuildMark(*canvas, {0, 190});
     Theme::MakeLabel(*canvas, "Title", "Sudoku", Theme::kFontTitle, Theme::kTextPrimary, {900, 140}, {0, -20},

@@ -8,6 +8,7 @@
 #include "engine/localization/localization.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/fill_screen.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scenes/button_icon_layout.h"
@@ -69,7 +70,7 @@ engine::GameObject* MakeWindow(engine::GameObject& parent, const std::string& na
 
 engine::ui::Image* MakeScreenBackground(engine::GameObject& window, engine::Color color) {
     engine::GameObject* bg = window.CreateChild("Background");
-    bg->rect().StretchToFill();
+    bg->AddComponent<engine::ui::FillScreen>();
     auto* image = bg->AddComponent<engine::ui::Image>();
     image->color = color;
     return image;
@@ -77,7 +78,7 @@ engine::ui::Image* MakeScreenBackground(engine::GameObject& window, engine::Colo
 
 engine::GameObject* MakeBackdrop(engine::GameObject& window) {
     engine::GameObject* bg = window.CreateChild("BlackBg");
-    bg->rect().StretchToFill();
+    bg->AddComponent<engine::ui::FillScreen>();
     // The fade drives the image's opacity from 0 to 1; the group caps the dim.
     auto* group = bg->AddComponent<engine::ui::CanvasGroup>();
     group->alpha = kBackdropAlpha;

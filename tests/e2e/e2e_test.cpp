@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -304,6 +306,88 @@ TEST_F(E2E, ADailyGameSurvivesUnreadablePreferences) {
     EXPECT_TRUE(continueLabel) << "the menu offers to continue it";
     EXPECT_EQ(CellTexts(Json("continued.json")), before) << "and Daily continues it";
     EXPECT_NE(second.output.find("the Daily game is continued"), std::string::npos) << second.output;
+}
+
+// Rectangles of a dump's objects, with the checks the window-size table makes.
+struct Box {
+    std::string path;
+    int x, y, w, h;
+    bool Inside(int W, int H) const { return x >= -1 && y >= -1 && x + w <= W + 1 && y + h <= H + 1; }
+    bool Overlaps(const Box& o) const {
+        const int ix = std::min(x + w, o.x + o.w) - std::max(x, o.x);
+        const int iy = std::min(y + h, o.y + o.h) - std::max(y, o.y);
+        return ix > 1 && iy > 1;
+    }
+};
+
+std::vector<Box> Boxes(const nlohmann::json& dump, const std::function<bool(const nlohmann::json&)>& which) {
+    std::vector<Box> out;
+    for (auto& o : dump["objects"]) {
+        if (!o.value("active", false) || !which(o)) continue;
+        auto& r = o["rect"];
+        out.push_back({o.value("path", ""), r.value("x", 0), r.value("y", 0), r.value("w", 0), r.value("h", 0)});
+    }
+    return out;
+}
+
+// At every window size, each screen's controls and labels lie inside the window, the front
+// window's controls do not overlap, the board and its cells are square and the keys readable.
+TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
+    std::string script = "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnConsentAcceptClick\nwait 1\ntap BtnCloseClick\n";
+    script += "wait 1\ndump menu.json\ntap BtnPlayClick\nwait 1.5\ndump select.json\n"
+              "tap btn_easyNew\nwait 3\ndump game.json\ntap BtnPauseClick\nwait 1.5\ndump pause.json\n";
+    Write("sizes.txt", script);
+    const std::pair<int, int> sizes[] = {{360, 640}, {540, 960}, {900, 600}, {1200, 700}, {1366, 768}, {2160, 3840}};
+    const std::pair<const char*, const char*> screens[] = {{"menu.json", "Scene/UICanvas/MainMenu/"},
+                                                           {"select.json", "Scene/UICanvas/SelectionDialog/"},
+                                                           {"game.json", "Scene/UICanvas/SudokuGamePlay/"},
+                                                           {"pause.json", "Scene/UICanvas/PauseDialog/"}};
+    for (auto [W, H] : sizes) {
+        const std::string size = std::to_string(W) + "x" + std::to_string(H);
+        SCOPED_TRACE(size);
+        fs::remove_all(dir / "data"); // each size starts on a fresh installation
+        fs::create_directories(dir / "data");
+        GameRun r = Game("--window " + size + " --script sizes.txt");
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (auto [file, front] : screens) {
+            SCOPED_TRACE(file);
+            const auto dump = Json(file);
+            ASSERT_EQ(dump["screen"].value("width", 0), W);
+            const auto visible = Boxes(dump, [](const nlohmann::json& o) {
+                return o.contains("interactable") || !o.value("text", "").empty();
+            });
+            ASSERT_FALSE(visible.empty());
+            for (const Box& b : visible) EXPECT_TRUE(b.Inside(W, H)) << b.path << " at " << b.x << "," << b.y;
+            const std::string prefix = front;
+            const auto controls = Boxes(dump, [&](const nlohmann::json& o) {
+                const std::string path = o.value("path", "");
+                return o.value("interactable", false) && path.rfind(prefix, 0) == 0 &&
+                       path.find("BlackBg") == std::string::npos && path.find("/Cell_") == std::string::npos;
+            });
+            EXPECT_FALSE(controls.empty()) << "no controls under " << prefix;
+            for (size_t i = 0; i < controls.size(); ++i)
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE(controls[i].Overlaps(controls[j])) << controls[i].path << " / " << controls[j].path;
+        }
+        const auto game = Json("game.json");
+        const auto board = Boxes(game, [](const nlohmann::json& o) { return o.value("name", "") == "Board"; });
+        ASSERT_EQ(board.size(), 1u);
+        EXPECT_NEAR(board[0].w, board[0].h, 1);
+        const auto cells = Boxes(game, [](const nlohmann::json& o) {
+            const std::string name = o.value("name", "");
+            return name.rfind("Cell_", 0) == 0 && name.find('/') == std::string::npos;
+        });
+        EXPECT_EQ(cells.size(), 81u);
+        for (const Box& c : cells) {
+            EXPECT_NEAR(c.w, c.h, 1) << c.path;
+            EXPECT_TRUE(c.x >= board[0].x && c.y >= board[0].y && c.x + c.w <= board[0].x + board[0].w &&
+                        c.y + c.h <= board[0].y + board[0].h)
+                << c.path;
+        }
+        const auto keys = Boxes(game, [](const nlohmann::json& o) { return o.value("name", "").rfind("Key_", 0) == 0; });
+        EXPECT_EQ(keys.size(), 9u);
+        for (const Box& k : keys) EXPECT_GE(std::min(k.w, k.h), 30) << k.path;
+    }
 }
 
 } // namespace

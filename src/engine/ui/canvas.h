@@ -12,10 +12,13 @@ class Canvas : public Component {
 
     // Window pixels per canvas unit, from the last layout.
     float scaleFactor() const { return scaleFactor_; }
+    // Canvas units left and right of the canvas to the window's edges (a letterboxed canvas).
+    float sideMargin() const { return sideMargin_; }
 
   private:
     friend class UiSystem;
     float scaleFactor_ = 1;
+    float sideMargin_ = 0;
 };
 
 } // namespace engine::ui

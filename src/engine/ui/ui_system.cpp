@@ -116,7 +116,13 @@ void UiSystem::LayOutCanvas(GameObject& o, Canvas& canvas) {
     canvas.scaleFactor_ = s;
     RectTransform& rt = o.rect();
     rt.rectSize = {w / s, h / s};
-    rt.localToWorld = Affine::Translate(rt.pivot.x * rt.rectSize.x, rt.pivot.y * rt.rectSize.y);
+    canvas.sideMargin_ = 0;
+    if (scaler && scaler->letterbox && rt.rectSize.x > scaler->referenceResolution.x) {
+        canvas.sideMargin_ = (rt.rectSize.x - scaler->referenceResolution.x) / 2;
+        rt.rectSize.x = scaler->referenceResolution.x;
+    }
+    rt.localToWorld =
+        Affine::Translate(canvas.sideMargin_ + rt.pivot.x * rt.rectSize.x, rt.pivot.y * rt.rectSize.y);
     for (auto& c : o.components())
         if (c->isActiveAndEnabled()) c->OnLayout();
     for (size_t i = 0; i < o.children().size(); ++i) {
