@@ -13,7 +13,7 @@ constexpr int kMinSide = 64;
 constexpr int kGrabWidth = 100; // of the title bar that must stay on a display
 
 bool TitleBarOn(const WindowRect& w, const WindowFrame& f, const WindowRect& area) {
-    const int barTop = w.y - f.top, barBottom = w.y - f.top + std::max(f.top, 24);
+    const int barTop = w.y, barBottom = w.y + std::max(f.top, 24);
     const int left = std::max(w.x, area.x), right = std::min(w.x + w.w, area.x + area.w);
     return barTop >= area.y && barBottom <= area.y + area.h && right - left >= std::min(kGrabWidth, w.w);
 }
@@ -21,8 +21,9 @@ bool TitleBarOn(const WindowRect& w, const WindowFrame& f, const WindowRect& are
 WindowRect FitInto(WindowRect w, const WindowFrame& f, const WindowRect& area) {
     w.w = std::clamp(w.w, kMinSide, std::max(kMinSide, area.w - f.left - f.right));
     w.h = std::clamp(w.h, kMinSide, std::max(kMinSide, area.h - f.top - f.bottom));
-    w.x = std::clamp(w.x, area.x + f.left, std::max(area.x + f.left, area.x + area.w - f.right - w.w));
-    w.y = std::clamp(w.y, area.y + f.top, std::max(area.y + f.top, area.y + area.h - f.bottom - w.h));
+    const int outerW = w.w + f.left + f.right, outerH = w.h + f.top + f.bottom;
+    w.x = std::clamp(w.x, area.x, std::max(area.x, area.x + area.w - outerW));
+    w.y = std::clamp(w.y, area.y, std::max(area.y, area.y + area.h - outerH));
     return w;
 }
 
@@ -40,8 +41,8 @@ WindowRect FirstWindow(const WindowRect& usable, const WindowFrame& f) {
     WindowRect r;
     r.w = int(w);
     r.h = int(h);
-    r.x = usable.x + (usable.w - (r.w + f.left + f.right)) / 2 + f.left;
-    r.y = usable.y + (usable.h - (r.h + f.top + f.bottom)) / 2 + f.top;
+    r.x = usable.x + (usable.w - (r.w + f.left + f.right)) / 2;
+    r.y = usable.y + (usable.h - (r.h + f.top + f.bottom)) / 2;
     return r;
 }
 

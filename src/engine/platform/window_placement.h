@@ -5,7 +5,9 @@
 
 namespace engine {
 
-// A window's client area, or a display's usable area, in desktop coordinates (y down).
+// A window (x, y: the top-left of its frame, title bar included; w, h: its client area), or a
+// display's usable area, in desktop coordinates (y down). Window managers place a new window's
+// frame at the position asked for, so a saved frame position comes back where it was.
 struct WindowRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const WindowRect&) const = default;

@@ -12,8 +12,8 @@ namespace {
 constexpr WindowFrame kFrame{37, 0, 0, 0};
 
 bool Inside(const WindowRect& w, const WindowFrame& f, const WindowRect& area) {
-    return w.x - f.left >= area.x && w.y - f.top >= area.y && w.x + w.w + f.right <= area.x + area.w &&
-           w.y + w.h + f.bottom <= area.y + area.h;
+    return w.x >= area.x && w.y >= area.y && w.x + w.w + f.left + f.right <= area.x + area.w &&
+           w.y + w.h + f.top + f.bottom <= area.y + area.h;
 }
 
 TEST(WindowPlacement, TheFirstWindowIsPortraitWithinNinetyPercentOfTheUsableArea) {
@@ -34,7 +34,7 @@ TEST(WindowPlacement, TheFirstWindowIsPortraitWithinNinetyPercentOfTheUsableArea
         EXPECT_NEAR(double(w.w) / w.h, 9.0 / 16.0, 0.01);
         // Centred in the usable area, frame included.
         EXPECT_NEAR(w.x + w.w / 2.0, a.x + a.w / 2.0, 1);
-        EXPECT_NEAR(w.y - kFrame.top + (w.h + kFrame.top) / 2.0, a.y + a.h / 2.0, 1);
+        EXPECT_NEAR(w.y + (w.h + kFrame.top) / 2.0, a.y + a.h / 2.0, 1);
     }
 }
 
@@ -49,8 +49,10 @@ TEST(WindowPlacement, ASavedPlacementIsKeptWhileItsTitleBarCanBeReached) {
     };
     const Case cases[] = {
         {"on the display", one, {300, 100, 400, 600}, true},
+        {"frame at the top of the usable area", one, {300, 27, 400, 600}, true},
         {"on the second display", two, {2100, 200, 800, 1400}, true},
         {"title bar above the screen", one, {300, 20, 400, 600}, false},
+        {"title bar under the top panel", one, {300, 10, 400, 600}, false},
         {"the display it was on is gone", one, {2100, 200, 800, 1400}, false},
         {"far off to the left", one, {-900, 100, 400, 600}, false},
     };

@@ -66,7 +66,7 @@ WindowRect ChoosePlacement(const WindowOptions& o) {
         if (!areas.empty()) {
             const WindowRect& a = areas.front();
             r.x = a.x + (a.w - r.w) / 2;
-            r.y = a.y + std::max(kFrameGuess.top, (a.h - r.h) / 2);
+            r.y = a.y + std::max(0, (a.h - r.h - kFrameGuess.top) / 2);
         }
         return r;
     }
@@ -200,6 +200,12 @@ void SdlWindowApp::NotePlacement() {
     WindowRect r;
     SDL_GetWindowPosition(window_, &r.x, &r.y);
     SDL_GetWindowSize(window_, &r.w, &r.h);
+    // The frame's corner, where the window manager puts a window asked for at that position.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        r.x -= left;
+        r.y -= top;
+    }
     if (r.w > 0 && r.h > 0) placement_ = r;
 }
 
