@@ -101,10 +101,18 @@ bool ParseSeed(const std::string& s, std::uint64_t& out) {
 }
 
 std::filesystem::path DefaultAssets(const char* argv0) {
-    // Next to the executable first (the build folder), then the working directory.
+    // Next to the executable first (the build folder), then where an installation puts them
+    // (relative to the executable's folder, so an installed tree can move), then the working
+    // directory.
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (!ec && std::filesystem::exists(exe.parent_path() / "assets")) return exe.parent_path() / "assets";
+#ifdef SUDOKU_INSTALL_ASSETS
+    if (!ec) {
+        auto installed = exe.parent_path().parent_path() / SUDOKU_INSTALL_ASSETS;
+        if (std::filesystem::exists(installed / "i18n")) return installed;
+    }
+#endif
     auto local = std::filesystem::path(argv0).parent_path() / "assets";
     if (std::filesystem::exists(local)) return local;
     return "assets";

@@ -390,6 +390,27 @@ TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
     }
 }
 
+// An installed tree (cmake --install) holds the game, its tool, the assets and the desktop files,
+// and the installed game finds its assets from there, run from any folder.
+TEST_F(E2E, TheInstalledGameFindsItsAssets) {
+    const fs::path prefix = dir / "prefix";
+    const std::string install = "cmake --install " + Quote(SUDOKU_BIN_DIR) + " --prefix " + Quote(prefix.string()) +
+                                " > " + Quote((dir / "install.log").string()) + " 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << Read("install.log");
+    for (const char* file : {"games/sudoku", "games/sudoku-tool", "share/sudoku/assets/i18n/en.json",
+                             "share/sudoku/assets/sounds/tapSound.wav", "share/applications/com.quillhaven.sudoku.desktop",
+                             "share/metainfo/com.quillhaven.sudoku.metainfo.xml",
+                             "share/icons/hicolor/scalable/apps/com.quillhaven.sudoku.svg",
+                             "share/icons/hicolor/48x48/apps/com.quillhaven.sudoku.png", "share/man/man6/sudoku.6.gz"})
+        EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    Write("menu.txt", "wait 2\ndump menu.json\nquit\n");
+    const std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote((prefix / "games/sudoku").string()) +
+                            " --headless --data-dir data --script menu.txt > run.log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Read("run.log");
+    EXPECT_EQ(Read("run.log").find("warning"), std::string::npos) << Read("run.log");
+    EXPECT_NE(Read("menu.json").find("\"Daily Challenge\""), std::string::npos) << "texts not translated";
+}
+
 } // namespace
 
 namespace {
