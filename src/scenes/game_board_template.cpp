@@ -66,7 +66,7 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
         m->rect().anchoredPosition = {mark * (col + 0.5f), -mark * (row + 0.5f)};
         auto* markText = m->AddComponent<engine::ui::Text>();
         markText->text = std::to_string(d);
-        markText->fontSize = 16;
+        markText->fontSize = 18;
         markText->color = kPencilMark;
         markText->raycastTarget = false;
         markText->SetEnabled(false);
@@ -76,8 +76,14 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
 }
 
 std::shared_ptr<engine::GameObject> BuildBox(int design) {
-    (void)design;
     auto box = engine::GameObject::Create("Box");
+    if (design == 0) {
+        // The light lines between a box's cells; the board's dark background shows between the
+        // boxes, so box lines read heavier than cell lines.
+        auto* lines = box->AddComponent<engine::ui::Image>();
+        lines->color = kCellLines;
+        lines->raycastTarget = false;
+    }
     auto* grid = box->AddComponent<engine::ui::GridLayoutGroup>();
     grid->constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
     grid->constraintCount = 3;

@@ -15,8 +15,9 @@ namespace GameBoardTemplate {
 inline constexpr engine::Color kBoardLines = Theme::kLineDark;  // the container's background: box lines
 inline constexpr engine::Color kCellBorder = Theme::kLineThin;  // cell borders of the alternative style
 inline constexpr engine::Color kGivenDigit = Theme::kTextPrimary; // label colour of the given digits
-// Darker than the secondary text: the marks also sit on the selected cell's blue.
-inline constexpr engine::Color kPencilMark{80, 88, 96, 255};
+inline constexpr engine::Color kCellLines = Theme::kLineMedium; // between the cells of a box
+// Dark enough to read on every cell background (selected, highlighted, in conflict).
+inline constexpr engine::Color kPencilMark = Theme::kTextPrimary;
 
 // One cell, 64 x 64, built inactive (the grid builder shows it once it is filled). `design` 0 is
 // the normal style, any other value the alternative style.

@@ -18,6 +18,7 @@
 #include "engine/core/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -144,7 +145,10 @@ class GameScreenLayout : public engine::Component {
 };
 
 // Small touches that follow the game: the pencil badge is accent-filled while pencil mode is on,
-// and the mistake count turns to the warning colour after the first mistake.
+// the mistake count turns to the warning colour after the first mistake, and a used-up digit's
+// key shows its digit dimmed. The board and the mistakes and time are drawn only once the board
+// is built (before that the board's dark background and the first "0/3" would show for a frame),
+// and the board is hidden while the pause dialog is in front.
 class GameScreenLook : public engine::Component {
   public:
     Ref<SudokuGamePlay> game;
@@ -152,14 +156,62 @@ class GameScreenLook : public engine::Component {
     Ref<engine::ui::Text> pencilLabel;
     Ref<engine::ui::Image> pencilIcon;
     Ref<MistakeUIManage> mistakes;
+    Ref<engine::ui::CanvasGroup> board, info;
+    Ref<KeyPadUIManage> keypad;
+
+    static constexpr const char* kUsedDigit = "UsedDigit";
 
     void OnLayout() override {
-        const bool pencil = game && game->isPencilPowerEnable;
+        SudokuGamePlay* g = game.Get();
+        const bool pencil = g && g->isPencilPowerEnable;
         if (pencilBadge) pencilBadge->color = pencil ? kAccent : kLineThin;
         if (pencilLabel) pencilLabel->color = pencil ? kTextOnAccent : kTextPrimary;
         if (pencilIcon) pencilIcon->color = pencil ? kAccent : kTextPrimary;
         if (MistakeUIManage* m = mistakes.Get())
             if (m->mistakeText) m->mistakeText->color = m->currentMistakeCount > 0 ? kWarning : kTextPrimary;
+        const bool built = g && g->isGridGenerated;
+        if (board) board->alpha = built && !Paused() ? 1.f : 0.f;
+        if (info) info->alpha = built ? 1.f : 0.f;
+        if (KeyPadUIManage* k = keypad.Get())
+            for (int d = 1; d <= 9; ++d) DimIfUsed(k->KeyOf(d));
+    }
+
+  private:
+    static bool Paused() {
+        auto* stack = Orchardline::Controllers::StackManager::HasInstance()
+                          ? Orchardline::Controllers::StackManager::Instance()
+                          : nullptr;
+        return stack && stack->PeekScreenName() == "PauseDialog";
+    }
+
+    static void DimIfUsed(GameObject* key) {
+        if (!key) return;
+        GameObject* used = key->Find(kUsedDigit);
+        GameObject* digit = key->Find("Text");
+        auto* button = key->GetComponent<engine::ui::Button>();
+        const bool usedUp = digit && !digit->activeSelf() && button && !button->interactable;
+        if (!usedUp) {
+            if (used) used->SetActive(false);
+            return;
+        }
+        if (!used) used = MakeUsedDigit(*key, *digit);
+        used->SetActive(true);
+    }
+
+    // A copy of the key's digit in a faint colour, shown instead of the hidden digit.
+    static GameObject* MakeUsedDigit(GameObject& key, const GameObject& digit) {
+        GameObject* used = key.CreateChild(kUsedDigit);
+        used->rect() = digit.rect();
+        auto* label = used->AddComponent<engine::ui::Text>();
+        if (const auto* original = digit.GetComponent<engine::ui::Text>()) {
+            label->text = original->text;
+            label->fontSize = original->fontSize;
+            label->minFontSize = original->minFontSize;
+            label->bold = original->bold;
+            label->fontLanguage = original->fontLanguage;
+        }
+        label->color = kUsedKeyDigit;
+        return used;
     }
 };
 
@@ -559,6 +611,9 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     look->pencilLabel = pencilLabelRef;
     look->pencilIcon = pencil.icon->GetComponent<engine::ui::Image>()->SelfRef<engine::ui::Image>();
     look->mistakes = mistakes->SelfRef<MistakeUIManage>();
+    look->board = area->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
+    look->info = info->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
+    look->keypad = keypad->SelfRef<KeyPadUIManage>();
     return window;
 }
 

@@ -95,8 +95,12 @@ GameObject* BuildMainMenu(GameObject& parent) {
     Anchor(band->gameObject(), {0.5f, 1}, {0, 0});
     band->cornerRadius = {32, 32, 0, 0};
     // The date labels: today's English month name and day of the month.
-    engine::ui::Text* month = MakeLabel(band->gameObject(), "txt_Month", "", 34, kTextOnAccent, {188, 56});
+    // One size for every month: the longest name ("September") fits it, so the badge does not
+    // change its look with the month.
+    engine::ui::Text* month = MakeLabel(band->gameObject(), "txt_Month", "", 30, kTextOnAccent, {188, 56});
     month->bold = true;
+    month->bestFit = false;
+    month->wrap = false;
     month->fontLanguage = "en";
     month->owner()->AddComponent<SetMonthOftheYear>();
     engine::ui::Text* day = MakeLabel(*badge, "txt_Day", "", 104, kTextPrimary, {200, 150}, {0, -34});

@@ -32,7 +32,9 @@ namespace Theme {
 inline constexpr engine::Color kScreenBackground{244, 246, 250, 255}; // full screens behind everything
 inline constexpr engine::Color kBoard{255, 255, 255, 255};            // the board and its cells
 inline constexpr engine::Color kLineDark{52, 58, 64, 255};            // box lines
-inline constexpr engine::Color kLineThin{206, 212, 218, 255};         // cell lines, dividers on white
+inline constexpr engine::Color kLineThin{206, 212, 218, 255};         // dividers on white
+inline constexpr engine::Color kLineMedium{173, 181, 189, 255};       // cell lines of the board
+inline constexpr engine::Color kUsedKeyDigit{52, 96, 176, 80};        // a used-up digit on its key
 // The one accent: a calm soft blue, with a darker shade for pressed states and a pale tint for
 // selected areas and secondary buttons.
 inline constexpr engine::Color kAccent{60, 104, 194, 255};

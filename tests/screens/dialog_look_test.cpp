@@ -2,10 +2,12 @@
 // shrinks to small print, and every glyph is in the label's font. With $SUDOKU_UI_SHOTS set the
 // screenshots are written there ("<screen>_<code>.png") to be looked at.
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "dialog_test_support.h"
 #include "engine/localization/font_resolver.h"
+#include "screens/date_label_clock.h"
 #include "screens/game_over_dialog.h"
 #include "screens/label_check.h"
 #include "screens/level_complete_dialog.h"
@@ -27,6 +29,25 @@ class DialogLook : public DialogTest {
         }
     }
 };
+
+// The Daily card's month is drawn at one size whatever the month, and every name fits.
+TEST_F(DialogLook, TheDailyCardsMonthHasOneSize) {
+    StartDialogs(true, 540, 960);
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    StartMenu();
+    engine::GameObject* label = menu->FindDeep("txt_Month");
+    ASSERT_TRUE(label);
+    auto* month = label->GetComponent<engine::ui::Text>();
+    std::set<int> sizes;
+    for (int m = 0; m < 12; ++m) {
+        month->text = DateLabelClock::MonthName(m);
+        offscreen->Render();
+        EXPECT_TRUE(month->Fits()) << month->text;
+        sizes.insert(month->LastPixelSize());
+    }
+    EXPECT_EQ(sizes.size(), 1u);
+}
 
 TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
     const int width = ShotDir() ? 1080 : 540;
