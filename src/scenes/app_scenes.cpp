@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "engine/audio/audio_source.h"
 #include "audio/ui_audio_controller.h"
+#include "controllers/dialog_keyboard.h"
 #include "controllers/input_controller.h"
 #include "controllers/pause_resume_handler.h"
 #include "controllers/prespawed_screen.h"
@@ -67,6 +68,7 @@ void BuildMainScene(GameObject& root) {
     managers->AddComponent<DontDestroy>();
     auto* stack = managers->AddComponent<StackManager>();
     managers->AddComponent<InputController>();
+    managers->AddComponent<DialogKeyboard>();
     managers->AddComponent<PauseResumeHandler>();
     managers->AddComponent<UserProfile>();
     managers->AddComponent<FirebaseRemoteConfigHandler>();

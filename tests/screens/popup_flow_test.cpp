@@ -2,6 +2,8 @@
 // popups, driven through their templates' buttons.
 #include <ctime>
 
+#include "controllers/dialog_keyboard.h"
+#include "engine/core/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/toggle.h"
 #include "popup_test_support.h"
@@ -73,6 +75,43 @@ TEST_F(PopupFlow, QuitYesSendsTheAppToTheBackgroundAndNoOnlyCloses) {
     Tap(popup, "OnYesButtonPressed");
     EXPECT_EQ(platform->moveTaskToBackCount(), 1);
     EXPECT_EQ(FrontName(), "");
+}
+
+// Tab and Shift+Tab move the focus ring through a dialog's buttons, Enter presses the focused
+// one; an Enter with nothing focused only shows where the focus is.
+TEST_F(PopupFlow, TheKeyboardMovesThroughAndAnswersADialog) {
+    Start();
+    auto* keys = stack->gameObject().AddComponent<Orchardline::Controllers::DialogKeyboard>();
+    engine::GameObject* popup = Open("QuitGamePopup");
+    Wait(0.6);
+    auto type = [&](const char* name) {
+        const engine::KeyPress press = engine::KeyPressFromName(name);
+        engine::InputEvent e{engine::InputEvent::Type::KeyDown};
+        e.key = press.key;
+        e.mods = press.mods;
+        engine->Feed(e);
+        Frames(1);
+    };
+    auto focused = [&] { return keys->Focused() ? keys->Focused()->name() : std::string("<none>"); };
+    type("Enter");
+    EXPECT_EQ(FrontName(), "QuitGamePopup") << "a stray Enter answered the question";
+    const std::string first = focused();
+    EXPECT_NE(first, "<none>");
+    type("Tab");
+    const std::string second = focused();
+    EXPECT_NE(second, first);
+    type("Shift+Tab");
+    EXPECT_EQ(focused(), first);
+    engine::GameObject* ring = keys->Focused()->Find("FocusRing");
+    ASSERT_TRUE(ring && ring->activeInHierarchy());
+    for (int i = 0; i < 4 && focused() != "OnNoButtonPressed"; ++i) type("Tab");
+    ASSERT_EQ(focused(), "OnNoButtonPressed");
+    type("Return");
+    Wait(0.6);
+    EXPECT_EQ(FrontName(), "");
+    EXPECT_EQ(platform->moveTaskToBackCount(), 0);
+    EXPECT_EQ(keys->Focused(), nullptr) << "the ring outlived its dialog";
+    (void)popup;
 }
 
 TEST_F(PopupFlow, TheNotificationsSwitchStoresZeroThenOne) {
