@@ -7,7 +7,7 @@
 #include "board/cell_details.h"
 #include "board/power_ui_manage.h"
 #include "engine/core/input.h"
-#include "game/random_source.h"
+#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "scenes/game_screen_template.h"
 #include "screens/popup_test_support.h"

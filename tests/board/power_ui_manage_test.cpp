@@ -4,14 +4,13 @@
 #include <functional>
 
 #include "board/cell_details.h"
+#include "board/game_screen_test_support.h"
 #include "board/key_pad_ui_manage.h"
 #include "board/power_ui_manage.h"
 #include "engine/storage/player_prefs.h"
-#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
 #include "scenes/game_screen_template.h"
-#include "board/game_screen_test_support.h"
 
 using namespace popup_test;
 using game_screen_test::GameScreenTest;
