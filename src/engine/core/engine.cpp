@@ -30,7 +30,11 @@ Engine::Engine() : previous_(current_), tweens_(std::make_unique<TweenManager>()
 Engine::~Engine() {
     // Tear the world down with the usual callbacks so components can let go of their listeners.
     DestroyNow(world_.get());
+    // Destroying a routine's frame runs its locals' destructors, which may stop or start
+    // routines: the list is emptied first.
+    auto routines = std::move(routines_);
     routines_.clear();
+    routines.clear();
     invocations_.clear();
     tweens_.reset();
     current_ = previous_;
@@ -256,7 +260,13 @@ void Engine::RunRoutines(bool endOfFrame) {
         if (endOfFrame ? s->lastEndStepFrame == frameCount : s->lastStepFrame == frameCount) continue;
         if (StepRoutine(*s, endOfFrame)) s->stopped = true;
     }
-    std::erase_if(routines_, [](auto& s) { return s->stopped; });
+    // Ended routines leave the list before their frames are destroyed: a destructor in a frame
+    // may stop or start routines and must meet a whole list.
+    std::vector<std::unique_ptr<RoutineSlot>> ended;
+    for (auto& s : routines_)
+        if (s->stopped) ended.push_back(std::move(s));
+    std::erase_if(routines_, [](auto& s) { return !s; });
+    ended.clear();
 }
 
 // ---- lifecycle ----

@@ -151,6 +151,32 @@ TEST_F(TimeTest, StoppingARoutineDestroysTheInnerRoutineItAwaits) {
     }
 }
 
+// A parameter lives in the routine's frame until the frame is destroyed, after the routine
+// ended: its last owner going runs `onDestroy` then.
+Routine EndsHoldingLast(std::shared_ptr<void> /*held*/) {
+    co_await NextFrame{};
+}
+std::shared_ptr<void> StopsAndStartsWhenReleased(Probe* other, int& started) {
+    return std::shared_ptr<void>(nullptr, [other, &started](void*) {
+        other->StopCoroutine("x");
+        other->StartCoroutine("y", Forever(started));
+    });
+}
+
+TEST_F(TimeTest, ARoutineWhoseEndStopsAndStartsRoutinesLeavesTheListWhole) {
+    // An ad's last handle dropped with a delivery routine's frame closes an overlay, which stops
+    // routines; that must not meet the routine list half erased.
+    int a = 0, b = 0, started = 0;
+    auto* other = engine.CreateObject("Other")->AddComponent<Probe>();
+    probe->StartCoroutine("ends", EndsHoldingLast(StopsAndStartsWhenReleased(other, started)));
+    for (int i = 0; i < 5; ++i) other->StartCoroutine("x", Forever(a));
+    probe->StartCoroutine("ends", EndsHoldingLast(StopsAndStartsWhenReleased(other, started)));
+    probe->StartCoroutine("z", Forever(b)); // runs on behind the ended ones
+    Run(0.1);
+    EXPECT_FALSE(other->IsRunning("x"));
+    EXPECT_TRUE(other->IsRunning("y"));
+}
+
 Routine RealWait(bool& done) {
     co_await WaitForSecondsRealtime{1.0};
     done = true;
