@@ -25,8 +25,8 @@ using engine::Vec2;
 constexpr Color kBackdrop{18, 24, 38, 235};
 constexpr Color kCard{255, 255, 255, 255};
 constexpr Color kText{33, 37, 41, 255};
-constexpr Color kTextSecondary{108, 117, 125, 255};
-constexpr Color kAccent{74, 122, 210, 255};
+constexpr Color kTextSecondary{98, 106, 114, 255};
+constexpr Color kAccent{60, 104, 194, 255};
 constexpr Color kAccentSoft{232, 239, 251, 255};
 constexpr Color kTestBadge{232, 176, 60, 255}; // the "Test ad" badge: a colour no game control uses
 constexpr Color kBannerFill{250, 246, 234, 255};

@@ -37,7 +37,7 @@ constexpr Color kStoreGrey{95, 99, 104, 255};
 constexpr Color kTrack{218, 220, 224, 255};
 constexpr Color kStarOff{200, 204, 210, 255};
 constexpr Color kStarOn{242, 178, 40, 255};
-constexpr Color kAppIcon{74, 122, 210, 255};
+constexpr Color kAppIcon{60, 104, 194, 255}; // the game's accent
 constexpr float kSheetRadius = 48;
 constexpr float kMargin = 60;
 
