@@ -1,14 +1,12 @@
 // Cues that need no colour: wrong and conflicting digits carry a shape; every cell state stays apart
-// under deuteranopia and protanopia simulations; every text on the game screen and the main menu
-// has a contrast of at least 4.5:1 against what lies under it, computed from the dump's colours.
-// The cell view's fixed digit and background colours that fall short are listed, kept and reported.
-#include <nlohmann/json.hpp>
-
+// under deuteranopia and protanopia simulations. The contrast of the texts on every screen is
+// checked in screen_contrast_test.cpp.
 #include <array>
 #include <cmath>
-#include <set>
 
 #include "board/cell_details.h"
+#include "contrast_check.h"
+#include "game_moves.h"
 #include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "popup_test_support.h"
@@ -19,17 +17,9 @@ using namespace popup_test;
 
 namespace {
 
-using Rgb = std::array<double, 3>;
-
-double Linear(double c) {
-    c /= 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double Luminance(const Rgb& c) { return 0.2126 * Linear(c[0]) + 0.7152 * Linear(c[1]) + 0.0722 * Linear(c[2]); }
-double Contrast(const Rgb& a, const Rgb& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using contrast::Linear;
+using contrast::Of;
+using contrast::Rgb;
 
 // Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
 Rgb Simulate(const Rgb& c, bool protan) {
@@ -60,8 +50,6 @@ double LabDistance(const Rgb& p, const Rgb& q) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-Rgb Of(engine::Color c) { return {double(c.r), double(c.g), double(c.b)}; }
-
 class ColourCues : public PopupTest {
   protected:
     DefaultRandomSource random{20240305};
@@ -75,62 +63,6 @@ class ColourCues : public PopupTest {
         Open("SudokuGamePlay");
         Wait(1.2);
         return SudokuGamePlay::Instance();
-    }
-    // A conflicting digit in an empty cell: returns the wrong cell and one cell it clashes with.
-    std::pair<CellDetails*, CellDetails*> PlaceConflict(SudokuGamePlay& game) {
-        for (CellDetails* c : game._cellDataList) {
-            if (!c || c->cellValue != 0) continue;
-            for (CellDetails* o : game._cellDataList)
-                if (o && o != c && o->cellValue > 0 && o->cellRow == c->cellRow) {
-                    game.ManageCellSelection(&c->gameObject());
-                    game.KeyPressedUI(o->cellValue);
-                    return {c, o};
-                }
-        }
-        return {nullptr, nullptr};
-    }
-
-    // Every active text of the dump against the colours under its centre, composited in paint order.
-    std::vector<std::string> LowContrast(const std::string& where, const std::set<std::string>& allowed,
-                                         std::vector<std::string>& allowedSeen) {
-        const nlohmann::json doc = nlohmann::json::parse(offscreen->Ui().DumpJson());
-        // The dump lists switched-off labels (pencil marks that are off) too: they draw nothing.
-        std::set<std::string> silent;
-        std::vector<engine::ui::Text*> labels;
-        engine->World().GetComponentsInChildren<engine::ui::Text>(labels);
-        for (engine::ui::Text* t : labels)
-            if (!t->isActiveAndEnabled()) silent.insert(t->gameObject().Path());
-        const auto& objects = doc["objects"];
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            const auto& t = objects[i];
-            if (!t.value("active", false) || !t.contains("text") || t["text"].get<std::string>().empty() || !t.contains("rect") || silent.count(t["path"].get<std::string>())) continue;
-            const auto& r = t["rect"];
-            const double cx = r["x"].get<double>() + r["w"].get<double>() / 2, cy = r["y"].get<double>() + r["h"].get<double>() / 2;
-            Rgb under = Of(Theme::kScreenBackground);
-            for (std::size_t j = 0; j < i; ++j) {
-                const auto& o = objects[j];
-                if (!o.value("active", false) || o.contains("text") || !o.contains("color") || !o.contains("rect")) continue;
-                const auto& q = o["rect"];
-                if (cx < q["x"].get<double>() || cy < q["y"].get<double>() || cx > q["x"].get<double>() + q["w"].get<double>() ||
-                    cy > q["y"].get<double>() + q["h"].get<double>())
-                    continue;
-                const double a = o["color"][3].get<double>() / 255.0;
-                for (int k = 0; k < 3; ++k) under[static_cast<std::size_t>(k)] = under[static_cast<std::size_t>(k)] * (1 - a) + o["color"][static_cast<std::size_t>(k)].get<double>() * a;
-            }
-            const Rgb fg = {t["color"][0].get<double>(), t["color"][1].get<double>(), t["color"][2].get<double>()};
-            const double ratio = Contrast(fg, under);
-            if (ratio >= 4.5) continue;
-            char pair[96];
-            std::snprintf(pair, sizeof pair, "(%.0f,%.0f,%.0f) on (%.0f,%.0f,%.0f)", fg[0], fg[1], fg[2], under[0], under[1], under[2]);
-            if (allowed.count(pair)) {
-                allowedSeen.push_back(std::string(pair) + " " + std::to_string(ratio));
-                continue;
-            }
-            out.push_back(where + ": " + t["path"].get<std::string>() + " '" + t["text"].get<std::string>() + "' " + pair +
-                          " = " + std::to_string(ratio));
-        }
-        return out;
     }
 };
 
@@ -187,38 +119,6 @@ TEST_F(ColourCues, CellStatesStayApartUnderDeuteranopiaAndProtanopia) {
                 EXPECT_TRUE(c >= 10 || digitsDiffer || (std::string(a.name) == "plain" && std::string(b.name) == "path"))
                     << (protan ? "protanopia: " : "deuteranopia: ") << a.name << " vs " << b.name << " " << c;
             }
-}
-
-TEST_F(ColourCues, TextsMeetTheContrastMinimum) {
-    // The cell view's fixed digit and background colours that fall short; kept as they are.
-    const std::set<std::string> fixedColours = {
-        "(200,40,40) on (230,120,120)", "(40,40,200) on (230,120,120)", "(200,40,40) on (150,235,248)",
-        "(200,40,40) on (200,200,0)",   "(200,40,40) on (187,217,250)",
-    };
-    std::vector<std::string> seen, problems;
-    Start(true, 540, 960);
-    engine::Localization::Instance().SetLanguage("English");
-    SudokuGamePlay* game = OpenGame();
-    ASSERT_TRUE(game);
-    offscreen->Render();
-    for (auto& p : LowContrast("game", fixedColours, seen)) problems.push_back(p);
-    auto [wrong, other] = PlaceConflict(*game);
-    ASSERT_TRUE(wrong);
-    Frames(1);
-    offscreen->Render();
-    for (auto& p : LowContrast("conflict", fixedColours, seen)) problems.push_back(p);
-    EXPECT_FALSE(seen.empty()); // the conflict shows fixed colours that fall short
-    // The hint's line and a tooltip, over the board.
-    CellDetails* empty = nullptr;
-    for (CellDetails* c : game->_cellDataList)
-        if (c && c->cellValue == 0) empty = c;
-    game->ManageCellSelection(&empty->gameObject());
-    game->HintManage();
-    Frames(2);
-    offscreen->Render();
-    for (auto& p : LowContrast("game in play", fixedColours, seen)) problems.push_back(p);
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-    for (const auto& s : seen) std::printf("fixed cell colour below 4.5:1: %s\n", s.c_str());
 }
 
 } // namespace
