@@ -6,10 +6,10 @@
 
 #include "board/cell_details.h"
 #include "contrast_check.h"
-#include "game_moves.h"
-#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
+#include "game_moves.h"
 #include "popup_test_support.h"
+#include "rules/random_source.h"
 #include "scenes/game_screen_template.h"
 #include "scenes/theme.h"
 
@@ -23,8 +23,10 @@ using contrast::Rgb;
 
 // Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
 Rgb Simulate(const Rgb& c, bool protan) {
-    static constexpr double kDeutan[3][3] = {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
-    static constexpr double kProtan[3][3] = {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
+    static constexpr double kDeutan[3][3] = {
+        {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
+    static constexpr double kProtan[3][3] = {
+        {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
     const auto& m = protan ? kProtan : kDeutan;
     const Rgb lin = {Linear(c[0]), Linear(c[1]), Linear(c[2])};
     Rgb out{};
@@ -40,14 +42,17 @@ Rgb Simulate(const Rgb& c, bool protan) {
 double LabDistance(const Rgb& p, const Rgb& q) {
     auto lab = [](const Rgb& c) {
         const double r = Linear(c[0]), g = Linear(c[1]), b = Linear(c[2]);
-        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
+                               0.2126 * r + 0.7152 * g + 0.0722 * b,
                                (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
         double f[3];
-        for (int i = 0; i < 3; ++i) f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116;
+        for (int i = 0; i < 3; ++i)
+            f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116;
         return Rgb{116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
     };
     const Rgb a = lab(p), b = lab(q);
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 class ColourCues : public PopupTest {
@@ -113,10 +118,13 @@ TEST_F(ColourCues, CellStatesStayApartUnderDeuteranopiaAndProtanopia) {
         for (const State& a : states)
             for (const State& b : states) {
                 if (&a >= &b || a.shape != b.shape) continue; // a shape on one side tells them apart
-                const double c = LabDistance(Simulate(Of(a.background), protan), Simulate(Of(b.background), protan));
-                const bool digitsDiffer = LabDistance(Simulate(Of(a.digit), protan), Simulate(Of(b.digit), protan)) >= 10;
+                const double c =
+                    LabDistance(Simulate(Of(a.background), protan), Simulate(Of(b.background), protan));
+                const bool digitsDiffer =
+                    LabDistance(Simulate(Of(a.digit), protan), Simulate(Of(b.digit), protan)) >= 10;
                 // The path is a faint tint by design: it shows where the selection is, not a state.
-                EXPECT_TRUE(c >= 10 || digitsDiffer || (std::string(a.name) == "plain" && std::string(b.name) == "path"))
+                EXPECT_TRUE(c >= 10 || digitsDiffer ||
+                            (std::string(a.name) == "plain" && std::string(b.name) == "path"))
                     << (protan ? "protanopia: " : "deuteranopia: ") << a.name << " vs " << b.name << " " << c;
             }
 }

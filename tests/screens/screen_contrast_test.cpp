@@ -8,8 +8,8 @@
 
 #include "ads/loading_scene.h"
 #include "contrast_check.h"
-#include "game_moves.h"
 #include "dialog_test_support.h"
+#include "game_moves.h"
 #include "platform/ad_network_service.h"
 #include "platform/ad_overlay.h"
 #include "platform/consent_service.h"
@@ -84,8 +84,10 @@ class ScreenContrast : public DialogTest, public ::testing::WithParamInterface<S
     template <class Ad> void ShowAd(std::shared_ptr<Ad>& ad) {
         Wait(1);
         ASSERT_TRUE(ad);
-        if constexpr (std::is_same_v<Ad, platform::RewardedAd>) ad->Show([](const platform::Reward&) {});
-        else ad->Show();
+        if constexpr (std::is_same_v<Ad, platform::RewardedAd>)
+            ad->Show([](const platform::Reward&) {});
+        else
+            ad->Show();
         Wait(0.2);
     }
 };
@@ -146,7 +148,8 @@ const Screen kScreens[] = {
          ASSERT_TRUE(game);
          game->PencilManage(game->PencilOff);
          game->ManageCellSelection(&FirstEmptyCell(*game)->gameObject());
-         for (int d : {1, 5, 9}) game->KeyPressedUI(d);
+         for (int d : {1, 5, 9})
+             game->KeyPressedUI(d);
          t.Frames(1);
      }},
     {"GameScreen_hint", // the hint's teaching line and its tooltip, over the board
@@ -166,13 +169,15 @@ const Screen kScreens[] = {
     {"InterstitialTestAd",
      [](ScreenContrast& t) {
          std::shared_ptr<platform::InterstitialAd> ad;
-         t.network.LoadInterstitialAd(platform::AdNetworkService::kTestInterstitialUnit, {}, [&](auto a, auto) { ad = a; });
+         t.network.LoadInterstitialAd(platform::AdNetworkService::kTestInterstitialUnit, {},
+                                      [&](auto a, auto) { ad = a; });
          t.ShowAd(ad);
      }},
     {"TestBanner",
      [](ScreenContrast& t) {
          t.banner = t.network.CreateBannerView("pub-1234567890123456/1234567890",
-                                               platform::AdSize::AnchoredAdaptive(360), platform::AdPosition::Bottom);
+                                               platform::AdSize::AnchoredAdaptive(360),
+                                               platform::AdPosition::Bottom);
          t.banner->LoadAd({});
          t.Wait(1);
          ASSERT_TRUE(t.banner->IsVisible());
@@ -228,20 +233,25 @@ TEST_P(ScreenContrast, EveryTextMeetsTheMinimum) {
     GetParam().open(*this);
     if (HasFatalFailure()) return;
     offscreen->Render();
-    if (const char* dir = ShotDir()) offscreen->Screenshot(fs::path(dir) / ("contrast_" + std::string(GetParam().name) + ".png"));
+    if (const char* dir = ShotDir())
+        offscreen->Screenshot(fs::path(dir) / ("contrast_" + std::string(GetParam().name) + ".png"));
     std::vector<std::string> problems, kept;
     for (const contrast::Finding& f : contrast::LowContrast(*engine, offscreen->Ui())) {
         auto fixed = kFixedColours.find(f.Pair());
-        if (fixed == kFixedColours.end()) problems.push_back(f.Describe());
-        else if (std::abs(f.ratio - fixed->second) > 0.005) problems.push_back("ratio changed: " + f.Describe());
-        else kept.push_back(f.Describe());
+        if (fixed == kFixedColours.end())
+            problems.push_back(f.Describe());
+        else if (std::abs(f.ratio - fixed->second) > 0.005)
+            problems.push_back("ratio changed: " + f.Describe());
+        else
+            kept.push_back(f.Describe());
     }
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     // A conflict shows fixed colours that fall short: the check sees the board's digits.
     if (std::string(GetParam().name) == "GameScreen_conflict") {
         EXPECT_FALSE(kept.empty());
     }
-    for (const auto& k : kept) std::printf("fixed cell colour below 4.5:1: %s\n", k.c_str());
+    for (const auto& k : kept)
+        std::printf("fixed cell colour below 4.5:1: %s\n", k.c_str());
 }
 
 // The check on a small tree: a canvas group's opacity blends the card into the clear colour; an
@@ -270,7 +280,8 @@ TEST_F(ContrastCheck, SeesWhatIsDrawnUnderTheLabel) {
     Theme::MakeRect(*low, "Sheet", {33, 37, 41, 255}, {400, 200});
     Frames(1);
     std::vector<std::string> found;
-    for (const contrast::Finding& f : contrast::LowContrast(*engine, offscreen->Ui())) found.push_back(f.text + " " + f.Pair());
+    for (const contrast::Finding& f : contrast::LowContrast(*engine, offscreen->Ui()))
+        found.push_back(f.text + " " + f.Pair());
     EXPECT_EQ(found, std::vector<std::string>{"OnHalfBlack (191,191,191) on (128,128,128)"});
 }
 
