@@ -65,6 +65,11 @@ class E2E : public ::testing::Test {
         return ss.str();
     }
     nlohmann::json Json(const fs::path& name) { return nlohmann::json::parse(Read(name), nullptr, false); }
+    // An installation that has played once: policy accepted, consent given, help seen.
+    void PlayedOnce() {
+        Write("setup.txt", Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt") + "quit\n");
+        ASSERT_EQ(Game("--script setup.txt").status, 0);
+    }
     static bool HasObject(const nlohmann::json& dump, const std::string& name) {
         for (auto& o : dump["objects"])
             if (o.value("name", "") == name) return true;
@@ -426,6 +431,29 @@ std::string TextOf(const nlohmann::json& dump, const std::string& name) {
     return "";
 }
 
+// Three conflicting entries in the first empty cells: each takes a digit given elsewhere in the
+// cell's row.
+std::string ThreeMistakes(const std::string& puzzle) {
+    std::string script;
+    int made = 0;
+    for (int i = 0; i < 81 && made < 3; ++i) {
+        if (puzzle[size_t(i)] != '0') continue;
+        std::string digit = "1";
+        for (int c = 0; c < 9; ++c)
+            if (char d = puzzle[size_t(i / 9 * 9 + c)]; d != '0') {
+                digit = std::string(1, d);
+                break;
+            }
+        script += "tap " + CellName(i / 9, i % 9) + "\nkey " + digit + "\nwait 0.6\n";
+        ++made;
+    }
+    return script;
+}
+
+// In a second session (see E2E::PlayedOnce) an interstitial covers the start of the game.
+const std::string kSecondSessionToGame = "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 2\n";
+const std::string kCloseAd = "tap BtnCloseAdClick\nwait 2\n";
+
 int Seconds(const std::string& hhmmss) {
     int h = 0, m = 0, s = 0;
     return std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? h * 3600 + m * 60 + s : -1;
@@ -442,24 +470,14 @@ TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
     std::vector<int> empty;
     for (int i = 0; i < 81; ++i)
         if (puzzle[size_t(i)] == '0') empty.push_back(i);
-    // A digit given elsewhere in the cell's row: a conflict, so a mistake.
-    auto wrongDigit = [&](int i) {
-        for (int c = 0; c < 9; ++c)
-            if (char d = puzzle[size_t(i / 9 * 9 + c)]; d != '0') return std::string(1, d);
-        return std::string("1");
-    };
-    std::string threeMistakes;
-    for (int k = 0; k < 3; ++k)
-        threeMistakes += "tap " + CellName(empty[k] / 9, empty[k] % 9) + "\nkey " + wrongDigit(empty[k]) + "\nwait 0.6\n";
+    const std::string threeMistakes = ThreeMistakes(puzzle);
     std::string wholeGame;
     for (int i : empty) wholeGame += "tap " + CellName(i / 9, i % 9) + "\nkey " + std::string(1, solution[size_t(i)]) + "\nwait 0.6\n";
 
-    // An installation that has played once: policy accepted, consent given, help seen.
-    Write("setup.txt", Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt") + "quit\n");
-    ASSERT_EQ(Game("--script setup.txt").status, 0);
+    ASSERT_NO_FATAL_FAILURE(PlayedOnce());
     // The second session: an interstitial is shown before the game, then closes with the back key.
-    const std::string toGame = "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 2\n";
-    const std::string closeAd = "tap BtnCloseAdClick\nwait 2\n";
+    const std::string toGame = kSecondSessionToGame;
+    const std::string closeAd = kCloseAd;
 
     struct Case {
         const char* name;
@@ -514,5 +532,39 @@ TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
         if (name == "hint video") {
             EXPECT_LE(Seconds(TextOf(after, "timerText")), 6);
         }
+    }
+}
+
+// The game-over dialog's interstitial (when it goes without a video) keeps the cool-down that
+// follows the interstitial in front of the game.
+TEST_F(E2E, TheGameOverDialogKeepsTheInterstitialCoolDown) {
+    auto [puzzle, solution] = ToolPuzzle(7);
+    ASSERT_EQ(puzzle.size(), 81u);
+    ASSERT_NO_FATAL_FAILURE(PlayedOnce());
+    Write("cap3.json", R"({"ads_inter_cap_sec": 3})");
+    struct Case {
+        const char* name;
+        std::string args;
+        bool interstitial; // one covers the game after Restart
+    };
+    const Case cases[] = {
+        {"Restart 6 s after the first, within the default 90 s", "", false},
+        {"Restart 6 s after the first, the cool-down tuned to 3 s", "--remote-config cap3.json", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = "data" + std::to_string(++n);
+        fs::copy(dir / "data", dir / data, fs::copy_options::recursive);
+        Write("case.txt", kSecondSessionToGame + "dump first.json\n" + kCloseAd + ThreeMistakes(puzzle) +
+                              "wait 2\ndump over.json\ntap BtnRestartClick\nwait 1.5\ndump after.json\n");
+        GameRun r = Game("--script case.txt " + c.args, data);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(HasObject(Json("first.json"), "TestAd"))
+            << "the first interstitial, in front of the game";
+        EXPECT_TRUE(HasObject(Json("over.json"), "GameOverDialog"));
+        const auto after = Json("after.json");
+        EXPECT_FALSE(HasObject(after, "GameOverDialog"));
+        EXPECT_EQ(HasObject(after, "TestAd"), c.interstitial);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/application.h"
 #include "platform/remote_config_service.h"
 #include "platform/service_test_support.h"
 
@@ -146,6 +147,20 @@ TEST_F(RemoteConfigServiceTest, WithoutAFileEveryFetchFailsAndTheValuesInForceSt
     RunFor(engine, 1);
     EXPECT_TRUE(t.IsCompleted());
     EXPECT_EQ(none.Info().lastFetchStatus, LastFetchStatus::Failure);
+}
+
+TEST_F(RemoteConfigServiceTest, OfflineAServerFetchFailsAndTheValuesInForceStay) {
+    FetchNow(0);
+    ActivateNow();
+    service_test::WriteFile(server, R"({"total_mistake": 7})");
+    engine::Application::SetReachable(false);
+    ConfigInfo info = FetchNow(0);
+    engine::Application::SetReachable(true);
+    EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
+    EXPECT_NE(info.failureReason.find("no connection"), std::string::npos);
+    EXPECT_FALSE(ActivateNow());
+    EXPECT_DOUBLE_EQ(svc.GetValue("total_mistake").DoubleValue(), 4.9);
+    EXPECT_EQ(FetchNow(0).lastFetchStatus, LastFetchStatus::Success) << "online again, the file is read";
 }
 
 TEST_F(RemoteConfigServiceTest, MembersOfOtherTypesAreIgnoredAndTheRestIsKept) {

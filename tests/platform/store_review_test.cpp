@@ -19,6 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/localization/font_resolver.h"
 #include "engine/localization/localization.h"
+#include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -169,6 +170,37 @@ TEST_F(ReviewPromptTest, AReviewRequestErrorEndsTheFlowSilently) {
     EXPECT_EQ(store.ReviewSheetCount(), 0) << "the player sees nothing of it";
     EXPECT_FALSE(UserProfile::Instance()->IsRunning("RequestReviewFlow"));
     EXPECT_EQ(stack->PeekScreenName(), "") << "no message opens";
+}
+
+TEST_F(ReviewPromptTest, OfflineTheReviewFlowFailsAndNoSheetShows) {
+    struct Case {
+        const char* name;
+        double offlineAfter; // seconds after the like button's tap
+        const char* logLine;
+        int launches;
+    };
+    const double latency = platform::ReviewService::kDefaultLatency;
+    const Case cases[] = {
+        {"offline before the request", 0, "review: request failed: ", 0},
+        {"offline between the request and the launch", 0.35 + latency + 0.05,
+         "review: launch failed: no connection", 1},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int requests = review.RequestCount(), launches = review.LaunchCount();
+        Click(OpenPrompt(), "OnLikeButtonClick");
+        Wait(c.offlineAfter);
+        engine::Application::SetReachable(false);
+        Wait(0.35 + 2 * latency + 0.2);
+        engine::Application::SetReachable(true);
+        EXPECT_EQ(review.RequestCount() - requests, 1);
+        EXPECT_EQ(review.LaunchCount() - launches, c.launches);
+        EXPECT_EQ(log.Count(c.logLine), 1);
+        EXPECT_EQ(store.ReviewSheetCount(), 0) << "offline, the store's sheet never shows";
+        EXPECT_FALSE(UserProfile::Instance()->IsRunning("RequestReviewFlow"));
+        EXPECT_EQ(stack->PeekScreenName(), "");
+    }
 }
 
 // Screenshots go to $SUDOKU_UI_SHOTS when set (to look at them), else nowhere.
