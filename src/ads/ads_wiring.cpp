@@ -104,6 +104,11 @@ void PlugAdsIntoScreens() {
         return ads && pacing && pacing->IsAdAvailable() && ads->ShowInterstitialAd();
     };
 
+    seam.videosBlockedForGood = [] {
+        GoogleMobileAdsController* ads = Ads();
+        return ads && ads->AdsBlockerDetected;
+    };
+
     ScreenAdServices& screens = ScreenAdServices::Current();
     screens.initAdmob = [] {
         if (GoogleMobileAdsController* ads = Ads()) ads->InitAdmob();
@@ -124,6 +129,7 @@ void PlugAdsIntoScreens() {
         [](AdPlacement placement) { AdSeam::OnAdVideoCompleted.Raise(placement); });
     forwards += RewardedAdListener::OnAdVideoFailed.Subscribe(
         [](AdPlacement placement) { AdSeam::OnAdVideoFailed.Raise(placement); });
+    forwards += GoogleMobileAdsController::OnAdsBlocked.Subscribe([] { AdSeam::OnVideosBlocked.Raise(); });
 }
 
 void PlugAdsIntoGameScreen(GameScreenServices& services) {

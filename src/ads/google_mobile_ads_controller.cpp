@@ -180,8 +180,10 @@ std::string GoogleMobileAdsController::UnitFor(AdFormat format) const {
 
 void GoogleMobileAdsController::ApplyBlockerTest(const platform::AdError& error) {
     if (error.message.find(kBlockerMark) == std::string::npos) return;
-    if (!AdsBlockerDetected) engine::LogWarning("ADS : ads are blocked on this device; no more requests");
+    if (AdsBlockerDetected) return;
+    engine::LogWarning("ADS : ads are blocked on this device; no more requests");
     AdsBlockerDetected = true;
+    Post([] { OnAdsBlocked.Raise(); });
 }
 
 void GoogleMobileAdsController::RequestBannerAd() {

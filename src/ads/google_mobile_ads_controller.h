@@ -50,6 +50,8 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     static inline engine::Event<AdType> OnAdOpeningEvent;
     static inline engine::Event<AdType> OnAdFailedToShowEvent;
     static inline engine::Event<AdType> OnAdClosedEvent;
+    // Raised once, when AdsBlockerDetected becomes true: no ad of any format will come this run.
+    static inline engine::Event<> OnAdsBlocked;
 
     // Set for good once a load error shows that ads are blocked on the device.
     bool AdsBlockerDetected = false;

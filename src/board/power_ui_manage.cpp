@@ -73,6 +73,9 @@ void PowerUIManage::OnEnable() {
     adListeners_ += AdSeam::OnAdVideoFailed.Subscribe([self](AdPlacement placement) {
         if (PowerUIManage* bar = self.Get()) bar->OnAdVideoFailed(placement);
     });
+    adListeners_ += AdSeam::OnVideosBlocked.Subscribe([self] {
+        if (PowerUIManage* bar = self.Get()) bar->SetHintUI();
+    });
 }
 
 void PowerUIManage::OnDisable() {
@@ -91,16 +94,23 @@ void PowerUIManage::ShowCount(int count) {
         if (engine::GameObject* text = hintCountObj->Find("Text"))
             if (auto* label = text->GetComponent<engine::ui::Text>()) label->text = std::to_string(count);
     SetActive(videoAdObj, false);
+    SetActive(noVideoObj, false);
+}
+
+void PowerUIManage::ShowEmptyStock() {
+    // Without a no-video badge the video mark stays, as before.
+    const bool blocked = noVideoObj && AdSeam::Current().videosBlockedForGood();
+    SetActive(videoAdObj, !blocked);
+    SetActive(noVideoObj, blocked);
+    SetActive(hintCountObj, false);
 }
 
 void PowerUIManage::SetHintUI() {
     const int stock = HintStock();
-    if (stock <= 0) {
-        SetActive(videoAdObj, true);
-        SetActive(hintCountObj, false);
-    } else {
+    if (stock <= 0)
+        ShowEmptyStock();
+    else
         ShowCount(stock);
-    }
 }
 
 // ---- Button handlers -------------------------------------------------------------------------------
@@ -134,6 +144,12 @@ void PowerUIManage::BtnPencilClick(engine::ui::Text* label) {
 void PowerUIManage::HintButton() {
     const int stock = HintStock();
     if (stock <= 0) {
+        // No video can come: say so here rather than open an offer of one.
+        if (AdSeam::Current().videosBlockedForGood()) {
+            ShowEmptyStock();
+            ToggleTooltip(noVideoHintObj, kShowNoVideo, kHideNoVideo);
+            return;
+        }
         StackManager::Instance()->SpawnUIScreen("HintPurchase", false, true);
         return;
     }
@@ -141,12 +157,10 @@ void PowerUIManage::HintButton() {
     if (!game) return;
     if (game->HintManage()) {
         engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, stock - 1);
-        if (stock > 1) {
+        if (stock > 1)
             ShowCount(stock - 1);
-        } else {
-            SetActive(videoAdObj, true);
-            SetActive(hintCountObj, false);
-        }
+        else
+            ShowEmptyStock();
         return;
     }
     CellDetails* cell = game->LastSelectedCell();
@@ -183,6 +197,7 @@ engine::Routine PowerUIManage::PencilButton(engine::ui::Text* label) {
 engine::GameObject* PowerUIManage::TooltipFor(const std::string& hideName) const {
     if (hideName == kHideHintPreFilled) return preFilledCellSelectedHintObj;
     if (hideName == kHideErasePreFilled) return preFilledCellSelectedEraseObj;
+    if (hideName == kHideNoVideo) return noVideoHintObj;
     return emptyCellSelectedEraseObj;
 }
 

@@ -26,10 +26,14 @@ class PowerUIManage : public engine::Component {
     engine::GameObject* hintCountObj = nullptr;
     // Badge shown instead of the count while the stock is empty.
     engine::GameObject* videoAdObj = nullptr;
+    // Badge shown instead of videoAdObj once no video can ever come (ads blocked on the device).
+    engine::GameObject* noVideoObj = nullptr;
     // Tooltips: hint on a locked cell; erase on a locked cell; erase on an empty cell.
     engine::GameObject* preFilledCellSelectedHintObj = nullptr;
     engine::GameObject* preFilledCellSelectedEraseObj = nullptr;
     engine::GameObject* emptyCellSelectedEraseObj = nullptr;
+    // Tooltip: hint pressed with no hints left while no video can come.
+    engine::GameObject* noVideoHintObj = nullptr;
     // Hints granted at the start and by one rewarded video ("hint_reward_on_video", negative read as 0).
     int TotalHintCount = 3;
     // A rewarded video has paid out hints during this game screen.
@@ -75,6 +79,8 @@ class PowerUIManage : public engine::Component {
     static constexpr const char* kHideErasePreFilled = "HideToolTipErasePreFilledCellSelected";
     static constexpr const char* kShowEraseEmpty = "ShowToolTipEraseEmptyCellSelected";
     static constexpr const char* kHideEraseEmpty = "HideToolTipEraseEmptyCellSelected";
+    static constexpr const char* kShowNoVideo = "ShowToolTipNoVideoAvailable";
+    static constexpr const char* kHideNoVideo = "HideToolTipNoVideoAvailable";
     // Seconds a shown tooltip stays before it hides itself, and its scale tween.
     static constexpr double kTooltipShowSeconds = 3.0;
     static constexpr double kTooltipTweenSeconds = 0.15;
@@ -91,6 +97,8 @@ class PowerUIManage : public engine::Component {
     engine::Routine ShowToolTip(engine::Ref<engine::GameObject> tooltip, std::string hideName);
     engine::Routine HideToolTip(engine::Ref<engine::GameObject> tooltip);
     void ShowCount(int count);
+    // The empty-stock badge: the video mark, or the no-video mark once no video can come.
+    void ShowEmptyStock();
     engine::GameObject* TooltipFor(const std::string& hideName) const;
 
     engine::Subscriptions adListeners_;

@@ -1,5 +1,6 @@
 // The game-over dialog: the loss message, the second chance by video with its countdown, Restart,
 // New Game and leaving to the main menu.
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scenes/dialog_templates.h"
@@ -42,6 +43,17 @@ std::shared_ptr<GameObject> BuildGameOverDialog() {
     AddButtonIcon(*video, "video");
     OnClick(*video, dialog, &GameOverDialog::BtnWatchVideoClick);
     dialog->WatchVideoButton = video->SelfRef();
+    // In its place once no video can come: says so, and does nothing.
+    GameObject* none = MakeButton(*panel, "NoVideoButton", "No Video Available", ButtonStyle::Secondary,
+                                  {740, kButtonHeight}, {0, -116});
+    AddButtonIcon(*none, "video_off");
+    none->GetComponent<engine::ui::Image>()->color = kDivider;
+    if (engine::ui::Text* label = ButtonLabel(*none)) label->color = kTextSecondary;
+    if (GameObject* icon = none->Find("Icon"))
+        icon->GetComponent<engine::ui::Image>()->color = kTextSecondary;
+    none->GetComponent<engine::ui::Button>()->interactable = false;
+    none->SetActive(false);
+    dialog->NoVideoButton = none->SelfRef();
     // A second chance without a video (its visibility is the template's choice): hidden,
     // the rescue is paid for by the video.
     GameObject* second = MakeButton(*panel, "BtnSecondChanceClick", "Second Chance", ButtonStyle::Primary,

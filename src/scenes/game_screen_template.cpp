@@ -518,9 +518,15 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     engine::ui::Image* video = MakeCornerBadge(*hint.button, "VideoAd", {50, 50});
     MakeIcon(video->gameObject(), "Icon", "video", kTextOnAccent, 28);
     video->gameObject().SetActive(false);
+    // Once no video can come: the video mark struck through, in grey.
+    engine::ui::Image* noVideo = MakeCornerBadge(*hint.button, "NoVideo", {50, 50});
+    noVideo->color = kTextSecondary;
+    MakeIcon(noVideo->gameObject(), "Icon", "video_off", kTextOnAccent, 28);
+    noVideo->gameObject().SetActive(false);
 
     power->hintCountObj = count->owner();
     power->videoAdObj = video->owner();
+    power->noVideoObj = noVideo->owner();
     power->HintIcon = hint.icon;
     power->preFilledCellSelectedHintObj =
         MakeTooltip(*bar, "preFilledCellSelectedHintObj", "This cell is already solved");
@@ -528,6 +534,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
         MakeTooltip(*bar, "preFilledCellSelectedEraseObj", "This number can't be erased");
     power->emptyCellSelectedEraseObj =
         MakeTooltip(*bar, "emptyCellSelectedEraseObj", "This cell is already empty");
+    power->noVideoHintObj = MakeTooltip(*bar, "noVideoHintObj", "No video is available");
 
     // The line that teaches a hint, and tells when the board can no longer be finished.
     // It lies over the board, at the top or bottom edge away from the cells it speaks of.

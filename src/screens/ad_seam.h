@@ -23,12 +23,17 @@ struct AdSeam {
     std::function<void(AdPlacement placement)> showRewardedAd;
     // Shows the loaded interstitial once its cool-down has run out; true when shown.
     std::function<bool()> showInterstitialAd;
+    // True once the ad controller knows that no video can ever come this run (ads are blocked on
+    // the device): the screens then say so instead of offering one.
+    std::function<bool()> videosBlockedForGood;
 
     // RewardedAdListener's static events: a video became loaded; one closed with its reward
     // (with the placement it was shown for); one closed without it.
     static inline engine::Event<> OnVideoLoaded;
     static inline engine::Event<AdPlacement> OnAdVideoCompleted;
     static inline engine::Event<AdPlacement> OnAdVideoFailed;
+    // videosBlockedForGood has just become true.
+    static inline engine::Event<> OnVideosBlocked;
 
     static AdSeam& Current() {
         static AdSeam seam = Defaults();
@@ -47,6 +52,7 @@ struct AdSeam {
             engine::LogInfo("AdSeam: no ad controller; no rewarded video shown");
         };
         s.showInterstitialAd = [] { return false; };
+        s.videosBlockedForGood = [] { return false; };
         return s;
     }
 };

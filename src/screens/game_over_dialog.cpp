@@ -151,8 +151,11 @@ void GameOverDialog::RemoveThisDialog() {
 void GameOverDialog::OnEnable() {
     engine::Ref<GameOverDialog> self = SelfRef<GameOverDialog>();
     subs_ += AdSeam::OnVideoLoaded.Subscribe([self] {
-        if (GameOverDialog* d = self.Get())
+        if (GameOverDialog* d = self.Get(); d && !AdSeam::Current().videosBlockedForGood())
             if (engine::GameObject* b = d->WatchVideoButton.Get()) b->SetActive(true);
+    });
+    subs_ += AdSeam::OnVideosBlocked.Subscribe([self] {
+        if (GameOverDialog* d = self.Get()) d->ShowVideoOffer();
     });
     subs_ += AdSeam::OnAdVideoCompleted.Subscribe([self](AdPlacement placement) {
         if (GameOverDialog* d = self.Get(); d && placement == AdPlacement::Rescue) d->SecondChanceButton();
@@ -161,6 +164,7 @@ void GameOverDialog::OnEnable() {
 }
 
 void GameOverDialog::Start() {
+    ShowVideoOffer();
     ShowCount();
     InvokeRepeating(kCountdown, 1, 1, [this] { CountDown(); });
     if (engine::ui::Text* label = Description.Get()) {
@@ -181,6 +185,13 @@ void GameOverDialog::CountDown() {
         CancelInvoke(kCountdown);
     }
     ShowCount();
+}
+
+void GameOverDialog::ShowVideoOffer() {
+    engine::GameObject* none = NoVideoButton.Get();
+    if (!none || !AdSeam::Current().videosBlockedForGood()) return;
+    if (engine::GameObject* video = WatchVideoButton.Get()) video->SetActive(false);
+    none->SetActive(true);
 }
 
 void GameOverDialog::ShowCount() {

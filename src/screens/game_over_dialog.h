@@ -18,6 +18,8 @@ class GameOverDialog : public engine::Component {
   public:
     // The watch-video button; shown when a rewarded video becomes loaded.
     engine::Ref<engine::GameObject> WatchVideoButton;
+    // Shown in place of WatchVideoButton once no video can ever come (ads blocked on the device).
+    engine::Ref<engine::GameObject> NoVideoButton;
     // Countdown shown on the dialog: 5, 4, ... 0, one step a second; reaching 0 triggers nothing.
     int TimerCount = 5;
     engine::Ref<engine::ui::Text> txt_Timer;
@@ -63,6 +65,8 @@ class GameOverDialog : public engine::Component {
   private:
     void CountDown();
     void ShowCount();
+    // The watch-video button, or in its place the no-video button once no video can come.
+    void ShowVideoOffer();
     void RemoveThisDialog();
     engine::Subscriptions subs_;
 };

@@ -11,6 +11,7 @@
 #include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
 #include "scenes/game_screen_template.h"
+#include "screens/ad_seam.h"
 
 using namespace popup_test;
 using game_screen_test::GameScreenTest;
@@ -68,6 +69,32 @@ TEST_F(PowerUIManageTest, TheLastHintSwitchesToTheVideoBadgeAndAnEmptyStockOpens
     Tap("BtnHintClick");
     EXPECT_EQ(FrontName(), "HintPurchase");
     EXPECT_EQ(second->cellValue, 0);
+    EXPECT_EQ(Stock(), 0);
+}
+
+// Once no video can ever come, the empty stock promises none: a struck-through mark, and a tap
+// says so instead of opening the offer.
+TEST_F(PowerUIManageTest, OnceNoVideoCanComeTheEmptyStockSaysSoAndOpensNoOffer) {
+    bool blocked = false;
+    OpenGame([&] {
+        engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 0);
+        AdSeam::Current().videosBlockedForGood = [&blocked] { return blocked; };
+    });
+    EXPECT_TRUE(bar->videoAdObj->activeSelf());
+    EXPECT_FALSE(bar->noVideoObj->activeSelf());
+    blocked = true;
+    AdSeam::OnVideosBlocked.Raise();
+    EXPECT_FALSE(bar->videoAdObj->activeSelf());
+    EXPECT_TRUE(bar->noVideoObj->activeSelf());
+    EXPECT_FALSE(bar->hintCountObj->activeSelf());
+
+    Select(FindCell(false));
+    Tap("BtnHintClick");
+    EXPECT_EQ(FrontName(), "SudokuGamePlay") << "no offer of a video that cannot come";
+    EXPECT_TRUE(bar->noVideoHintObj->activeSelf());
+    EXPECT_EQ(TextOf(bar->noVideoHintObj, "Text"), "No video is available");
+    Tap("BtnHintClick");
+    EXPECT_FALSE(bar->noVideoHintObj->activeSelf());
     EXPECT_EQ(Stock(), 0);
 }
 

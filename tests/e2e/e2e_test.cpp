@@ -568,3 +568,31 @@ TEST_F(E2E, TheGameOverDialogKeepsTheInterstitialCoolDown) {
         EXPECT_EQ(HasObject(after, "TestAd"), c.interstitial);
     }
 }
+
+// With ads blocked on the device nothing promises a video: the hint button's empty stock shows the
+// no-video mark and says so when tapped, and the game-over dialog has no Watch Video.
+TEST_F(E2E, BlockedAdsPromiseNoVideo) {
+    auto [puzzle, solution] = ToolPuzzle(7);
+    ASSERT_EQ(puzzle.size(), 81u);
+    ASSERT_NO_FATAL_FAILURE(PlayedOnce());
+    auto prefs = Json("data/prefs.json");
+    prefs["HintAvailable"] = 0;
+    Write("data/prefs.json", prefs.dump());
+    Write("case.txt", kSecondSessionToGame + "tap BtnHintClick\nwait 0.5\ndump hint.json\n" + ThreeMistakes(puzzle) +
+                          "wait 2\ndump over.json\n");
+    GameRun r = Game("--script case.txt --ads blocked");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto active = [](const nlohmann::json& dump, const std::string& name) {
+        for (auto& o : dump["objects"])
+            if (o.value("name", "") == name) return o.value("active", false);
+        return false;
+    };
+    const auto hint = Json("hint.json"), over = Json("over.json");
+    EXPECT_TRUE(active(hint, "NoVideo"));
+    EXPECT_FALSE(active(hint, "VideoAd"));
+    EXPECT_TRUE(active(hint, "noVideoHintObj"));
+    EXPECT_FALSE(HasObject(hint, "HintPurchase"));
+    EXPECT_TRUE(HasObject(over, "GameOverDialog"));
+    EXPECT_TRUE(active(over, "NoVideoButton"));
+    EXPECT_FALSE(active(over, "BtnWatchVideoClick"));
+}

@@ -72,6 +72,8 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
             }
             engine::GameObject* window = Open(screen);
             ASSERT_TRUE(window) << screen;
+            // The button that stands in for Watch Video once no video can come: measured too.
+            if (engine::GameObject* none = window->FindDeep("NoVideoButton")) none->SetActive(true);
             Wait(0.8);
             Shot(screen, language.code);
             EXPECT_EQ(LabelProblems(window, language.code, fonts, float(offscreen->Width()) / 1080.f), "")

@@ -2,6 +2,7 @@
 // restart, new game, leaving, and the interstitial on the way out.
 #include "dialog_test_support.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
 #include "screens/ad_seam.h"
 #include "screens/game_over_dialog.h"
 
@@ -116,6 +117,39 @@ TEST_F(GameOverDialogTest, AVideoLoadedLaterShowsTheButton) {
     dialog->FindDeep("BtnWatchVideoClick")->SetActive(false);
     AdSeam::OnVideoLoaded.Raise();
     EXPECT_TRUE(Active(dialog, "BtnWatchVideoClick"));
+}
+
+// Once no video can ever come, Watch Video gives way to an inactive "No Video Available", whether
+// the controller learns it while the dialog is up or knew it before it opened.
+TEST_F(GameOverDialogTest, OnceNoVideoCanComeTheDialogSaysSoInsteadOfWatchVideo) {
+    bool blocked = false;
+    AdSeam::Current().videosBlockedForGood = [&blocked] { return blocked; };
+    Lose();
+    EXPECT_TRUE(Active(dialog, "BtnWatchVideoClick"));
+    EXPECT_FALSE(Active(dialog, "NoVideoButton"));
+    blocked = true;
+    AdSeam::OnVideosBlocked.Raise();
+    auto says = [&](engine::GameObject* d) {
+        EXPECT_FALSE(Active(d, "BtnWatchVideoClick"));
+        EXPECT_TRUE(Active(d, "NoVideoButton"));
+        engine::GameObject* none = d->FindDeep("NoVideoButton");
+        ASSERT_TRUE(none);
+        EXPECT_EQ(none->Find("Text")->GetComponent<engine::ui::Text>()->text, "No Video Available");
+        AdSeam::OnVideoLoaded.Raise();
+        EXPECT_FALSE(Active(d, "BtnWatchVideoClick")) << "a stray load notice brings no offer back";
+        Click(d, "NoVideoButton");
+        Wait(0.5);
+        EXPECT_EQ(FrontName(), "GameOverDialog");
+        EXPECT_TRUE(rewarded.empty());
+    };
+    says(dialog);
+    // A dialog opened after the controller knew.
+    stack->PopScreeen();
+    engine::Destroy(dialog);
+    Frames(1);
+    dialog = Open("GameOverDialog");
+    Frames(1);
+    says(dialog);
 }
 
 TEST_F(GameOverDialogTest, RestartRestoresThePuzzleResumesTheTimerAndRequestsAnInterstitial) {

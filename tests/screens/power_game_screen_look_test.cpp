@@ -85,7 +85,8 @@ TEST_F(GameScreenLook, LabelsFitInEveryLanguage) {
         ASSERT_TRUE(window);
         // Show every tooltip, so that their texts are measured too.
         for (const char* tip :
-             {"preFilledCellSelectedHintObj", "preFilledCellSelectedEraseObj", "emptyCellSelectedEraseObj"})
+             {"preFilledCellSelectedHintObj", "preFilledCellSelectedEraseObj", "emptyCellSelectedEraseObj",
+              "noVideoHintObj"})
             window->FindDeep(tip)->SetActive(true);
         Frames(1);
         offscreen->Render();

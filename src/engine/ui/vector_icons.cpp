@@ -277,8 +277,10 @@ Shape Build(Icon icon) {
         s.push_back(Stroke({{4, 17.5f}, {20, 17.5f}}));
         break;
     case Icon::Video:
+    case Icon::VideoOff:
         s.push_back(Stroke({{2.5f, 6}, {15, 6}, {15, 18}, {2.5f, 18}}, true));
         s.push_back(Stroke({{15, 10.5f}, {21.5f, 7}, {21.5f, 17}, {15, 13.5f}}, true));
+        if (icon == Icon::VideoOff) s.push_back(Stroke({{3, 3}, {21, 21}}));
         break;
     }
     Finish(s);
@@ -297,7 +299,7 @@ const std::map<std::string_view, Icon>& Names() {
         {"shield", Icon::Shield},   {"trophy", Icon::Trophy},            {"calendar", Icon::Calendar},
         {"restart", Icon::Restart}, {"lock", Icon::Lock},                {"info", Icon::Info},
         {"plus", Icon::Plus},       {"minus", Icon::Minus},              {"menu", Icon::Menu},
-        {"video", Icon::Video}};
+        {"video", Icon::Video},     {"video_off", Icon::VideoOff}};
     return names;
 }
 

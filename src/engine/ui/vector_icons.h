@@ -41,6 +41,7 @@ enum class Icon {
     Minus,
     Menu,
     Video,
+    VideoOff,
 };
 
 // "back", "pause", "undo", "eraser", "pencil", "lightbulb", "gear", "close", "check", ...; Icon::None if unknown.
