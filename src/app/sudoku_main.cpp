@@ -4,6 +4,7 @@
 #include "build_settings.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -37,6 +38,19 @@
 #include "services/session_store_wiring.h"
 
 namespace {
+
+// SIGTERM or SIGINT asks the headless run to quit as closing the window does. (In a window SDL
+// turns both signals into its quit event itself.)
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+void CatchStopSignals() {
+    struct sigaction action{};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 struct Options {
     bool headless = false;
@@ -271,7 +285,15 @@ int main(int argc, char** argv) {
             engine::LogError("offscreen renderer unavailable: " + why);
             return 1;
         }
-        auto frame = [&] { engine.Step(engine::ScriptDriver::kFrameSeconds); };
+        CatchStopSignals();
+        auto frame = [&] {
+            if (g_stopSignal && !engine.QuitRequested()) {
+                engine::LogInfo(std::string("stop signal ") + (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                ": quitting");
+                engine.Feed({.type = engine::InputEvent::Type::Quit});
+            }
+            engine.Step(engine::ScriptDriver::kFrameSeconds);
+        };
         if (!opt.script.empty()) {
             engine::ScriptDriver driver(engine, *target, frame, opt.script);
             status = driver.Run(script.steps);
@@ -282,7 +304,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < frames && !engine.QuitRequested(); ++i) frame();
         }
         if (std::getenv("SUDOKU_DEBUG_FRAMES")) std::cerr << "frames wanted by: " << engine.WhyFrames() << "\n";
-        engine.RunSuspendHooks();
+        engine.RequestQuit(); // the end of a run is a quit: the game in progress is kept
         engine.SetHooks(nullptr);
         engine.SetPlatform(nullptr);
     } else {
@@ -318,7 +340,7 @@ int main(int argc, char** argv) {
         } else {
             app->Run();
         }
-        engine.RunSuspendHooks();
+        engine.RequestQuit();
         // The next launch opens the window where the player left it.
         if (auto placement = app->Placement()) folder.WriteAtomic(kWindowFile, engine::FormatWindowRect(*placement));
         engine.SetHooks(nullptr);

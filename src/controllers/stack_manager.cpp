@@ -258,8 +258,9 @@ void StackManager::InvokeScreenStatusUpdate(bool isSpawned, const std::string& p
 void StackManager::QuitGame(float delay) { Invoke("QuitThisGame", FloatSeconds(delay), [this] { QuitThisGame(); }); }
 
 void StackManager::QuitThisGame() {
-    engine::LogInfo("StackManager: moving the task to the background");
-    engine::Application::MoveTaskToBack();
+    // On the desktop quitting ends the program; every component keeps what it must on the way out.
+    engine::LogInfo("StackManager: quitting");
+    engine::Application::Quit();
 }
 
 void StackManager::ShowMessage(const std::string& /*titleID*/, const std::string& /*messageID*/,

@@ -90,8 +90,8 @@ class StackManager : public Singleton<StackManager> {
     // ---- Events and others -----------------------------------------------------------------
     void invokeScreenStatusMethod(bool isSpawned, const std::string& name);
     void InvokeScreenStatusUpdate(bool isSpawned, const std::string& popupName);
-    // After `delay` seconds, QuitThisGame: the application's task goes to the background
-    // (minimised on the desktop); the application keeps running.
+    // After `delay` seconds, QuitThisGame: the program ends, after the game in progress, its play
+    // time and the preferences are kept (Engine::RequestQuit).
     void QuitGame(float delay);
     void QuitThisGame();
     // Opens "CommonPopup"; with doSetAsLastSibling, draws it above its siblings. The two text

@@ -111,8 +111,13 @@ engine::Routine SudokuGamePlay::StartRoutine() {
 }
 
 void SudokuGamePlay::OnApplicationPause(bool paused) {
-    if (duplicate_ || !paused) return;
+    if (duplicate_ || !paused || !isGridGenerated) return;
     if (!Services().interstitialShowing()) SaveCurrentGame();
+}
+
+void SudokuGamePlay::OnApplicationQuit() {
+    if (duplicate_ || !isGridGenerated) return;
+    SaveCurrentGame();
 }
 
 // ---- CreateGrid -------------------------------------------------------------------------------

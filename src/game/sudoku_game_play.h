@@ -121,6 +121,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+    // Quitting keeps the game in progress, as going to the background does (also under an ad).
+    void OnApplicationQuit() override;
 
     void OnPauseTimer();
     void OnResumeTimer();

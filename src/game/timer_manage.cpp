@@ -34,10 +34,22 @@ void TimerManage::OnEnable() {
 void TimerManage::OnDisable() {
     subs_.Clear();
     CancelInvoke(kTick);
+    ticking_ = false;
+}
+
+void TimerManage::OnApplicationPause(bool paused) {
+    if (paused) StoreIfTicking();
+}
+
+void TimerManage::OnApplicationQuit() { StoreIfTicking(); }
+
+void TimerManage::StoreIfTicking() {
+    if (ticking_) PrefKeys::DifficultyTimer(CurrentType()).Set(currentTime);
 }
 
 void TimerManage::TimerPause() {
     CancelInvoke(kTick);
+    ticking_ = false;
     PrefKeys::DifficultyTimer(CurrentType()).Set(currentTime);
 }
 
@@ -56,6 +68,7 @@ void TimerManage::StartTicking() {
     // this only guards against a future caller).
     CancelInvoke(kTick);
     InvokeRepeating(kTick, 0, 1, [this] { IncrementTimer(); });
+    ticking_ = true;
 }
 
 void TimerManage::ShowTime() {

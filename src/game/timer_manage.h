@@ -11,7 +11,7 @@ class Text;
 
 // The game screen's clock: a label counting the seconds spent on the current game, one a second.
 // The running time lives in the stored preferences under one key per game type
-// ("EasyDifficultyTimer" ... "DailyDifficultyTimer"), written only at a pause, so that it survives
+// ("EasyDifficultyTimer" ... "DailyDifficultyTimer"), written at a pause and when the program goes to the background or quits, so that it survives
 // leaving and continuing a game; the level-complete dialog reads the same key.
 //
 // Driven only by SudokuGamePlay::OnTimerPause and OnTimerResume, followed while enabled.
@@ -35,6 +35,11 @@ class TimerManage : public engine::Component {
     void TimerResume();    // reloads the stored time (keeping currentTime if absent), ticks again
     void IncrementTimer(); // one second more, shown (not stored)
 
+    // Going to the background or quitting stores the running time beside the saved board, so a
+    // game that never comes back continues at its real time. A paused clock stored at its pause.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
     // "HH:MM:SS", each field at least two digits (100 hours: "100:00:00"); negative times show 0.
     static std::string FormatTime(int seconds);
 
@@ -42,6 +47,9 @@ class TimerManage : public engine::Component {
     GameSelectionType CurrentType() const;
     void StartTicking();
     void ShowTime();
+    void StoreIfTicking();
+
+    bool ticking_ = false;
 
     engine::Subscriptions subs_;
 };

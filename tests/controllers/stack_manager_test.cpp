@@ -356,14 +356,15 @@ TEST_F(StackManagerTest, ShowMessageOpensTheCommonPopupInFront) {
     EXPECT_EQ(uiCanvas->children().back()->name(), "CommonPopup");
 }
 
-TEST_F(StackManagerTest, QuitGameSendsTheTaskToTheBackgroundAfterItsDelay) {
+TEST_F(StackManagerTest, QuitGameEndsTheProgramAfterItsDelay) {
     CountingPlatform platform;
     engine->SetPlatform(&platform);
     stack->QuitGame(0.5f);
     Frames(29);
-    EXPECT_EQ(platform.movedToBack, 0);
+    EXPECT_FALSE(engine->QuitRequested());
     Frames(1);
-    EXPECT_EQ(platform.movedToBack, 1);
+    EXPECT_TRUE(engine->QuitRequested());
+    EXPECT_EQ(platform.movedToBack, 0) << "quitting does not just minimise";
     engine->SetPlatform(nullptr);
 }
 

@@ -1,81 +1,12 @@
 // Runs the real game binary headless with scripts and checks what it left behind.
-#include <gtest/gtest.h>
+#include "e2e/e2e_fixture.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <fstream>
-#include <map>
 #include <algorithm>
-#include <sstream>
-#include <string>
-#include <utility>
-#include <vector>
-#include <sys/wait.h>
-
-namespace fs = std::filesystem;
+#include <functional>
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class E2E : public ::testing::Test {
-  protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sudoku-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override {
-        if (!HasFailure() && !std::getenv("SUDOKU_E2E_KEEP")) fs::remove_all(dir);
-    }
-    GameRun Game(const std::string& args, const std::string& dataDir = "data") {
-        std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") +
-                          " --headless --data-dir " + Quote(dataDir) +
-                          (args.find("--seed") == std::string::npos ? " --seed 7 " : " ") + args + " 2>&1";
-        GameRun r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-        int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
-    }
-    void Write(const fs::path& name, const std::string& text) { std::ofstream(dir / name) << text; }
-    std::string Read(const fs::path& name) {
-        std::ifstream in(dir / name);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    nlohmann::json Json(const fs::path& name) { return nlohmann::json::parse(Read(name), nullptr, false); }
-    // An installation that has played once: policy accepted, consent given, help seen.
-    void PlayedOnce() {
-        Write("setup.txt", Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt") + "quit\n");
-        ASSERT_EQ(Game("--script setup.txt").status, 0);
-    }
-    static bool HasObject(const nlohmann::json& dump, const std::string& name) {
-        for (auto& o : dump["objects"])
-            if (o.value("name", "") == name) return true;
-        return false;
-    }
-};
+using namespace e2e;
 
 TEST_F(E2E, ScriptMistakesEndTheRunWithTheirLine) {
     struct Case {
@@ -190,25 +121,6 @@ TEST_F(E2E, ASaveThatFailsIsToldOnScreenOnceWithoutBlockingPlay) {
     EXPECT_FALSE(ActiveTexts(Json("ok.json")).count("Scene/NoticeCanvas/SaveFailureNotice"));
 }
 
-// The 81-digit puzzle and solution sudoku-tool makes for a seed: the game draws the same puzzle.
-std::pair<std::string, std::string> ToolPuzzle(int seed, const std::string& type = "easy") {
-    std::string cmd = std::string(SUDOKU_BIN_DIR) + "/sudoku-tool generate --type " + type + " --seed " + std::to_string(seed);
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[256] = {};
-    std::string line = p && std::fgets(buf, sizeof buf, p) ? buf : "";
-    if (p) ::pclose(p);
-    std::istringstream in(line);
-    std::string puzzle, solution;
-    in >> puzzle >> solution;
-    return {puzzle, solution};
-}
-
-// Board objects are named box by box, row by row inside a box.
-std::string CellName(int row, int col) {
-    int box = (row / 3) * 3 + col / 3;
-    return "Cell_" + std::to_string(box * 9 + (row % 3) * 3 + col % 3 + 1);
-}
-
 TEST_F(E2E, PlaysAWholeGameToTheLevelCompleteDialog) {
     auto [puzzle, solution] = ToolPuzzle(7); // the seed every run here uses
     ASSERT_EQ(puzzle.size(), 81u);
@@ -238,20 +150,6 @@ TEST_F(E2E, PlaysAWholeGameToTheLevelCompleteDialog) {
     auto prefs = Json("data/prefs.json");
     EXPECT_EQ(prefs.value("TotalStartedEasyGames", 0), 1);
     EXPECT_EQ(prefs.value("TotalCompletedEasyGames", 0), 1);
-}
-
-// The text of every cell label in a dump, by cell name.
-std::map<std::string, std::string> CellTexts(const nlohmann::json& dump) {
-    std::map<std::string, std::string> out;
-    for (auto& o : dump["objects"]) {
-        std::string path = o.value("path", "");
-        auto slash = path.rfind("/Text");
-        if (slash == std::string::npos || slash + 5 != path.size()) continue;
-        auto cell = path.rfind('/', slash - 1);
-        std::string name = path.substr(cell + 1, slash - cell - 1);
-        if (name.rfind("Cell_", 0) == 0) out[name] = o.value("text", "");
-    }
-    return out;
 }
 
 TEST_F(E2E, APausedGameIsContinuedInTheNextLaunch) {

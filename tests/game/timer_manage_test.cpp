@@ -199,11 +199,27 @@ TEST_F(TimerTest, DisabledViewNeitherListensNorTicks) {
     EXPECT_EQ(t->currentTime, 16);
 }
 
-TEST_F(TimerTest, TheBackgroundDoesNotStoreTheTime) {
+TEST_F(TimerTest, TheBackgroundAndQuittingStoreTheRunningTime) {
     PlayerPrefs::SetInt("EasyDifficultyTimer", 7);
-    MakeTimer();
+    TimerManage* t = MakeTimer();
     Run(2);
+    ASSERT_GT(t->currentTime, 7);
     engine.SendPause(true);
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), t->currentTime) << "a game killed now keeps its time";
     engine.SendPause(false);
-    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 7);
+    Run(3);
+    engine.RequestQuit();
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), t->currentTime);
+}
+
+TEST_F(TimerTest, APausedClockIsNotOverwrittenByTheBackground) {
+    TimerManage* t = MakeTimer();
+    Run(2);
+    SudokuGamePlay::OnTimerPause.Raise();
+    const int stored = PlayerPrefs::GetInt("EasyDifficultyTimer", -1);
+    PlayerPrefs::SetInt("EasyDifficultyTimer", 0); // the result dialog has read and cleared it
+    engine.SendPause(true);
+    engine.RequestQuit();
+    EXPECT_EQ(stored, t->currentTime);
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 0);
 }

@@ -64,7 +64,7 @@ TEST_F(PopupFlow, ThePrivacyLinkOpensThePolicyPageAndThePopupStays) {
     EXPECT_EQ(PrefKeys::PrivacyPolicy.Get(), 0);
 }
 
-TEST_F(PopupFlow, QuitYesSendsTheAppToTheBackgroundAndNoOnlyCloses) {
+TEST_F(PopupFlow, QuitYesEndsTheProgramAndNoOnlyCloses) {
     Start();
     engine::GameObject* popup = Open("QuitGamePopup");
     Tap(popup, "OnNoButtonPressed");
@@ -72,8 +72,10 @@ TEST_F(PopupFlow, QuitYesSendsTheAppToTheBackgroundAndNoOnlyCloses) {
     EXPECT_EQ(platform->moveTaskToBackCount(), 0);
 
     popup = Open("QuitGamePopup");
+    EXPECT_FALSE(engine->QuitRequested());
     Tap(popup, "OnYesButtonPressed");
-    EXPECT_EQ(platform->moveTaskToBackCount(), 1);
+    EXPECT_TRUE(engine->QuitRequested());
+    EXPECT_EQ(platform->moveTaskToBackCount(), 0) << "on the desktop Yes ends the program";
     EXPECT_EQ(FrontName(), "");
 }
 

@@ -322,6 +322,16 @@ void Engine::SendPause(bool paused) {
     if (paused) RunSuspendHooks();
 }
 
+void Engine::RequestQuit() {
+    if (quit_) return;
+    quit_ = true;
+    Engine* saved = current_;
+    current_ = this;
+    ForEachActiveComponent([](Component& c) { c.OnApplicationQuit(); });
+    RunSuspendHooks();
+    current_ = saved;
+}
+
 void Engine::RunSuspendHooks() {
     for (auto& h : suspendHooks_) h();
 }
@@ -469,10 +479,7 @@ void Engine::Step(double realDelta) {
             break;
         case InputEvent::Type::Focus: SendFocus(e.flag); break;
         case InputEvent::Type::Pause: SendPause(e.flag); break;
-        case InputEvent::Type::Quit:
-            quit_ = true;
-            RunSuspendHooks();
-            break;
+        case InputEvent::Type::Quit: RequestQuit(); break;
         default:
             if (hooks_) hooks_->Pointer(*world_, e);
             break;

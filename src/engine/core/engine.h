@@ -70,7 +70,9 @@ class Engine {
     void Step(double realDelta);
     void Feed(const InputEvent& e);
     bool QuitRequested() const { return quit_; }
-    void RequestQuit() { quit_ = true; }
+    // Ends the run: every active component hears OnApplicationQuit, then the suspend hooks run
+    // (preferences flushed). Only the first call acts.
+    void RequestQuit();
 
     // Whether anything will change without input: running routines, invocations or tweens, or a
     // component that asked for frames. The windowed loop sleeps otherwise.

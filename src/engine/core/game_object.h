@@ -84,6 +84,9 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The program is about to end (window closed, a stop signal, the player's quit): last chance
+    // to keep what must survive. Called once, before the preferences are flushed.
+    virtual void OnApplicationQuit() {}
 
     // Pointer events reach the first component up the tree from the hit object that wants them.
     virtual bool WantsPointer() const { return false; }
