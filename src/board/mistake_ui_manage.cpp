@@ -36,14 +36,24 @@ void MistakeUIManage::WrongCellSelect(int, int, int, int) {
     SudokuGamePlay* game = SudokuGamePlay::Instance();
     if (game) game->SetCurrentMistakeCount(currentMistakeCount);
     ShowCount();
-    if (currentMistakeCount != totalMistakeCount) return;
-    if (game) game->OnPauseTimer(); // saves the game and stops the timer
-    if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen(kGameOverDialog, false, true);
+    // At or over the limit: a count can pass it (a lowered limit, a saved game) and still lose.
+    if (currentMistakeCount < totalMistakeCount) return;
+    GameOver();
+}
+
+void MistakeUIManage::GameOver() {
+    StackManager* stack = StackManager::Instance();
+    if (stack && stack->PeekScreenName() == kGameOverDialog) return;
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->OnPauseTimer(); // saves, stops the timer
+    if (stack) stack->SpawnUIScreen(kGameOverDialog, false, true);
 }
 
 void MistakeUIManage::setGameUI(int count) {
     currentMistakeCount = count;
     ShowCount();
+    // A saved game loaded at or over the limit is lost: the dialog opens once its board is built.
+    if (currentMistakeCount >= totalMistakeCount)
+        Invoke(kLoadedGameOver, 0, [this] { GameOver(); });
 }
 
 void MistakeUIManage::ResetGameUI() {

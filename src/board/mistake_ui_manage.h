@@ -18,6 +18,7 @@ class MistakeUIManage : public engine::Component {
   public:
     static constexpr int kDefaultMistakeLimit = 3;
     static constexpr const char* kGameOverDialog = "GameOverDialog";
+    static constexpr const char* kLoadedGameOver = "LoadedGameOver";
 
     int currentMistakeCount = 0;                  // mistakes in this game
     int totalMistakeCount = kDefaultMistakeLimit; // the limit
@@ -41,5 +42,7 @@ class MistakeUIManage : public engine::Component {
 
   private:
     void ShowCount();
+    // Pauses (and saves) the game and opens the game-over dialog, unless it is already open.
+    void GameOver();
     engine::Subscriptions subs_;
 };

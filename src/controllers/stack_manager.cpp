@@ -6,6 +6,7 @@
 #include "controllers/extention_methods.h"
 #include "controllers/float_seconds.h"
 #include "controllers/input_controller.h"
+#include "controllers/result_dialog.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -117,12 +118,20 @@ void StackManager::OnBackButtonPressed(bool ignoreInput) {
             if (name == kGamePlay) {
                 remove = HandleGamePlayFlow(W, true);
             } else if (IsResultDialog(name)) {
-                PopScreeen();
-                engine::Destroy(W);
                 SudokuGamePlay* game = SudokuGamePlay::Instance();
                 const bool playAgain = game && game->playAgain;
-                if (engine::GameObject* gameScreen = PopScreeen()) engine::Destroy(gameScreen);
+                if (!ignoreInput && !playAgain) {
+                    ResultDialog* result = W->GetComponent<ResultDialog>();
+                    if (!result) result = W->GetComponentInChildren<ResultDialog>(true);
+                    if (result) result->OnLeftByBackKey();
+                }
+                PopScreeen();
+                engine::Destroy(W);
+                CloseGameScreen(game);
                 if (playAgain) {
+                    // The overlay covers the second until the next board is built (the new game
+                    // screen fades it out).
+                    FadeLoading(1, 0);
                     InputController::DisableInputForDelay(1.5f);
                     Invoke("SpawnGameplay", 1.0, [this] { SpawnGameplay(); });
                 } else {
@@ -147,6 +156,19 @@ void StackManager::OnBackButtonPressed(bool ignoreInput) {
     if (remove && !doesContainsWindowTransition && W) {
         if (hasEntry) W->SetActive(false); // pre-spawned windows are only hidden
         else engine::Destroy(W);
+    }
+}
+
+void StackManager::CloseGameScreen(SudokuGamePlay* game) {
+    // The game screen the result belongs to, never just whatever lies in front: windows above it
+    // go with it.
+    engine::GameObject* screen = game ? &game->gameObject() : nullptr;
+    while (screen && !StackContains(screen)) screen = screen->parent();
+    if (!screen) return;
+    while (engine::GameObject* front = PopScreeen()) {
+        if (GetPrespawnedScreenData(front)) front->SetActive(false);
+        else engine::Destroy(front);
+        if (front == screen) break;
     }
 }
 

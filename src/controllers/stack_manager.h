@@ -11,6 +11,7 @@
 namespace engine::ui {
 class Image;
 }
+class SudokuGamePlay;
 
 namespace Orchardline::Controllers {
 
@@ -96,6 +97,8 @@ class StackManager : public Singleton<StackManager> {
     void QuitThisGame();
     // Opens "CommonPopup"; with doSetAsLastSibling, draws it above its siblings. The two text
     // identifiers are not displayed (the popup shows its own texts).
+    // Removes the game screen of `game` from the stack with every window above it.
+    void CloseGameScreen(SudokuGamePlay* game);
     void ShowMessage(const std::string& titleID, const std::string& messageID, bool doSetAsLastSibling);
     // Pointer routing after an opening (true) or a closing (false).
     void ManageUIInput(bool isSpawning);

@@ -93,13 +93,21 @@ void SudokuGamePlay::Start() {
 
 void SudokuGamePlay::OnDisable() { keyPressedSubscription_.Reset(); }
 
-void SudokuGamePlay::OnDestroy() { keyPressedSubscription_.Reset(); }
+void SudokuGamePlay::OnDestroy() {
+    keyPressedSubscription_.Reset();
+    // A won game leaving before its result dialog (the program quitting) never leaves the overlay
+    // covering what comes next.
+    engine::Engine* eng = engine::Engine::Current();
+    if (isLevelCompleted && !resultDialogShown_ && eng && !eng->QuitRequested()) Services().fadeLoadingOverlay(0.f, 0.0);
+}
 
 engine::Routine SudokuGamePlay::StartRoutine() {
     co_await engine::WaitForEndOfFrame{};
     CreateGrid();
     GenerateGridUI();
     GirdSizeCalculate();
+    // The overlay covered the gap since the last game (New Game, Play Again); the board is ready.
+    Services().fadeLoadingOverlay(0.f, 0.5);
     GameScreenServices& s = Services();
     if (s.currentSessionCount() > 1 && s.interstitialAvailable()) {
         IsAdDisplayedonStart = s.showInterstitialAd();
@@ -138,6 +146,10 @@ void SudokuGamePlay::CreateGrid() {
         LoadSavedPuzzleValues(*saved);
         return;
     }
+    // Every new puzzle, also one that replaces an unreadable saved game, starts its clock at zero;
+    // the timer view may have loaded the type's old time already.
+    PrefKeys::DifficultyTimer(type).Set(0);
+    OnTimerReset.Raise();
     GenerateFromDiagonal(kept);
 }
 
@@ -228,20 +240,25 @@ void SudokuGamePlay::RestartGame() {
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });
 }
 
+// Once the board is finished the game runs to its result dialog: pausing and leaving wait for it
+// (checked again when the delayed action runs, as the last digit may fall in between).
 void SudokuGamePlay::BtnPauseClick() {
     GameScreenServices& s = Services();
-    if (!s.canInput()) return;
+    if (!s.canInput() || isLevelCompleted) return;
     s.disableInputForDelay(0.5);
     s.buttonTap();
-    Invoke("PauseClick", kMethodInvokeDelay, [] { GameScreenServices::Current().spawnScreen("PauseDialog"); });
+    Invoke("PauseClick", kMethodInvokeDelay, [this] {
+        if (!isLevelCompleted) GameScreenServices::Current().spawnScreen("PauseDialog");
+    });
 }
 
 void SudokuGamePlay::BtnBackfromGameplay() {
     GameScreenServices& s = Services();
-    if (!s.canInput()) return;
+    if (!s.canInput() || isLevelCompleted) return;
     s.disableInputForDelay(0.5);
     s.buttonTap();
     Invoke("BackfromGameplay", kMethodInvokeDelay, [this] {
+        if (isLevelCompleted) return;
         OnPauseTimer();
         isHomeButtonPressed = true;
         GameScreenServices::Current().backButtonPressed(true);

@@ -51,6 +51,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     static inline engine::Event<int, int> RemainNumbers;               // digit, remaining count
     static inline engine::Event<> OnTimerPause;                        //
     static inline engine::Event<> OnTimerResume;                       //
+    static inline engine::Event<> OnTimerReset;                        // a new puzzle: clock at 0
     // Beyond the board's own events: a hint has placed its digit, and the board has become
     // one that cannot be finished (conflict-checked mode; with the undos back to one that can,
     // or -1 when that is unknown).
@@ -189,6 +190,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     bool deadEndNoticed_ = false;
     int _currentMistakeCount = 0;
     bool duplicate_ = false;
+    bool resultDialogShown_ = false;
     engine::Subscription keyPressedSubscription_;
     // Cell views by board position (row * 9 + col), rebuilt with the board: keeps look-ups cheap.
     std::array<CellDetails*, 81> byPosition_{};

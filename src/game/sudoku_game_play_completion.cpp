@@ -133,5 +133,5 @@ engine::Routine SudokuGamePlay::LevelComplete(double delay) {
         engine::WaitUntil adClosed{[] { return !GameScreenServices::Current().interstitialShowing(); }};
         co_await adClosed;
     }
-    GameScreenServices::Current().spawnScreen("LevelCompleteDialog");
+    resultDialogShown_ = GameScreenServices::Current().spawnScreen("LevelCompleteDialog");
 }

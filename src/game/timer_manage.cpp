@@ -29,6 +29,7 @@ void TimerManage::OnEnable() {
     StartTicking();
     subs_ += SudokuGamePlay::OnTimerPause.Subscribe([this] { TimerPause(); });
     subs_ += SudokuGamePlay::OnTimerResume.Subscribe([this] { TimerResume(); });
+    subs_ += SudokuGamePlay::OnTimerReset.Subscribe([this] { TimerReset(); });
 }
 
 void TimerManage::OnDisable() {
@@ -56,6 +57,12 @@ void TimerManage::TimerPause() {
 void TimerManage::TimerResume() {
     currentTime = PrefKeys::PlayTime(CurrentType(), currentTime);
     StartTicking();
+}
+
+void TimerManage::TimerReset() {
+    currentTime = 0;
+    PrefKeys::DifficultyTimer(CurrentType()).Set(0);
+    ShowTime();
 }
 
 void TimerManage::IncrementTimer() {

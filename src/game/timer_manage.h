@@ -34,6 +34,7 @@ class TimerManage : public engine::Component {
     void TimerPause();     // stops the tick and stores currentTime
     void TimerResume();    // reloads the stored time (keeping currentTime if absent), ticks again
     void IncrementTimer(); // one second more, shown (not stored)
+    void TimerReset();     // a new puzzle: 0, stored and shown; the tick goes on
 
     // Going to the background or quitting stores the running time beside the saved board, so a
     // game that never comes back continues at its real time. A paused clock stored at its pause.

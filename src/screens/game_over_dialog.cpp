@@ -118,6 +118,11 @@ void GameOverDialog::NewGameButton() {
 }
 
 void GameOverDialog::Close() {
+    GiveUp();
+    StackManager::Instance()->OnBackButtonPressed(true);
+}
+
+void GameOverDialog::GiveUp() {
     LogEvent(EventName(CurrentType(), "fail"));
     const GameSelectionType type = CurrentType();
     const std::string name(PrefKeys::TypeName(type));
@@ -126,7 +131,6 @@ void GameOverDialog::Close() {
         GameScreenServices& services = GameScreenServices::Current();
         services.deleteSaveGame(services.persistentDataPath() + "/" + name + ".json");
     }
-    StackManager::Instance()->OnBackButtonPressed(true);
 }
 
 void GameOverDialog::RemoveThisDialog() {

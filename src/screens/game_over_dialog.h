@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/event.h"
+#include "controllers/result_dialog.h"
 #include "engine/core/game_object.h"
 #include "game/game_types.h"
 
@@ -14,7 +15,7 @@ class Text;
 // rewarded video, a restart of the same puzzle, a new game of the same type, and leaving to the
 // main menu (which gives the game up). When it goes away without a rewarded video started from it,
 // an interstitial is shown if one is loaded. The ad calls go through AdSeam (screens/ad_seam.h).
-class GameOverDialog : public engine::Component {
+class GameOverDialog : public engine::Component, public Orchardline::Controllers::ResultDialog {
   public:
     // The watch-video button; shown when a rewarded video becomes loaded.
     engine::Ref<engine::GameObject> WatchVideoButton;
@@ -49,6 +50,8 @@ class GameOverDialog : public engine::Component {
     void NewGameButton();
     // The fail event; the type's saved game deleted; the back operation to the main menu.
     void Close();
+    // The back key leaves the lost game as Close does (the stack then closes the dialog and game).
+    void OnLeftByBackKey() override { GiveUp(); }
 
     // The message: the translation of kMessageKey with every "3" replaced by the limit.
     static std::string MessageFor(const std::string& translation, int totalMistakes);
@@ -68,5 +71,7 @@ class GameOverDialog : public engine::Component {
     // The watch-video button, or in its place the no-video button once no video can come.
     void ShowVideoOffer();
     void RemoveThisDialog();
+    // The fail event and the deletion of the type's saved game.
+    void GiveUp();
     engine::Subscriptions subs_;
 };

@@ -129,21 +129,43 @@ TEST_F(MistakeTest, ALoadedCountIsShownAndOneMoreMistakeReachesTheLimit) {
     EXPECT_EQ(GameOverDialogs(), 1);
 }
 
-TEST_F(MistakeTest, SetGameUILeavesTheGamesCountAloneAndOpensNothing) {
+TEST_F(MistakeTest, SetGameUIBelowTheLimitOnlyShowsTheCount) {
     MakeGame();
     MakeCounter();
     game->SetCurrentMistakeCount(7);
-    counter->setGameUI(3); // at the limit, but only shown
-    EXPECT_EQ(Label(), "3/3");
-    EXPECT_EQ(game->CurrentMistakeCount(), 7);
+    counter->setGameUI(2);
+    Frames(2);
+    EXPECT_EQ(Label(), "2/3");
+    EXPECT_EQ(game->CurrentMistakeCount(), 7) << "the game's count is not touched";
     EXPECT_EQ(GameOverDialogs(), 0);
-    // Above the limit, raised further: never equal to the limit, so nothing opens.
-    counter->setGameUI(5);
+}
+
+class MistakeLoadedAtLimit : public MistakeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MistakeLoadedAtLimit, ACountAtOrOverTheLimitEndsTheGame) {
+    const int loaded = GetParam();
+    MakeGame();
+    MakeCounter();
+    counter->setGameUI(loaded); // a saved game loaded at or over the limit
+    EXPECT_EQ(GameOverDialogs(), 0) << "once its board is built";
+    Frames(2);
+    EXPECT_EQ(GameOverDialogs(), 1);
+    EXPECT_EQ(pauses, 1);
+    Mistake(); // one more, with the dialog open: no second dialog
+    EXPECT_EQ(Label(), std::to_string(loaded + 1) + "/3");
+    EXPECT_EQ(GameOverDialogs(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAndOver, MistakeLoadedAtLimit, ::testing::Values(3, 5));
+
+TEST_F(MistakeTest, AMistakePastTheLimitEndsTheGame) {
+    MakeGame();
+    MakeCounter();
+    counter->setGameUI(1);
+    counter->totalMistakeCount = 1; // the limit lowered under a running count
     Mistake();
-    EXPECT_EQ(Label(), "6/3");
-    EXPECT_EQ(game->CurrentMistakeCount(), 6);
-    EXPECT_EQ(GameOverDialogs(), 0);
-    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(Label(), "2/1");
+    EXPECT_EQ(GameOverDialogs(), 1) << "above the limit is lost too";
 }
 
 TEST_F(MistakeTest, RestartAndSecondChanceResetTheCountHereAndInTheGame) {

@@ -161,6 +161,9 @@ TEST_P(Completion, WholeGameThroughTheKeypad) {
     play = GamePlayType::NewGame;
     files["/data/Easy.json"] = KnownPuzzle({{0, 0}});
     StartGame(std::nullopt);
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_EQ(fades[0].first, 0.f) << "a built board lifts the overlay left from the last game";
+    fades.clear();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalStartedEasyGames", 0), 1);
     int empty = 0;
     for (int r = 0; r < 9; ++r)

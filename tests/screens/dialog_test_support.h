@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/player_prefs.h"
+#include "game/save_game_io.h"
 #include "game/sudoku_game_play.h"
+#include "game/sudoku_game_play_fixture.h"
 #include "platform/analytics_service.h"
 #include "popup_test_support.h"
 #include "profile/pref_keys.h"
@@ -88,6 +90,10 @@ class DialogTest : public PopupTest {
 
     // A saved-game file of that name ("Easy" -> "/Easy.json"); its contents do not matter here.
     void WriteSaveFile(const std::string& type) { std::ofstream(dataDir / (type + ".json")) << "{}"; }
+    // A saved game that reads back (a known board with two cells to fill).
+    void WritePlayableSaveFile(const std::string& type) {
+        SaveGameFile::SaveToPath((dataDir / (type + ".json")).string(), gameplay_test::KnownPuzzle({{0, 0}, {4, 4}}));
+    }
     bool SaveFileExists(const std::string& type) const { return fs::exists(dataDir / (type + ".json")); }
 
     // The names of the analytics events logged since the start, in order.

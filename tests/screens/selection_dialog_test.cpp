@@ -70,7 +70,7 @@ TEST_F(SelectionDialogTest, NewGameResetsTheTimerAndReplacesDialogAndMenuWithThe
 }
 
 TEST_F(SelectionDialogTest, ContinueKeepsThePlayTime) {
-    WriteSaveFile("Medium");
+    WritePlayableSaveFile("Medium");
     PrefKeys::DifficultyTimer(GameSelectionType::Medium).Set(500);
     OpenDialog();
     ASSERT_TRUE(Click(dialog, "btn_mediumContinue"));
