@@ -99,10 +99,14 @@ void CellDetails::DisplayValue(bool _isWrongVal) {
 }
 
 void CellDetails::ResetGameUI() {
+    // Back to the givens: no pencil marks and no wrong digit's colour stay behind.
     cellValue = cellInitialValue;
+    ClearMarks();
+    SetPencilShown(false);
     if (cellValue <= 0) {
         isNotChangable_ = false;
         ClearLabel();
+        SetLabelColor(kRightDigit);
     } else {
         isNotChangable_ = true;
         ShowDigit(cellValue);

@@ -295,8 +295,16 @@ void StackManager::FadeLoading(float alpha, double seconds) {
     engine::ui::Image* overlay = t_loading.Get();
     if (!overlay) return;
     engine::Engine::Get().Tweens().KillAll(&overlay->gameObject());
-    if (seconds <= 0) overlay->SetOpacity(alpha);
-    else engine::ui::TweenFade(overlay, alpha, seconds);
+    engine::Ref<engine::ui::Image> image = t_loading;
+    engine::Ref<engine::ui::CanvasGroup> content = t_loadingContent;
+    auto set = [image, content](float a) {
+        if (engine::ui::Image* i = image.Get()) i->SetOpacity(a);
+        if (engine::ui::CanvasGroup* c = content.Get()) c->alpha = a;
+    };
+    if (seconds <= 0) set(alpha);
+    else
+        engine::Engine::Get().Tweens().To(
+            &overlay->gameObject(), [image] { return image ? image->opacity() : 0.f; }, set, alpha, seconds);
 }
 
 } // namespace Orchardline::Controllers

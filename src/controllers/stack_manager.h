@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 
 namespace engine::ui {
+class CanvasGroup;
 class Image;
 }
 class SudokuGamePlay;
@@ -36,6 +37,8 @@ class StackManager : public Singleton<StackManager> {
     engine::Ref<engine::GameObject> UICanvas;
     // The loading overlay: a full-screen image whose opacity other components fade (FadeLoading).
     engine::Ref<engine::ui::Image> t_loading;
+    // What the overlay shows while it covers the screen (the logo); its alpha follows the overlay's.
+    engine::Ref<engine::ui::CanvasGroup> t_loadingContent;
     // Result of the last OnWindowDespawned during a back request.
     bool doesContainsWindowTransition = false;
 

@@ -235,7 +235,12 @@ void SudokuGamePlay::OnRescue() {
 void SudokuGamePlay::RestartGame() {
     undoDataList.clear();
     OnResetGameUI.Raise();
-    for (CellData& data : cellDataList) data.value = data.displayValue;
+    for (CellData& data : cellDataList) {
+        data.value = data.displayValue;
+        data.isPencilOn = false;
+        data.isWrongValue = false;
+        data.pencilNumbers.clear();
+    }
     cellArrFillPuzzle = cellArrDefaultPuzzle;
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });
 }

@@ -183,6 +183,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     CellData* CellDataFor(CellDetails& cell);
     void RebuildPencilNumbers(CellDetails& cell, CellData& data);
     void FlashCell(CellDetails& cell, int distance);
+    // KeyHide for every digit from the board; the completion check does it for right entries,
+    // this for the other changes of a cell.
     void RaiseKeyHideForAllDigits();
     bool ModeSolutionChecked() const;
 

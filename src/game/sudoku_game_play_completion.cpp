@@ -72,6 +72,17 @@ void SudokuGamePlay::CheckGameCompleteUI(int _r, int _c, int _b) {
     for (int d = 1; d <= N; ++d) KeyHide.Raise(digitCount[d] == N, d);
 }
 
+void SudokuGamePlay::RaiseKeyHideForAllDigits() {
+    const bool solutionChecked = ModeSolutionChecked();
+    int count[10] = {};
+    for (const CellDetails* cell : _cellDataList) {
+        if (!cell) continue;
+        const int v = cell->cellValue;
+        if (v >= 1 && v <= 9 && (!solutionChecked || v == cell->cellValueOriginal)) ++count[v];
+    }
+    for (int d = 1; d <= totalGrid; ++d) KeyHide.Raise(count[d] == totalGrid, d);
+}
+
 void SudokuGamePlay::FlashCell(CellDetails& cell, int distance) {
     const int N = totalGrid;
     const double delay = (N + distance) * 0.3 / N;
@@ -105,6 +116,7 @@ bool SudokuGamePlay::IsGameComplete() const {
     int count[10] = {};
     int inRow[9][10] = {};
     int inCol[9][10] = {};
+    int inBox[9][10] = {};
     for (const CellDetails* cell : _cellDataList) {
         if (!cell) continue;
         const int v = cell->cellValue;
@@ -113,11 +125,14 @@ bool SudokuGamePlay::IsGameComplete() const {
         ++count[v];
         if (cell->cellRow >= 0 && cell->cellRow < N) ++inRow[cell->cellRow][v];
         if (cell->cellColumn >= 0 && cell->cellColumn < N) ++inCol[cell->cellColumn][v];
+        if (cell->cellRow >= 0 && cell->cellRow < N && cell->cellColumn >= 0 && cell->cellColumn < N)
+            ++inBox[(cell->cellRow / boxRow) * boxRow + cell->cellColumn / boxCol][v];
     }
+    // Rows, columns and boxes: a board with two equal digits in a box is no sudoku.
     for (int i = 1; i <= N; ++i) {
         if (count[i] != N) return false;
         for (int j = 0; j < N; ++j)
-            if (inRow[j][i] > 1 || inCol[j][i] > 1) return false;
+            if (inRow[j][i] > 1 || inCol[j][i] > 1 || inBox[j][i] > 1) return false;
     }
     return true;
 }

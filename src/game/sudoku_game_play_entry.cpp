@@ -156,6 +156,7 @@ void SudokuGamePlay::KeyPressedUI(int number) {
                 record.previousValue = cell->cellValue;
                 cell->UpdateValue(number, true, false);
                 WrongCellSelectUI.Raise(r, c, b, number);
+                RaiseKeyHideForAllDigits(); // the wrong digit may replace one of a used-up digit
             }
         } else if (IsNumberPresentInRow(r, number) || IsNumberPresentInColumn(c, number) ||
                    IsNumberPresentInBox(b, number)) {
@@ -165,6 +166,7 @@ void SudokuGamePlay::KeyPressedUI(int number) {
                 record.previousValue = cell->cellValue;
                 cell->UpdateValue(number, true, false);
                 WrongCellSelectUI.Raise(r, c, b, number);
+                RaiseKeyHideForAllDigits(); // the wrong digit may replace one of a used-up digit
             }
         } else {
             CellDeselectUI.Raise();
@@ -294,6 +296,7 @@ void SudokuGamePlay::UndoManage() {
                     if (data && !solutionChecked) data->isWrongValue = true;
                     cell->UpdateValue(v, true, false);
                     WrongCellSelectUI.Raise(r, c, b, v);
+                    RaiseKeyHideForAllDigits();
                 }
             } else {
                 CellDeselectUI.Raise();

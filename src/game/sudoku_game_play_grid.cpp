@@ -209,13 +209,6 @@ void SudokuGamePlay::FirstCellFind() {
 
 void SudokuGamePlay::InvokeResetFunction() {
     FirstCellFind();
-    const bool solutionChecked = ModeSolutionChecked();
-    int count[10] = {};
-    for (const CellDetails* cell : _cellDataList) {
-        if (!cell) continue;
-        const int v = cell->cellValue;
-        if (v >= 1 && v <= 9 && (!solutionChecked || v == cell->cellValueOriginal)) ++count[v];
-    }
-    for (int d = 1; d <= totalGrid; ++d) KeyHide.Raise(count[d] == totalGrid, d);
+    RaiseKeyHideForAllDigits();
     SetRemainNumber();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -101,6 +102,15 @@ void BuildMainScene(GameObject& root) {
     overlay->SetOpacity(0);
     overlay->raycastTarget = false;
     stack->t_loading = overlay->SelfRef<ui::Image>();
+    // While it covers the screen (a solved board, the second before the next game) it shows the
+    // game's mark, so the pause never reads as a blank, crashed screen.
+    GameObject* content = loading->CreateChild("LoadingContent");
+    content->rect().StretchToFill();
+    auto* group = content->AddComponent<ui::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    DialogTemplates::BuildLogo(*content, {0, 0});
+    stack->t_loadingContent = group->SelfRef<ui::CanvasGroup>();
 
     BuildSaveFailureNotice(root);
 }

@@ -21,6 +21,8 @@ namespace DialogTemplates {
 // with the stack as PrespawedScreen(window, true) and leaves it active: it announces and pushes
 // itself when it starts.
 engine::GameObject* BuildMainMenu(engine::GameObject& parent);
+// The game's mark (a tile of 3 x 3 cells) as a child "Logo" of parent, centred at position.
+void BuildLogo(engine::GameObject& parent, engine::Vec2 position);
 
 // Each dialog's window, detached (what the registered factories return).
 std::shared_ptr<engine::GameObject> BuildSelectionDialog();

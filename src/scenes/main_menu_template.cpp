@@ -19,6 +19,8 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace Theme;
 
+} // namespace
+
 // The game's mark: a white tile holding a 3 x 3 block of cells, a few of them filled.
 void BuildLogo(GameObject& parent, Vec2 position) {
     GameObject* tile = parent.CreateChild("Logo");
@@ -48,8 +50,6 @@ void BuildLogo(GameObject& parent, Vec2 position) {
         }
     }
 }
-
-} // namespace
 
 GameObject* BuildMainMenu(GameObject& parent) {
     GameObject* window = MakeWindow(parent, "MainMenu");

@@ -34,6 +34,45 @@ inline std::string Quote(const std::string& s) {
     return q + "'";
 }
 
+// Reading dumps: objects by name.
+inline bool HasObject(const nlohmann::json& dump, const std::string& name) {
+    for (auto& o : dump["objects"])
+        if (o.value("name", "") == name) return true;
+    return false;
+}
+// An object of that name that is active (dumps also list inactive objects, flagged).
+inline bool IsActive(const nlohmann::json& dump, const std::string& name) {
+    for (auto& o : dump["objects"])
+        if (o.value("name", "") == name && o.value("active", false)) return true;
+    return false;
+}
+inline int CountObjects(const nlohmann::json& dump, const std::string& name) {
+    int n = 0;
+    for (auto& o : dump["objects"])
+        if (o.value("name", "") == name) ++n;
+    return n;
+}
+// The text of the first object of that name, or "" when there is none.
+inline std::string TextOf(const nlohmann::json& dump, const std::string& name) {
+    for (auto& o : dump["objects"])
+        if (o.value("name", "") == name) return o.value("text", "");
+    return {};
+}
+inline const nlohmann::json* ObjectNamed(const nlohmann::json& dump, const std::string& name) {
+    for (auto& o : dump["objects"])
+        if (o.value("name", "") == name) return &o;
+    return nullptr;
+}
+
+// "HH:MM:SS" as seconds, -1 when it is not a time.
+inline int Seconds(const std::string& hhmmss) {
+    int h = 0, m = 0, sec = 0;
+    char c1 = 0, c2 = 0;
+    std::istringstream in(hhmmss);
+    in >> h >> c1 >> m >> c2 >> sec;
+    return in.fail() ? -1 : h * 3600 + m * 60 + sec;
+}
+
 class E2E : public ::testing::Test {
   protected:
     fs::path dir;
@@ -109,28 +148,6 @@ class E2E : public ::testing::Test {
     void PlayedOnce() {
         Write("setup.txt", Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt") + "quit\n");
         ASSERT_EQ(Game("--script setup.txt").status, 0);
-    }
-    static bool HasObject(const nlohmann::json& dump, const std::string& name) {
-        for (auto& o : dump["objects"])
-            if (o.value("name", "") == name) return true;
-        return false;
-    }
-    static int CountObjects(const nlohmann::json& dump, const std::string& name) {
-        int n = 0;
-        for (auto& o : dump["objects"])
-            if (o.value("name", "") == name) ++n;
-        return n;
-    }
-    // The text of the first object of that name, or "" when there is none.
-    static std::string TextOf(const nlohmann::json& dump, const std::string& name) {
-        for (auto& o : dump["objects"])
-            if (o.value("name", "") == name) return o.value("text", "");
-        return {};
-    }
-    static const nlohmann::json* ObjectNamed(const nlohmann::json& dump, const std::string& name) {
-        for (auto& o : dump["objects"])
-            if (o.value("name", "") == name) return &o;
-        return nullptr;
     }
     std::string StartEasyScript() { return Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt"); }
 };

@@ -8,14 +8,6 @@ namespace {
 
 using namespace e2e;
 
-int Seconds(const std::string& hhmmss) {
-    int h = 0, m = 0, s = 0;
-    char c1 = 0, c2 = 0;
-    std::istringstream in(hhmmss);
-    in >> h >> c1 >> m >> c2 >> s;
-    return in.fail() ? -1 : h * 3600 + m * 60 + s;
-}
-
 class QuitAndResume : public E2E {
   protected:
     std::string puzzle, solution;

@@ -122,12 +122,24 @@ TEST_F(CompletionConflict, FullRowWithDuplicatesFlashesButDoesNotFinish) {
     StartKnown({{0, 0}, {0, 1}});
     Place(0, 0, 5); // conflicts: shown as wrong, no completion check
     EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
+    events.clear();
     Place(0, 1, 2); // conflict-free: the row is full of digits, two of them 5
     EXPECT_EQ(engine.Tweens().ActiveCount(), 9u + 8u + 4u) << "row, column 1 and box 1 are full";
     EXPECT_FALSE(game->IsGameComplete());
     EXPECT_EQ(Count("OnTimerPause"), 0);
     EXPECT_EQ(Count("KeyHide(0,5)"), 1) << "ten 5s are not nine";
     EXPECT_EQ(log.Text().find("Complete Game"), std::string::npos);
+}
+
+TEST_F(CompletionConflict, AUsedUpDigitOverwrittenByAConflictShowsItsKeyAgain) {
+    StartKnown({{0, 0}});
+    Place(0, 0, 1);
+    ASSERT_EQ(Count("KeyHide(1,1)"), 1);
+    events.clear();
+    Place(0, 0, 2); // a 2 stands in row 0 already: a wrong digit replaces the ninth 1
+    EXPECT_EQ(Count("WrongCellSelectUI"), 1);
+    EXPECT_EQ(Count("KeyHide(0,1)"), 1) << "eight 1s: key 1 comes back";
+    EXPECT_EQ(Count("RemainNumbers(1,1)"), 1);
 }
 
 TEST_F(CompletionConflict, IsGameCompleteTable) {
@@ -142,15 +154,22 @@ TEST_F(CompletionConflict, IsGameCompleteTable) {
         {"one empty cell", [](auto& f) { f.Cell(4, 4)->cellValue = 0; }, false},
         {"two cells of a row swapped", [](auto& f) { std::swap(f.Cell(0, 0)->cellValue, f.Cell(0, 1)->cellValue); }, false},
         {"a digit ten times", [](auto& f) { f.Cell(0, 0)->cellValue = 5; }, false},
-        {"columns 0 and 3 swapped: boxes are not examined",
+        {"a Latin square shifted by one a row: rows and columns hold, boxes repeat digits",
          [](auto& f) {
-             for (int r = 0; r < 9; ++r) std::swap(f.Cell(r, 0)->cellValue, f.Cell(r, 3)->cellValue);
+             for (int r = 0; r < 9; ++r)
+                 for (int col = 0; col < 9; ++col) f.Cell(r, col)->cellValue = (r + col) % 9 + 1;
+         },
+         false},
+        {"rows 0 and 1 swapped: another sudoku",
+         [](auto& f) {
+             for (int c = 0; c < 9; ++c) std::swap(f.Cell(0, c)->cellValue, f.Cell(1, c)->cellValue);
          },
          true},
     };
     for (const Case& c : cases) {
         for (int r = 0; r < 9; ++r)
             for (int col = 0; col < 9; ++col) Cell(r, col)->cellValue = Sol(r, col);
+        ASSERT_TRUE(game->IsGameComplete()) << c.name;
         c.change(*this);
         EXPECT_EQ(game->IsGameComplete(), c.complete) << c.name;
     }

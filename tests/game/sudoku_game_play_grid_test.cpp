@@ -201,10 +201,20 @@ TEST_F(Grid, ContinuedGameWithAUsedUpDigitHidesItsKey) {
 
 TEST_F(Grid, RestartGoesBackToTheGivens) {
     StartKnown({{0, 0}, {0, 1}, {4, 4}});
-    Place(0, 0, 5);
+    Place(0, 0, 5); // wrong: a 5 stands in row 0
     Place(4, 4, 9);
+    game->isPencilPowerEnable = true;
+    Place(0, 1, 3); // a pencil mark
+    game->isPencilPowerEnable = false;
+    ASSERT_TRUE(Data(0, 0).isWrongValue);
+    ASSERT_TRUE(Cell(0, 1)->IsMarkOn(3));
     game->RestartGame();
     EXPECT_TRUE(game->undoDataList.empty());
+    EXPECT_FALSE(Cell(0, 1)->PencilShown()) << "no marks left on an emptied cell";
+    EXPECT_FALSE(Cell(0, 1)->IsMarkOn(3));
+    EXPECT_FALSE(Data(0, 1).isPencilOn);
+    EXPECT_EQ(Data(0, 1).pencilNumbers, "");
+    EXPECT_FALSE(Data(0, 0).isWrongValue) << "nor a wrong flag, in the saved file either";
     EXPECT_EQ(Count("OnResetGameUI()"), 1);
     EXPECT_EQ(Cell(0, 0)->cellValue, 0);
     EXPECT_EQ(Cell(4, 4)->LabelText(), "");
