@@ -208,6 +208,60 @@ void normalise(Stereo& s, double rmsDb, double ceilingDb) {
     scale(s, std::min(dbGain(rmsDb) / lv.rms, dbGain(ceilingDb) / lv.peak));
 }
 
+namespace {
+// Identity below the knee; above it the excess is squeezed by tanh into the space left under the
+// ceiling, with matching slope at the knee (no corner, so no hard-clipping buzz).
+float softLimit(float x, float knee, float ceiling) {
+    const float a = std::abs(x);
+    if (a <= knee) return x;
+    const float room = ceiling - knee;
+    const float y = knee + room * std::tanh((a - knee) / room);
+    return x < 0 ? -y : y;
+}
+} // namespace
+
+namespace {
+// A peak limiter on both channels together: the gain falls fast (1 ms) where the level passes the
+// threshold and recovers slowly (250 ms). Run over a loop twice, keeping the second pass, so its
+// state at the end of the loop equals its state at the start.
+void limit(Stereo& s, float threshold, bool circular) {
+    const double rate = 44100.0 / 2.0; // the music is mastered after halving the rate
+    const float attack = static_cast<float>(1.0 - std::exp(-1.0 / (0.001 * rate)));
+    const float release = static_cast<float>(1.0 - std::exp(-1.0 / (0.25 * rate)));
+    float gain = 1.f;
+    const Stereo in = s;
+    for (int pass = circular ? 0 : 1; pass < 2; ++pass)
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const float level = std::max(std::abs(in.l[i]), std::abs(in.r[i]));
+            const float want = level > threshold ? threshold / level : 1.f;
+            gain += (want - gain) * (want < gain ? attack : release);
+            if (pass == 1) {
+                s.l[i] = in.l[i] * gain;
+                s.r[i] = in.r[i] * gain;
+            }
+        }
+}
+} // namespace
+
+void master(Stereo& s, double rmsDb, double kneeDb, double ceilingDb, bool circular) {
+    const Stereo dry = s;
+    if (measure(dry).rms <= 0.0) return;
+    const float knee = static_cast<float>(dbGain(kneeDb)), ceiling = static_cast<float>(dbGain(ceilingDb));
+    double gain = dbGain(rmsDb) / measure(dry).rms;
+    // Limiting takes a little RMS off the peaks: a few passes settle the gain on the target. What
+    // the limiter's 1 ms attack lets through is rounded off under the ceiling.
+    for (int pass = 0; pass < 4; ++pass) {
+        s = dry;
+        scale(s, gain);
+        limit(s, knee, circular);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            s.l[i] = softLimit(s.l[i], knee, ceiling);
+            s.r[i] = softLimit(s.r[i], knee, ceiling);
+        }
+        gain *= dbGain(rmsDb) / measure(s).rms;
+    }
+}
+
 void normalisePeak(Stereo& s, double peakDb) {
     Levels lv = measure(s);
     if (lv.peak > 0.0) scale(s, dbGain(peakDb) / lv.peak);

@@ -71,6 +71,9 @@ Levels measure(const Stereo& s);
 // Scales to the target RMS unless that would push the peak above the ceiling.
 void normalise(Stereo& s, double rmsDb, double ceilingDb);
 void normalisePeak(Stereo& s, double peakDb);
+// Music mastering: brings the RMS to rmsDb, with a peak limiter holding the peaks this lifts near
+// kneeDb and a soft clip under ceilingDb for the rest. Circular for loops (seamless stays seamless).
+void master(Stereo& s, double rmsDb, double kneeDb, double ceilingDb, bool circular);
 // Fades the last `secondsLong` to zero (for one-shot clips).
 void fadeOut(Stereo& s, double secondsLong);
 // Cuts a one-shot clip where its tail has fallen below floorDb relative to its peak for good,

@@ -126,10 +126,16 @@ void playHarp(Mix& mix, const Song& song, const std::vector<Chord>& chords,
     }
 }
 
+// The game plays music at a volume of 0.03 (-30.5 dB) and effects at full volume. Mastered this
+// loud, the music at that volume sits about 8 dB under the interface sounds (see sfx.cpp).
+constexpr double kMusicRmsDb = -11.0;
+constexpr double kMusicKneeDb = -4.0;
+constexpr double kMusicCeilingDb = -1.0;
+
 Stereo finishLoop(Mix& mix, const FxSettings& fx) {
     Stereo wet = renderEffects(mix, fx);
     Stereo out = decimate2(wet, true);
-    normalise(out, -18.0, -1.0);
+    master(out, kMusicRmsDb, kMusicKneeDb, kMusicCeilingDb, true);
     return out;
 }
 
@@ -300,7 +306,7 @@ Stereo levelCompletePiece() {
     trimTail(wet, -34.0, 0.8);
     fadeOut(wet, 2.5);
     Stereo out = decimate2(wet, false);
-    normalise(out, -18.0, -1.0);
+    master(out, kMusicRmsDb, kMusicKneeDb, kMusicCeilingDb, false);
     return out;
 }
 

@@ -54,7 +54,7 @@ Stereo buttonTap() {
         out[i] = static_cast<float>(amp * tone + noise * rise);
         phase += hz / kRate;
     }
-    return finishDry(std::move(out), -14.0);
+    return finishDry(std::move(out), -20.0);
 }
 
 // Close: two soft notes falling a fifth (G5, C5) over a faint downward breath of noise.
@@ -78,7 +78,7 @@ Stereo closeButton() {
         double env = std::sin(kPi * t / 0.2);
         out[i] += static_cast<float>(0.05 * env * env) * breath.lowpass(static_cast<float>(rng.bipolar()));
     }
-    return finishDry(std::move(out), -14.0);
+    return finishDry(std::move(out), -21.0);
 }
 
 // Key tap: one short wooden "tock" (E5, marimba-like partials, very short decay).
@@ -90,7 +90,7 @@ Stereo keyTap() {
                     0.0};
     Mono m = mallet(wood, midiHz(76), 0.9, 0.2);
     m.resize(std::min<std::size_t>(m.size(), static_cast<std::size_t>(seconds(0.2))));
-    return finishDry(std::move(m), -15.0);
+    return finishDry(std::move(m), -21.0);
 }
 
 // Level complete: celesta rising through F major (C F A C) onto a warm F chord.
@@ -114,7 +114,7 @@ Stereo levelCompleteJingle() {
     for (int n : {53, 60, 64, 69})
         mix.place(pad(swell, midiHz(n), 0.3, 0.9, rng), seconds(0.05), 0.0, 0.4, 0.3);
     mix.place(softBass(midiHz(41), 0.4, 1.0), seconds(0.3), 0.0, 0.45, 0.05);
-    return finishJingle(mix, -6.0);
+    return finishJingle(mix, -12.0);
 }
 
 // New best time: a faster run over two octaves, a twinkle of glockenspiel on top and a fuller
@@ -143,7 +143,7 @@ Stereo bestTimeJingle() {
     for (int n : {53, 57, 60, 64, 67})
         mix.place(pad(swell, midiHz(n), 0.3, 1.5, rng), seconds(0.05), 0.0, 0.4, 0.3);
     mix.place(softBass(midiHz(41), 0.45, 1.6), seconds(0.3), 0.0, 0.45, 0.05);
-    return finishJingle(mix, -6.0);
+    return finishJingle(mix, -12.0);
 }
 
 } // namespace synth
