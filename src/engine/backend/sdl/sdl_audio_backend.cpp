@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/gain_ramp.h"
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/audio/wav_info.h"
 #include "engine/core/log.h"
@@ -79,6 +80,47 @@ struct SdlMixerAudioBackend::Stream {
 };
 
 namespace {
+
+// Each channel's volume is applied by our own effect, sample by sample and gliding (GainRamp);
+// the mixer's own volume stays at full. Targets are set on the main thread, ramps run on the audio
+// thread.
+struct ChannelGain {
+    std::atomic<float> target{0.f};
+    std::atomic<float> resetTo{-1.f}; // a new voice: start at this gain at once
+    GainRamp ramp;
+};
+ChannelGain g_gains[kMaxChannels];
+int g_outChannels = 2;
+bool g_rampVolumes = false; // 16-bit output: our effect; otherwise the mixer's volume steps
+
+void SDLCALL ApplyChannelGain(int channel, void* stream, int len, void*) {
+    if (channel < 0 || channel >= kMaxChannels) return;
+    ChannelGain& g = g_gains[channel];
+    const float reset = g.resetTo.exchange(-1.f);
+    if (reset >= 0) g.ramp.Reset(reset);
+    g.ramp.SetTarget(g.target.load());
+    g.ramp.Apply(static_cast<int16_t*>(stream), len / int(sizeof(int16_t)) / g_outChannels, g_outChannels);
+}
+
+// Before Mix_PlayChannel on an idle channel, after any effect that makes the channel's sound (the
+// mixer runs effects in the order registered, and drops them when the channel stops).
+void StartChannelGain(int channel, float volume) {
+    if (!g_rampVolumes || channel < 0 || channel >= kMaxChannels) {
+        Mix_Volume(channel, MixVolume(volume));
+        return;
+    }
+    ChannelGain& g = g_gains[channel];
+    g.target.store(std::clamp(volume, 0.f, 1.f));
+    g.resetTo.store(std::clamp(volume, 0.f, 1.f));
+    Mix_Volume(channel, MIX_MAX_VOLUME);
+    Mix_RegisterEffect(channel, ApplyChannelGain, nullptr, nullptr);
+}
+
+void SetChannelGain(int channel, float volume) {
+    if (!g_rampVolumes || channel < 0 || channel >= kMaxChannels) Mix_Volume(channel, MixVolume(volume));
+    else g_gains[channel].target.store(std::clamp(volume, 0.f, 1.f));
+}
+
 // Runs on whichever thread pushes the event; only raises the flag.
 int SDLCALL WatchDeviceRemoval(void* flag, SDL_Event* e) {
     if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture)
@@ -105,6 +147,9 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(std::string& er
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
     Mix_AllocateChannels(kChannels);
+    g_outChannels = channels > 0 ? channels : 2;
+    g_rampVolumes = SDL_AUDIO_BITSIZE(format) == 16 && SDL_AUDIO_ISSIGNED(format) && !SDL_AUDIO_ISFLOAT(format);
+    for (ChannelGain& g : g_gains) g.ramp = GainRamp(rate);
     std::unique_ptr<SdlMixerAudioBackend> b(new SdlMixerAudioBackend(
         double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8), rate, format, channels));
     b->channelVoice_.assign(kChannels, 0);
@@ -216,10 +261,10 @@ bool SdlMixerAudioBackend::Play(VoiceId voice, ClipId clip, float volume, bool l
     }
     int ch = FreeChannel();
     if (ch < 0) return false;
-    Mix_Volume(ch, MixVolume(volume)); // before it starts, so the first buffer is right
     if (stream && !Mix_RegisterEffect(ch, &Stream::Effect, nullptr, stream.get())) return false;
+    StartChannelGain(ch, volume); // before it starts, so the first buffer is right
     if (Mix_PlayChannel(ch, stream ? silence_ : c.chunk, loop || stream ? -1 : 0) < 0) {
-        if (stream) Mix_UnregisterAllEffects(ch);
+        Mix_UnregisterAllEffects(ch);
         return false;
     }
     channelVoice_[size_t(ch)] = voice;
@@ -241,7 +286,7 @@ void SdlMixerAudioBackend::SetVolume(VoiceId voice, float volume) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     it->second.volume = volume;
-    if (OwnsChannel(voice, it->second)) Mix_Volume(it->second.channel, MixVolume(volume));
+    if (OwnsChannel(voice, it->second)) SetChannelGain(it->second.channel, volume);
 }
 
 void SdlMixerAudioBackend::SetLoop(VoiceId voice, bool loop) {
@@ -284,6 +329,7 @@ void SdlMixerAudioBackend::Update(double realDelta) {
                 ended = true;
             }
         } else if (!ended && !Mix_Playing(v.channel)) {
+            if (v.timer.loop) StartChannelGain(v.channel, v.volume);
             ended = !v.timer.loop || Mix_PlayChannel(v.channel, clips_[size_t(v.clip) - 1].chunk, -1) < 0;
             v.mixerLoops = !ended;
             v.timer.position = 0;
