@@ -225,7 +225,9 @@ void SudokuGamePlay::OnPauseTimer() {
     OnTimerPause.Raise();
 }
 
-void SudokuGamePlay::OnResumeTimer() { OnTimerResume.Raise(); }
+void SudokuGamePlay::OnResumeTimer() {
+    if (!isLevelCompleted) OnTimerResume.Raise(); // a finished game's time stays as it ended
+}
 
 void SudokuGamePlay::OnRescue() {
     OnResumeTimer();

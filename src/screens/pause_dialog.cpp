@@ -46,7 +46,13 @@ void PauseDialog::Close() {
 }
 
 void PauseDialog::HomeButton() {
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->isHomeButtonPressed = true;
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    // A board finished behind the dialog runs on to its result: Home only closes the dialog.
+    if (game && game->isLevelCompleted) {
+        Close();
+        return;
+    }
+    if (game) game->isHomeButtonPressed = true;
     StackManager* stack = StackManager::Instance();
     stack->OnBackButtonPressed(true);
     stack->OnBackButtonPressed(true);

@@ -96,4 +96,16 @@ TEST_F(PauseDialogTest, HomeLeavesTheGameForTheMenuWithoutResumingTheTimer) {
     EXPECT_TRUE(SaveFileExists("Expert")) << "the game can be continued";
 }
 
+TEST_F(PauseDialogTest, HomeOverAFinishedBoardOnlyClosesTheDialog) {
+    Pause();
+    Wait(0.6);
+    SudokuGamePlay::Instance()->isLevelCompleted = true; // the last digit fell behind the dialog
+    ASSERT_TRUE(Click(dialog, "BtnHomeClick"));
+    Wait(0.3);
+    Frames(2);
+    EXPECT_EQ(FrontName(), "SudokuGamePlay") << "the game runs on to its result dialog";
+    EXPECT_NE(SudokuGamePlay::Instance(), nullptr);
+    EXPECT_EQ(timerResumes, 0) << "a finished game's clock stays stopped";
+}
+
 } // namespace
