@@ -52,10 +52,14 @@ inline int CountObjects(const nlohmann::json& dump, const std::string& name) {
         if (o.value("name", "") == name) ++n;
     return n;
 }
-// The text of the first object of that name, or "" when there is none.
+// The text of the first object of that name (or path ending, "HintCount/Text") in a dump, or "".
 inline std::string TextOf(const nlohmann::json& dump, const std::string& name) {
-    for (auto& o : dump["objects"])
-        if (o.value("name", "") == name) return o.value("text", "");
+    for (auto& o : dump["objects"]) {
+        const std::string path = o.value("path", "");
+        if (o.value("name", "") == name ||
+            (path.size() > name.size() && path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0))
+            return o.value("text", "");
+    }
     return {};
 }
 inline const nlohmann::json* ObjectNamed(const nlohmann::json& dump, const std::string& name) {
@@ -169,6 +173,26 @@ inline std::pair<std::string, std::string> ToolPuzzle(int seed, const std::strin
 inline std::string CellName(int row, int col) {
     int box = (row / 3) * 3 + col / 3;
     return "Cell_" + std::to_string(box * 9 + (row % 3) * 3 + col % 3 + 1);
+}
+
+// Script lines for three mistakes on `puzzle`: in three rows, each a digit given elsewhere in that
+// row (a conflict in either checking mode), three different digits so that no key is used up.
+inline std::string ThreeMistakes(const std::string& puzzle) {
+    std::string script, used;
+    for (int row = 0, made = 0; row < 9 && made < 3; ++row) {
+        int col = -1;
+        for (int c = 0; c < 9 && col < 0; ++c)
+            if (puzzle[size_t(row * 9 + c)] == '0') col = c;
+        if (col < 0) continue;
+        for (int c = 0; c < 9; ++c)
+            if (char d = puzzle[size_t(row * 9 + c)]; d != '0' && used.find(d) == std::string::npos) {
+                used += d;
+                script += "tap " + CellName(row, col) + "\nkey " + std::string(1, d) + "\nwait 0.6\n";
+                ++made;
+                break;
+            }
+    }
+    return script;
 }
 
 // The text of every cell label in a dump, by cell name.

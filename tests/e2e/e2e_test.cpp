@@ -318,44 +318,9 @@ TEST_F(E2E, TheInstalledGameFindsItsAssets) {
 
 namespace {
 
-// The text of the first object of that name (or path ending, "HintCount/Text") in a dump, or "".
-std::string TextOf(const nlohmann::json& dump, const std::string& name) {
-    for (auto& o : dump["objects"]) {
-        const std::string path = o.value("path", "");
-        if (o.value("name", "") == name ||
-            (path.size() > name.size() && path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0))
-            return o.value("text", "");
-    }
-    return "";
-}
-
-// Three conflicting entries in the first empty cells: each takes a digit given elsewhere in the
-// cell's row.
-std::string ThreeMistakes(const std::string& puzzle) {
-    std::string script;
-    int made = 0;
-    for (int i = 0; i < 81 && made < 3; ++i) {
-        if (puzzle[size_t(i)] != '0') continue;
-        std::string digit = "1";
-        for (int c = 0; c < 9; ++c)
-            if (char d = puzzle[size_t(i / 9 * 9 + c)]; d != '0') {
-                digit = std::string(1, d);
-                break;
-            }
-        script += "tap " + CellName(i / 9, i % 9) + "\nkey " + digit + "\nwait 0.6\n";
-        ++made;
-    }
-    return script;
-}
-
 // In a second session (see E2E::PlayedOnce) an interstitial covers the start of the game.
 const std::string kSecondSessionToGame = "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 2\n";
 const std::string kCloseAd = "tap BtnCloseAdClick\nwait 2\n";
-
-int Seconds(const std::string& hhmmss) {
-    int h = 0, m = 0, s = 0;
-    return std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? h * 3600 + m * 60 + s : -1;
-}
 
 } // namespace
 

@@ -37,26 +37,6 @@ class GameEnd : public E2E {
         return "tap " + CellName(i / 9, i % 9) + "\nkey " + std::string(1, solution[size_t(i)]) + "\n" +
                (last ? "" : "wait 0.6\n");
     }
-    // Three mistakes: in three rows, each a digit given elsewhere in that row (a conflict in either
-    // checking mode), three different digits so that no key gets used up on the way.
-    std::string ThreeMistakes() const {
-        std::string script, used;
-        int rowsDone = 0;
-        for (int row = 0; row < 9 && rowsDone < 3; ++row) {
-            int cell = -1;
-            for (int c = 0; c < 9 && cell < 0; ++c)
-                if (puzzle[size_t(row * 9 + c)] == '0') cell = row * 9 + c;
-            if (cell < 0) continue;
-            for (int c = 0; c < 9; ++c)
-                if (char d = puzzle[size_t(row * 9 + c)]; d != '0' && used.find(d) == std::string::npos) {
-                    used += d;
-                    script += "tap " + CellName(row, cell % 9) + "\nkey " + std::string(1, d) + "\nwait 0.6\n";
-                    ++rowsDone;
-                    break;
-                }
-        }
-        return script;
-    }
 };
 
 // From a board one digit from finished: the last digit, then pause, the back button or the back
@@ -128,7 +108,7 @@ TEST_F(GameEnd, ALostGameStaysLost) {
         const bool daily = std::string(c.type) == "daily";
         const std::vector<int> empty = EmptyCells();
         std::string script = daily ? StartDailyScript() : StartEasyScript();
-        script += "wait 20\n" + ThreeMistakes() + "wait 1\ndump over.json\n" +
+        script += "wait 20\n" + ThreeMistakes(puzzle) + "wait 1\ndump over.json\n" +
                   c.leave + "\nwait 2\ndump left.json\n";
         script += daily ? "tap BtnDailyChallengeClick\nwait 2\ndump next.json\n"
                         : "tap BtnPlayClick\nwait 1.5\ndump selection.json\n";
@@ -178,7 +158,7 @@ TEST_F(GameEnd, ANewPuzzleForAnUnreadableSaveStartsItsClockAtZero) {
 TEST_F(GameEnd, AGameSavedAtTheLimitIsStillLost) {
     Load("easy");
     const std::vector<int> empty = EmptyCells();
-    Write("first.txt", StartEasyScript() + ThreeMistakes() + "wait 1\nquit\n");
+    Write("first.txt", StartEasyScript() + ThreeMistakes(puzzle) + "wait 1\nquit\n");
     ASSERT_EQ(Game("--ads nofill --script first.txt").status, 0);
     ASSERT_TRUE(fs::exists(dir / "data/Easy.json"));
     Write("second.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 2\ndump d.json\n");
