@@ -11,7 +11,6 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
