@@ -9,7 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/game_screen_services.h"
+#include "game/fake_services.h"
 #include "game/save_game_io.h"
 #include "rules/sudoku_board.h"
 #include "game/sudoku_game_play.h"
@@ -62,9 +62,9 @@ void BM_ContinueGame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
+            FakeServices s;
             engine::Engine eng;
-            GameScreenServices::Reset();
-            GameScreenServices& s = GameScreenServices::Current();
+            s.Install(eng.SceneRoot());
             s.gamePlayType = [] { return GamePlayType::Continue; };
             s.gameSelectionType = [] { return GameSelectionType::Hard; };
             s.readSaveGame = [&file](const std::string&) { return SaveGameFile::LoadFromPath(file.string()); };
@@ -88,7 +88,6 @@ void BM_ContinueGame(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    GameScreenServices::Reset();
     SudokuGamePlay::SetDefaultRandomSource(nullptr);
     std::filesystem::remove(file);
 }

@@ -18,7 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
-#include "game/game_screen_services.h"
+#include "game/fake_services.h"
 #include "game/sudoku_game_play.h"
 #include "scenes/game_board_template.h"
 
@@ -56,9 +56,9 @@ double Percentile(std::vector<double> v, double q) {
 void BM_KeyPress(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     engine::SetLogToStderr(false);
+    FakeServices s;
     engine::Engine eng;
-    GameScreenServices::Reset();
-    GameScreenServices& s = GameScreenServices::Current();
+    s.Install(eng.SceneRoot());
     const bool solutionMode = which == 2;
     s.isMistakeAllow = [solutionMode] { return solutionMode; };
     s.gameSelectionType = [] { return GameSelectionType::Easy; };
@@ -114,7 +114,6 @@ void BM_KeyPress(benchmark::State& state) {
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["p99_us"] = Percentile(samples, 0.99);
     listeners.Clear();
-    GameScreenServices::Reset();
     SudokuGamePlay::SetDefaultRandomSource(nullptr);
 }
 BENCHMARK(BM_KeyPress)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -12,8 +12,6 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "platform/ad_overlay.h"
-#include "screens/ad_seam.h"
-#include "screens/screen_ad_services.h"
 
 namespace {
 
@@ -79,70 +77,65 @@ void BuildAdvertising(engine::GameObject& managers) {
     banner->BannerBG = bg->SelfRef();
 }
 
-void PlugAdsIntoScreens() {
-    AdSeam& seam = AdSeam::Current();
-    seam.isInternetAvailable = [] {
-        GoogleMobileAdsController* ads = Ads();
-        return ads ? ads->isInternetAvailable() : Reachable();
-    };
-    seam.isRewardedAdAvailable = [] {
-        GoogleMobileAdsController* ads = Ads();
-        if (!ads) return false;
-        if (ads->isRewardedAdAvailable()) return true;
-        // The player asked for a video and none is ready: ask for one (the controller's own
-        // tests keep this from doubling a load in flight).
-        ads->RequestAndLoadRewardedAd();
-        return false;
-    };
-    seam.showRewardedAd = [](AdPlacement placement) {
-        if (GoogleMobileAdsController* ads = Ads()) ads->ShowRewardedAd(placement);
-    };
-    // The dialogs' interstitial keeps the same cool-down as the game screen's.
-    seam.showInterstitialAd = [] {
-        GoogleMobileAdsController* ads = Ads();
-        InterstitalAdListener* pacing = Interstitials();
-        return ads && pacing && pacing->IsAdAvailable() && ads->ShowInterstitialAd();
-    };
-
-    seam.videosBlockedForGood = [] {
-        GoogleMobileAdsController* ads = Ads();
-        return ads && ads->AdsBlockerDetected;
-    };
-
-    ScreenAdServices& screens = ScreenAdServices::Current();
-    screens.initAdmob = [] {
-        if (GoogleMobileAdsController* ads = Ads()) ads->InitAdmob();
-    };
-    screens.openPrivacyOptions = [] {
-        if (GoogleMobileAdsController* ads = Ads()) ads->OpenPrivacyOptions();
-    };
-    screens.privacyButtonFlag = [] {
-        GoogleMobileAdsController* ads = Ads();
-        return ads && ads->PrivacyButtonFlag;
-    };
-    screens.bannerHeight = [] { return BannerHeightInCanvasUnits(); };
-
-    static engine::Subscriptions forwards;
-    forwards.Clear();
-    forwards += RewardedAdListener::OnVideoLoaded.Subscribe([] { AdSeam::OnVideoLoaded.Raise(); });
-    forwards += RewardedAdListener::OnAdVideoCompleted.Subscribe(
-        [](AdPlacement placement) { AdSeam::OnAdVideoCompleted.Raise(placement); });
-    forwards += RewardedAdListener::OnAdVideoFailed.Subscribe(
-        [](AdPlacement placement) { AdSeam::OnAdVideoFailed.Raise(placement); });
-    forwards += GoogleMobileAdsController::OnAdsBlocked.Subscribe([] { AdSeam::OnVideosBlocked.Raise(); });
+bool ControllerAdService::IsInternetAvailable() {
+    GoogleMobileAdsController* ads = Ads();
+    return ads ? ads->isInternetAvailable() : Reachable();
 }
 
-void PlugAdsIntoGameScreen(GameScreenServices& services) {
-    services.interstitialAvailable = [] {
-        InterstitalAdListener* l = Interstitials();
-        return l && l->IsAdAvailable();
-    };
-    services.interstitialShowing = [] {
-        InterstitalAdListener* l = Interstitials();
-        return l && l->AdShowing;
-    };
-    services.showInterstitialAd = [] {
-        GoogleMobileAdsController* ads = Ads();
-        return ads && ads->ShowInterstitialAd();
-    };
+bool ControllerAdService::IsRewardedAdAvailable() {
+    GoogleMobileAdsController* ads = Ads();
+    if (!ads) return false;
+    if (ads->isRewardedAdAvailable()) return true;
+    // The player asked for a video and none is ready: ask for one (the controller's own tests keep
+    // this from doubling a load in flight).
+    ads->RequestAndLoadRewardedAd();
+    return false;
 }
+
+void ControllerAdService::ShowRewardedAd(AdPlacement placement) {
+    if (GoogleMobileAdsController* ads = Ads()) ads->ShowRewardedAd(placement);
+}
+
+bool ControllerAdService::InterstitialAvailable() {
+    InterstitalAdListener* l = Interstitials();
+    return l && l->IsAdAvailable();
+}
+
+bool ControllerAdService::InterstitialShowing() {
+    InterstitalAdListener* l = Interstitials();
+    return l && l->AdShowing;
+}
+
+// The dialogs' interstitial keeps the same cool-down as the game screen's.
+bool ControllerAdService::ShowInterstitialAd() {
+    GoogleMobileAdsController* ads = Ads();
+    return ads && InterstitialAvailable() && ads->ShowInterstitialAd();
+}
+
+void ControllerAdService::InitAdmob() {
+    if (GoogleMobileAdsController* ads = Ads()) ads->InitAdmob();
+}
+
+void ControllerAdService::OpenPrivacyOptions() {
+    if (GoogleMobileAdsController* ads = Ads()) ads->OpenPrivacyOptions();
+}
+
+bool ControllerAdService::PrivacyButtonFlag() {
+    GoogleMobileAdsController* ads = Ads();
+    return ads && ads->PrivacyButtonFlag;
+}
+
+float ControllerAdService::BannerHeight() { return BannerHeightInCanvasUnits(); }
+
+engine::Event<>& ControllerAdService::OnVideoLoaded() { return RewardedAdListener::OnVideoLoaded; }
+
+engine::Event<AdPlacement>& ControllerAdService::OnAdVideoCompleted() { return RewardedAdListener::OnAdVideoCompleted; }
+
+engine::Event<AdPlacement>& ControllerAdService::OnAdVideoFailed() { return RewardedAdListener::OnAdVideoFailed; }
+
+bool ControllerAdService::VideosBlockedForGood() {
+    GoogleMobileAdsController* ads = Ads();
+    return ads && ads->AdsBlockerDetected;
+}
+
+engine::Event<>& ControllerAdService::OnVideosBlocked() { return GoogleMobileAdsController::OnAdsBlocked; }

@@ -26,8 +26,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/preferences_store.h"
-#include "ads/ads_wiring.h"
-#include "controllers/game_screen_wiring.h"
+#include "app/app_services.h"
 #include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "platform/ad_network_service.h"
@@ -35,7 +34,6 @@
 #include "platform/remote_config_service.h"
 #include "platform/store_service.h"
 #include "scenes/app_scenes.h"
-#include "services/session_store_wiring.h"
 
 namespace {
 
@@ -242,6 +240,8 @@ int main(int argc, char** argv) {
     engine::Application::SetAssetsPath(assets);
     if (opt.offline) engine::Application::SetReachable(false);
 
+    // Built before the engine, so that they outlive every scene and its last saves.
+    AppServices services;
     engine::Engine engine;
     if (!opt.now.empty()) engine.SetVirtualClockStart(nowStart);
     else if (opt.headless) engine.SetVirtualClockStart(engine.NowUnixSeconds());
@@ -265,11 +265,8 @@ int main(int argc, char** argv) {
     DefaultRandomSource random = seeded ? DefaultRandomSource(seed) : DefaultRandomSource::FromClock();
     SudokuGamePlay::SetDefaultRandomSource(&random);
 
-    Orchardline::Controllers::PlugScreenFlowIntoGameScreen();
-    PlugAdsIntoScreens();
-    PlugAdsIntoGameScreen();
-    PlugSessionAndStore();
-    scenes::RegisterScenes(engine);
+    PlugStoreReviewPresenter();
+    scenes::RegisterScenes(engine, services.Set());
     engine.LoadScene(scenes::kLaunchScene);
 
     int status = 0;

@@ -3,13 +3,11 @@
 #include "board/cell_details.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "game/sudoku_game_play_labels.h"
 
 namespace {
-
-std::string Tr(std::string_view key) { return GameScreenServices::Current().translate(key); }
 
 // Puts `args` in place of {0}, {1}, ... of a translation.
 std::string Fill(std::string text, const std::vector<std::string>& args) {
@@ -22,37 +20,37 @@ std::string Fill(std::string text, const std::vector<std::string>& args) {
 }
 
 // "1, 2, 3 and 4" in the current language.
-std::string DigitList(const std::vector<int>& digits) {
+std::string DigitList(const std::vector<int>& digits, LocalizationService& tr) {
     if (digits.empty()) return {};
     std::string head;
     for (std::size_t i = 0; i + 1 < digits.size(); ++i) head += (i ? ", " : "") + std::to_string(digits[i]);
     const std::string last = std::to_string(digits.back());
-    return head.empty() ? last : Fill(Tr("{0} and {1}"), {head, last});
+    return head.empty() ? last : Fill(tr.Translate("{0} and {1}"), {head, last});
 }
 
 } // namespace
 
-std::string BoardNoticeUI::LessonText(const rules::HintExplanation& e) {
+std::string BoardNoticeUI::LessonText(const rules::HintExplanation& e, LocalizationService& tr) {
     using R = rules::HintReason;
     const std::string d = std::to_string(e.digit);
     switch (e.reason) {
-    case R::RowHoldsOthers: return Fill(Tr("Only {0} fits here: its row already holds {1}"), {d, DigitList(e.otherDigits)});
-    case R::ColumnHoldsOthers: return Fill(Tr("Only {0} fits here: its column already holds {1}"), {d, DigitList(e.otherDigits)});
-    case R::BoxHoldsOthers: return Fill(Tr("Only {0} fits here: its box already holds {1}"), {d, DigitList(e.otherDigits)});
-    case R::PeersHoldOthers: return Fill(Tr("Only {0} fits here: its row, column and box hold {1}"), {d, DigitList(e.otherDigits)});
-    case R::OthersRuledOut: return Fill(Tr("Only {0} fits here: every other digit is ruled out"), {d});
-    case R::OnlyPlaceInBox: return Fill(Tr("In this box, {0} can only go here"), {d});
-    case R::OnlyPlaceInRow: return Fill(Tr("In this row, {0} can only go here"), {d});
-    case R::OnlyPlaceInColumn: return Fill(Tr("In this column, {0} can only go here"), {d});
+    case R::RowHoldsOthers: return Fill(tr.Translate("Only {0} fits here: its row already holds {1}"), {d, DigitList(e.otherDigits, tr)});
+    case R::ColumnHoldsOthers: return Fill(tr.Translate("Only {0} fits here: its column already holds {1}"), {d, DigitList(e.otherDigits, tr)});
+    case R::BoxHoldsOthers: return Fill(tr.Translate("Only {0} fits here: its box already holds {1}"), {d, DigitList(e.otherDigits, tr)});
+    case R::PeersHoldOthers: return Fill(tr.Translate("Only {0} fits here: its row, column and box hold {1}"), {d, DigitList(e.otherDigits, tr)});
+    case R::OthersRuledOut: return Fill(tr.Translate("Only {0} fits here: every other digit is ruled out"), {d});
+    case R::OnlyPlaceInBox: return Fill(tr.Translate("In this box, {0} can only go here"), {d});
+    case R::OnlyPlaceInRow: return Fill(tr.Translate("In this row, {0} can only go here"), {d});
+    case R::OnlyPlaceInColumn: return Fill(tr.Translate("In this column, {0} can only go here"), {d});
     case R::NeedsGuess: break;
     }
-    return Tr("This one needs a guess: here is the answer");
+    return tr.Translate("This one needs a guess: here is the answer");
 }
 
-std::string BoardNoticeUI::DeadEndText(int undos) {
-    if (undos < 0) return Tr("This board can no longer be finished.");
-    if (undos == 1) return Tr("This board can no longer be finished. Undo once to get back on track.");
-    return Fill(Tr("This board can no longer be finished. Undo {0} times to get back on track."), {std::to_string(undos)});
+std::string BoardNoticeUI::DeadEndText(int undos, LocalizationService& tr) {
+    if (undos < 0) return tr.Translate("This board can no longer be finished.");
+    if (undos == 1) return tr.Translate("This board can no longer be finished. Undo once to get back on track.");
+    return Fill(tr.Translate("This board can no longer be finished. Undo {0} times to get back on track."), {std::to_string(undos)});
 }
 
 void BoardNoticeUI::OnEnable() {
@@ -85,7 +83,7 @@ void BoardNoticeUI::OnHintPlaced(int row, int col) {
         bottomRows += cell / 9 >= 7;
     }
     PlaceNotice(row >= 7 || (row > 1 && topRows < bottomRows));
-    Show(LessonText(e), kLessonSeconds);
+    Show(LessonText(e, ServicesOf(*this).localization), kLessonSeconds);
 
     ClearOutlines();
     for (int cell : e.cells)
@@ -120,7 +118,7 @@ void BoardNoticeUI::PlaceNotice(bool top) {
 void BoardNoticeUI::OnDeadEnd(int undos) {
     if (SudokuGamePlay* g = game.Get())
         if (CellDetails* selected = g->LastSelectedCell()) PlaceNotice(selected->cellRow >= 5);
-    Show(DeadEndText(undos), kDeadEndSeconds);
+    Show(DeadEndText(undos, ServicesOf(*this).localization), kDeadEndSeconds);
 }
 
 void BoardNoticeUI::Show(const std::string& text, double seconds) {

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "rules/hint_explanation.h"
 
+class LocalizationService;
 class SudokuGamePlay;
 namespace engine::ui {
 class Text;
@@ -27,8 +28,8 @@ class BoardNoticeUI : public engine::Component {
     static constexpr engine::Color kOutlineColor{20, 60, 160, 255};
 
     // The translated line for an explanation, with its digits filled in.
-    static std::string LessonText(const rules::HintExplanation& e);
-    static std::string DeadEndText(int undos);
+    static std::string LessonText(const rules::HintExplanation& e, LocalizationService& tr);
+    static std::string DeadEndText(int undos, LocalizationService& tr);
 
     static constexpr float kNoticeHeight = 150;
     // Over the board's top edge (true) or bottom edge (false).

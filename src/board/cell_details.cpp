@@ -2,12 +2,10 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 
 namespace {
-
-bool SolutionChecked() { return GameScreenServices::Current().isMistakeAllow(); }
 
 // The digit labels, made once: showing a digit builds no string.
 const std::string& DigitText(int value) {
@@ -73,7 +71,7 @@ void CellDetails::UpdateValue(int value, bool wrong, bool /*isFromUndo*/) {
             isNotChangable_ = false;
             SetLabelColor(kWrongDigit);
         } else {
-            if (SolutionChecked()) isNotChangable_ = true;
+            if (ServicesOf(*this).profile.IsMistakeAllow()) isNotChangable_ = true;
             SetLabelColor(kRightDigit);
         }
     }
@@ -88,7 +86,7 @@ void CellDetails::DisplayValue(bool _isWrongVal) {
     }
     ShowDigit(cellValue);
     const bool given = cellInitialValue > 0;
-    if (!SolutionChecked()) {
+    if (!ServicesOf(*this).profile.IsMistakeAllow()) {
         if (_isWrongVal) SetLabelColor(kWrongDigit);
         else if (!given) SetLabelColor(kRightDigit);
         else isNotChangable_ = true;

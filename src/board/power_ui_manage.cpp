@@ -9,11 +9,10 @@
 #include "engine/core/tween.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/text.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
-#include "screens/ad_seam.h"
 
 using Orchardline::Controllers::StackManager;
 
@@ -64,16 +63,17 @@ void PowerUIManage::Start() {
 
 void PowerUIManage::OnEnable() {
     engine::Ref<PowerUIManage> self = SelfRef<PowerUIManage>();
-    adListeners_ += AdSeam::OnVideoLoaded.Subscribe([self] {
+    AdService& ads = ServicesOf(*this).ads;
+    adListeners_ += ads.OnVideoLoaded().Subscribe([self] {
         if (PowerUIManage* bar = self.Get()) bar->OnVideoLoadedHandle();
     });
-    adListeners_ += AdSeam::OnAdVideoCompleted.Subscribe([self](AdPlacement placement) {
+    adListeners_ += ads.OnAdVideoCompleted().Subscribe([self](AdPlacement placement) {
         if (PowerUIManage* bar = self.Get()) bar->OnAdVideoCompleted(placement);
     });
-    adListeners_ += AdSeam::OnAdVideoFailed.Subscribe([self](AdPlacement placement) {
+    adListeners_ += ads.OnAdVideoFailed().Subscribe([self](AdPlacement placement) {
         if (PowerUIManage* bar = self.Get()) bar->OnAdVideoFailed(placement);
     });
-    adListeners_ += AdSeam::OnVideosBlocked.Subscribe([self] {
+    adListeners_ += ads.OnVideosBlocked().Subscribe([self] {
         if (PowerUIManage* bar = self.Get()) bar->SetHintUI();
     });
 }
@@ -99,7 +99,7 @@ void PowerUIManage::ShowCount(int count) {
 
 void PowerUIManage::ShowEmptyStock() {
     // Without a no-video badge the video mark stays, as before.
-    const bool blocked = noVideoObj && AdSeam::Current().videosBlockedForGood();
+    const bool blocked = noVideoObj && ServicesOf(*this).ads.VideosBlockedForGood();
     SetActive(videoAdObj, !blocked);
     SetActive(noVideoObj, blocked);
     SetActive(hintCountObj, false);
@@ -145,7 +145,7 @@ void PowerUIManage::HintButton() {
     const int stock = HintStock();
     if (stock <= 0) {
         // No video can come: say so here rather than open an offer of one.
-        if (AdSeam::Current().videosBlockedForGood()) {
+        if (ServicesOf(*this).ads.VideosBlockedForGood()) {
             ShowEmptyStock();
             ToggleTooltip(noVideoHintObj, kShowNoVideo, kHideNoVideo);
             return;
@@ -254,9 +254,9 @@ void PowerUIManage::OnVideoLoadedHandle() {
 
 void PowerUIManage::OnAdVideoCompleted(AdPlacement placement) {
     if (placement != AdPlacement::HintPower) return;
-    GameScreenServices& services = GameScreenServices::Current();
-    const char* event = HintVideoEvent(services.gameSelectionType());
-    if (*event) services.analyticsEvent(event);
+    const GameServices& services = ServicesOf(*this);
+    const char* event = HintVideoEvent(services.profile.CurrentGameSelectionType());
+    if (*event) services.profile.AnalyticsEvent(event);
     engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, TotalHintCount);
     AnimCounter = 1;
     isCollected = true;

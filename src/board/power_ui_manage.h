@@ -17,8 +17,8 @@ class Text;
 // ("HintPurchase"), plays a count-up animation after a paid-out video, and shows small tooltips
 // when hint or erase cannot act on the selected cell.
 //
-// The rewarded listener's events are reached through AdSeam (ad_seam.h) until the ads exist; the
-// listeners are added when the bar is enabled and dropped when it is disabled.
+// The rewarded listener's events are reached through the ad service (ServicesOf); the listeners are
+// added when the bar is enabled and dropped when it is disabled.
 class PowerUIManage : public engine::Component {
   public:
     // ---- Fields ----------------------------------------------------------------------------------

@@ -1,13 +1,24 @@
 #pragma once
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 
 namespace Orchardline::Controllers {
 
-// Plugs the real screen stack, input gate and audio controller into the game screen's seam
-// (GameScreenServices): spawnScreen, backButtonPressed, fadeLoadingOverlay, canInput,
-// disableInputForDelay and buttonTap. Each hook reaches the single instance at the moment it is
-// called, so this can run once at start-up, before the main scene exists. The other hooks
-// (ads, profile, remote configuration, keypad, saved games) are left as they are.
-void PlugScreenFlowIntoGameScreen(GameScreenServices& services = GameScreenServices::Current());
+// The real screen stack, input gate and keypad, as the screens' ScreenFlowService. Each call reaches
+// the single instance at the moment it is made, so the service can be built before the main scene.
+class StackScreenFlow : public ScreenFlowService {
+  public:
+    bool SpawnScreen(const std::string& screenName) override;
+    void BackButtonPressed(bool ignoreInput) override;
+    void FadeLoadingOverlay(float alpha, double seconds) override;
+    bool CanInput() override;
+    void DisableInputForDelay(double seconds) override;
+    engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) override;
+};
+
+// The music player's button tap.
+class UIAudioTap : public AudioService {
+  public:
+    void ButtonTap() override;
+};
 
 } // namespace Orchardline::Controllers

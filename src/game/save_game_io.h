@@ -62,7 +62,7 @@ bool Delete(engine::DataFolder& folder, std::string_view name);
 bool Exists(const engine::DataFolder& folder, std::string_view name);
 
 // The same by full path (folder path + "/Easy.json", as SudokuGamePlay::SaveFilePath gives it),
-// for the game screen's seam (GameScreenServices::writeSaveGame, readSaveGame, deleteSaveGame).
+// for the saved-game service (SaveGameFileService in game/game_services.h).
 bool SaveToPath(const std::string& path, const SaveGameData& data);
 std::optional<SaveGameData> LoadFromPath(const std::string& path, std::string* error = nullptr);
 bool DeleteAtPath(const std::string& path);

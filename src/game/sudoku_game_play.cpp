@@ -6,7 +6,7 @@
 #include "board/mistake_ui_manage.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play_labels.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
@@ -14,8 +14,6 @@
 // Session lifecycle, CreateGrid, saved games and counters.
 
 namespace {
-
-GameScreenServices& Services() { return GameScreenServices::Current(); }
 
 constexpr double kMethodInvokeDelay = Constants::MethodInvokeDelay;
 
@@ -58,7 +56,9 @@ SudokuGamePlay* SudokuGamePlay::Instance() { return instance_.Get(); }
 
 CellDetails* SudokuGamePlay::LastSelectedCell() const { return _lastSelectedCell.Get(); }
 
-bool SudokuGamePlay::ModeSolutionChecked() const { return Services().isMistakeAllow(); }
+const GameServices& SudokuGamePlay::Services() const { return ServicesOf(*this); }
+
+bool SudokuGamePlay::ModeSolutionChecked() const { return Services().profile.IsMistakeAllow(); }
 
 // ---- lifecycle ------------------------------------------------------------------------------
 
@@ -79,9 +79,9 @@ void SudokuGamePlay::OnEnable() {
     isHomeButtonPressed = false;
     isLevelCompleted = false;
     isHelpAvailable = false;
-    keyPressedSubscription_ = Services().subscribeKeyPressed([this](int number) { KeyPressedUI(number); });
-    const TypeRow* row = RowOf(Services().gameSelectionType());
-    SetLabelText(titleText, Services().translate(row ? row->title : "EASY"));
+    keyPressedSubscription_ = Services().screenFlow.SubscribeKeyPressed([this](int number) { KeyPressedUI(number); });
+    const TypeRow* row = RowOf(Services().profile.CurrentGameSelectionType());
+    SetLabelText(titleText, Services().localization.Translate(row ? row->title : "EASY"));
     if (row) LogFirebaseEvent(row->analytics);
     SetPencilOffText();
 }
@@ -107,11 +107,11 @@ engine::Routine SudokuGamePlay::StartRoutine() {
     GenerateGridUI();
     GirdSizeCalculate();
     // The overlay covered the gap since the last game (New Game, Play Again); the board is ready.
-    Services().fadeLoadingOverlay(0.f, 0.5);
-    GameScreenServices& s = Services();
-    if (s.currentSessionCount() > 1 && s.interstitialAvailable()) {
-        IsAdDisplayedonStart = s.showInterstitialAd();
-        engine::WaitUntil adClosed{[] { return !GameScreenServices::Current().interstitialShowing(); }};
+    Services().screenFlow.FadeLoadingOverlay(0.f, 0.5);
+    const GameServices& s = Services();
+    if (s.session.CurrentSessionCount() > 1 && s.ads.InterstitialAvailable()) {
+        IsAdDisplayedonStart = s.ads.ShowInterstitialAd();
+        engine::WaitUntil adClosed{[this] { return !Services().ads.InterstitialShowing(); }};
         co_await adClosed;
     } else {
         IsAdDisplayedonStart = false;
@@ -120,7 +120,7 @@ engine::Routine SudokuGamePlay::StartRoutine() {
 
 void SudokuGamePlay::OnApplicationPause(bool paused) {
     if (duplicate_ || !paused || !isGridGenerated) return;
-    if (!Services().interstitialShowing()) SaveCurrentGame();
+    if (!Services().ads.InterstitialShowing()) SaveCurrentGame();
 }
 
 void SudokuGamePlay::OnApplicationQuit() {
@@ -132,17 +132,17 @@ void SudokuGamePlay::OnApplicationQuit() {
 
 void SudokuGamePlay::CreateGrid() {
     CreateGrids();
-    const GameSelectionType type = Services().gameSelectionType();
+    const GameSelectionType type = Services().profile.CurrentGameSelectionType();
     const int typeValue = static_cast<int>(type);
     const DifficultyRangeSetting& setting = RangeSettingFor(typeValue);
     if (type == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
-    const std::string text = Services().difficultyRangeText(RowOf(type) ? typeValue : 0);
+    const std::string text = Services().profile.DifficultyRangeText(RowOf(type) ? typeValue : 0);
     const DifficultyRange range = ParseRange(text, setting.fallbackLo, setting.fallbackHi);
     const int kept = DrawKeptPercentage(range);
     SeedDiagonal();
-    if (Services().gamePlayType() == GamePlayType::NewGame) {
+    if (Services().profile.CurrentGamePlayType() == GamePlayType::NewGame) {
         SetPrefOfTotalStartedGames();
-    } else if (std::optional<SaveGameData> saved = Services().readSaveGame(SaveFilePath())) {
+    } else if (std::optional<SaveGameData> saved = Services().savedGames.Read(SaveFilePath())) {
         LoadSavedPuzzleValues(*saved);
         return;
     }
@@ -156,20 +156,20 @@ void SudokuGamePlay::CreateGrid() {
 // ---- counters ---------------------------------------------------------------------------------
 
 void SudokuGamePlay::SetPrefOfTotalStartedGames() {
-    if (const TypeRow* row = RowOf(Services().gameSelectionType()))
+    if (const TypeRow* row = RowOf(Services().profile.CurrentGameSelectionType()))
         PrefKeys::IncrementCounter(row->started);
 }
 
 void SudokuGamePlay::SetPrefOfTotalCompletedGames() {
-    if (const TypeRow* row = RowOf(Services().gameSelectionType()))
+    if (const TypeRow* row = RowOf(Services().profile.CurrentGameSelectionType()))
         PrefKeys::IncrementCounter(row->completed);
 }
 
 // ---- saved games ------------------------------------------------------------------------------
 
 std::string SudokuGamePlay::SaveFilePath() const {
-    const int type = static_cast<int>(Services().gameSelectionType());
-    return Services().persistentDataPath() + std::string(RangeSettingFor(type).saveFileName);
+    const int type = static_cast<int>(Services().profile.CurrentGameSelectionType());
+    return Services().savedGames.PersistentDataPath() + std::string(RangeSettingFor(type).saveFileName);
 }
 
 void SudokuGamePlay::SaveCurrentGame() {
@@ -179,8 +179,8 @@ void SudokuGamePlay::SaveCurrentGame() {
     data.cellDataList = cellDataList;
     data.undoDataList = undoDataList;
     const std::string path = SaveFilePath();
-    if (Services().gameSelectionType() == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
-    Services().writeSaveGame(path, data);
+    if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
+    Services().savedGames.Write(path, data);
 }
 
 void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
@@ -212,11 +212,11 @@ void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
 
 void SudokuGamePlay::DeleteContinueFile() {
     const std::string path = SaveFilePath();
-    if (Services().gameSelectionType() == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 0);
-    Services().deleteSaveGame(path);
+    if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 0);
+    Services().savedGames.Delete(path);
 }
 
-void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) { Services().analyticsEvent(eventName); }
+void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) { Services().profile.AnalyticsEvent(eventName); }
 
 // ---- session operations -----------------------------------------------------------------------
 
@@ -250,25 +250,25 @@ void SudokuGamePlay::RestartGame() {
 // Once the board is finished the game runs to its result dialog: pausing and leaving wait for it
 // (checked again when the delayed action runs, as the last digit may fall in between).
 void SudokuGamePlay::BtnPauseClick() {
-    GameScreenServices& s = Services();
-    if (!s.canInput() || isLevelCompleted) return;
-    s.disableInputForDelay(0.5);
-    s.buttonTap();
+    const GameServices& s = Services();
+    if (!s.screenFlow.CanInput() || isLevelCompleted) return;
+    s.screenFlow.DisableInputForDelay(0.5);
+    s.audio.ButtonTap();
     Invoke("PauseClick", kMethodInvokeDelay, [this] {
-        if (!isLevelCompleted) GameScreenServices::Current().spawnScreen("PauseDialog");
+        if (!isLevelCompleted) Services().screenFlow.SpawnScreen("PauseDialog");
     });
 }
 
 void SudokuGamePlay::BtnBackfromGameplay() {
-    GameScreenServices& s = Services();
-    if (!s.canInput() || isLevelCompleted) return;
-    s.disableInputForDelay(0.5);
-    s.buttonTap();
+    const GameServices& s = Services();
+    if (!s.screenFlow.CanInput() || isLevelCompleted) return;
+    s.screenFlow.DisableInputForDelay(0.5);
+    s.audio.ButtonTap();
     Invoke("BackfromGameplay", kMethodInvokeDelay, [this] {
         if (isLevelCompleted) return;
         OnPauseTimer();
         isHomeButtonPressed = true;
-        GameScreenServices::Current().backButtonPressed(true);
+        Services().screenFlow.BackButtonPressed(true);
     });
 }
 
@@ -276,9 +276,9 @@ void SudokuGamePlay::BtnBackfromGameplay() {
 
 void SudokuGamePlay::PencilManage(engine::ui::Text* label) {
     isPencilPowerEnable = !isPencilPowerEnable;
-    SetLabelText(label, Services().translate(isPencilPowerEnable ? "ON" : "OFF"));
+    SetLabelText(label, Services().localization.Translate(isPencilPowerEnable ? "ON" : "OFF"));
 }
 
 void SudokuGamePlay::SetPencilOffText() {
-    SetLabelText(PencilOff, Services().translate(isPencilPowerEnable ? "ON" : "OFF"));
+    SetLabelText(PencilOff, Services().localization.Translate(isPencilPowerEnable ? "ON" : "OFF"));
 }

@@ -14,6 +14,7 @@
 #include "rules/sudoku_board.h"
 
 class CellDetails;
+struct GameServices;
 namespace engine::ui {
 class Text;
 }
@@ -25,7 +26,7 @@ class Text;
 //
 // One instance per game screen, reached through Instance(); a second one removes itself. The
 // board views (CellDetails, keypad, mistake counter, timer) follow it through its static events.
-// Services owned by other units are reached through GameScreenServices (game_screen_services.h).
+// Services owned by other units are reached through ServicesOf (game_services.h).
 class SudokuGamePlay : public engine::Component, public SudokuBoard {
   public:
     SudokuGamePlay();
@@ -186,6 +187,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     // KeyHide for every digit from the board; the completion check does it for right entries,
     // this for the other changes of a cell.
     void RaiseKeyHideForAllDigits();
+    // The services of the tree this screen sits in.
+    const GameServices& Services() const;
     bool ModeSolutionChecked() const;
 
     engine::Ref<CellDetails> _lastSelectedCell;

@@ -3,7 +3,7 @@
 #include "board/cell_details.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 
 // Completion check, the flash wave, the finished-board test and the end-of-game routine.
@@ -141,12 +141,12 @@ engine::Routine SudokuGamePlay::LevelComplete(double delay) {
     DeleteContinueFile();
     isLevelCompleted = true;
     co_await engine::WaitForSeconds{delay};
-    GameScreenServices::Current().fadeLoadingOverlay(1.0f, 1.0);
+    Services().screenFlow.FadeLoadingOverlay(1.0f, 1.0);
     co_await engine::WaitForSeconds{delay};
-    if (!IsAdDisplayedonStart && GameScreenServices::Current().interstitialAvailable()) {
-        GameScreenServices::Current().showInterstitialAd();
-        engine::WaitUntil adClosed{[] { return !GameScreenServices::Current().interstitialShowing(); }};
+    if (!IsAdDisplayedonStart && Services().ads.InterstitialAvailable()) {
+        Services().ads.ShowInterstitialAd();
+        engine::WaitUntil adClosed{[this] { return !Services().ads.InterstitialShowing(); }};
         co_await adClosed;
     }
-    resultDialogShown_ = GameScreenServices::Current().spawnScreen("LevelCompleteDialog");
+    resultDialogShown_ = Services().screenFlow.SpawnScreen("LevelCompleteDialog");
 }

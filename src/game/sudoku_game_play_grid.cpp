@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 
 // Building the board, fitting it, the first cell and the refresh after a restart.

@@ -14,6 +14,7 @@
 #include "controllers/prespawed_screen.h"
 #include "controllers/singleton.h"
 #include "controllers/stack_manager.h"
+#include "game/game_services.h"
 #include "profile/user_profile.h"
 #include "ads/ads_wiring.h"
 #include "profile/launch_session_counter.h"
@@ -62,8 +63,9 @@ void BuildSaveFailureNotice(GameObject& root) {
     notice->panel = panel->gameObject().SelfRef();
 }
 
-void BuildMainScene(GameObject& root) {
+void BuildMainScene(GameObject& root, const GameServices& services) {
     using namespace Orchardline::Controllers;
+    ServiceRoot::Install(root, services);
     // The long-lived single instances, kept for the whole run.
     GameObject* managers = root.CreateChild("Managers");
     managers->AddComponent<DontDestroy>();
@@ -117,12 +119,12 @@ void BuildMainScene(GameObject& root) {
 
 } // namespace
 
-void RegisterScenes(Engine& engine) {
+void RegisterScenes(Engine& engine, const GameServices& services) {
     RegisterDialogTemplates(engine);
     RegisterPopupTemplates(engine);
     RegisterReviewTemplates(engine);
     engine.RegisterScene(kLaunchScene, BuildLaunchScene);
-    engine.RegisterScene(kMainScene, BuildMainScene);
+    engine.RegisterScene(kMainScene, [services](GameObject& root) { BuildMainScene(root, services); });
 }
 
 } // namespace scenes

@@ -22,11 +22,11 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "game/timer_manage.h"
 #include "scenes/game_board_template.h"
 #include "scenes/theme.h"
-#include "screens/screen_ad_services.h"
 
 namespace GameScreenTemplate {
 
@@ -76,7 +76,7 @@ class GameScreenLayout : public engine::Component {
         const Vec2 size = gameObject().rect().rectSize;
         const float W = size.x, H = size.y;
         if (!(W > 0) || !(H > 0)) return;
-        const float bannerHeight = std::max(0.f, ScreenAdServices::Current().bannerHeight());
+        const float bannerHeight = std::max(0.f, ServicesOf(*this).ads.BannerHeight());
         const float inner = std::max(200.f, W - 2 * kSideMargin);
 
         // Keys as large as the width allows (up to kMaxKeyScale), then the board takes the largest

@@ -7,12 +7,11 @@
 #include "controllers/stack_manager.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/text.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "platform/analytics_service.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "screens/ad_seam.h"
 
 using Orchardline::Controllers::StackManager;
 
@@ -79,14 +78,14 @@ void GameOverDialog::BtnCloseClicked() {
 // ---- actions ----------------------------------------------------------------------------------
 
 void GameOverDialog::WatchVideo() {
-    AdSeam& ads = AdSeam::Current();
-    if (!ads.isInternetAvailable()) {
+    AdService& ads = ServicesOf(*this).ads;
+    if (!ads.IsInternetAvailable()) {
         Spawn("NoInternet");
-    } else if (!ads.isRewardedAdAvailable()) {
+    } else if (!ads.IsRewardedAdAvailable()) {
         Spawn("NoAdsAvailable");
     } else {
         isWatchVideo = true;
-        ads.showRewardedAd(AdPlacement::Rescue);
+        ads.ShowRewardedAd(AdPlacement::Rescue);
     }
 }
 
@@ -128,8 +127,8 @@ void GameOverDialog::GiveUp() {
     const std::string name(PrefKeys::TypeName(type));
     if (!name.empty()) {
         if (type == GameSelectionType::Daily) PrefKeys::GameStatusDaily.Set(0);
-        GameScreenServices& services = GameScreenServices::Current();
-        services.deleteSaveGame(services.persistentDataPath() + "/" + name + ".json");
+        const GameServices& services = ServicesOf(*this);
+        services.savedGames.Delete(services.savedGames.PersistentDataPath() + "/" + name + ".json");
     }
 }
 
@@ -154,17 +153,18 @@ void GameOverDialog::RemoveThisDialog() {
 
 void GameOverDialog::OnEnable() {
     engine::Ref<GameOverDialog> self = SelfRef<GameOverDialog>();
-    subs_ += AdSeam::OnVideoLoaded.Subscribe([self] {
-        if (GameOverDialog* d = self.Get(); d && !AdSeam::Current().videosBlockedForGood())
+    AdService& ads = ServicesOf(*this).ads;
+    subs_ += ads.OnVideoLoaded().Subscribe([self] {
+        if (GameOverDialog* d = self.Get(); d && !ServicesOf(*d).ads.VideosBlockedForGood())
             if (engine::GameObject* b = d->WatchVideoButton.Get()) b->SetActive(true);
     });
-    subs_ += AdSeam::OnVideosBlocked.Subscribe([self] {
+    subs_ += ads.OnVideosBlocked().Subscribe([self] {
         if (GameOverDialog* d = self.Get()) d->ShowVideoOffer();
     });
-    subs_ += AdSeam::OnAdVideoCompleted.Subscribe([self](AdPlacement placement) {
+    subs_ += ads.OnAdVideoCompleted().Subscribe([self](AdPlacement placement) {
         if (GameOverDialog* d = self.Get(); d && placement == AdPlacement::Rescue) d->SecondChanceButton();
     });
-    subs_ += AdSeam::OnAdVideoFailed.Subscribe([](AdPlacement) {});
+    subs_ += ads.OnAdVideoFailed().Subscribe([](AdPlacement) {});
 }
 
 void GameOverDialog::Start() {
@@ -179,7 +179,7 @@ void GameOverDialog::Start() {
 
 void GameOverDialog::OnDisable() {
     subs_.Clear();
-    if (!isWatchVideo) AdSeam::Current().showInterstitialAd();
+    if (!isWatchVideo) ServicesOf(*this).ads.ShowInterstitialAd();
 }
 
 void GameOverDialog::CountDown() {
@@ -193,7 +193,7 @@ void GameOverDialog::CountDown() {
 
 void GameOverDialog::ShowVideoOffer() {
     engine::GameObject* none = NoVideoButton.Get();
-    if (!none || !AdSeam::Current().videosBlockedForGood()) return;
+    if (!none || !ServicesOf(*this).ads.VideosBlockedForGood()) return;
     if (engine::GameObject* video = WatchVideoButton.Get()) video->SetActive(false);
     none->SetActive(true);
 }

@@ -14,7 +14,7 @@ class Text;
 // the limit (the game has been saved and its timer paused). It offers a second chance paid for by a
 // rewarded video, a restart of the same puzzle, a new game of the same type, and leaving to the
 // main menu (which gives the game up). When it goes away without a rewarded video started from it,
-// an interstitial is shown if one is loaded. The ad calls go through AdSeam (screens/ad_seam.h).
+// an interstitial is shown if one is loaded. The ad calls go through the ad service (ServicesOf).
 class GameOverDialog : public engine::Component, public Orchardline::Controllers::ResultDialog {
   public:
     // The watch-video button; shown when a rewarded video becomes loaded.

@@ -1,6 +1,6 @@
 #include "screens/hint_purchase.h"
 
-#include "screens/ad_seam.h"
+#include "game/game_services.h"
 #include "screens/popup_actions.h"
 
 void HintPurchase::BtnVideoClick() {
@@ -14,13 +14,13 @@ void HintPurchase::BtnCloseClicked() {
 }
 
 void HintPurchase::VideoClick() {
-    AdSeam& ads = AdSeam::Current();
-    if (!ads.isInternetAvailable()) {
+    AdService& ads = ServicesOf(*this).ads;
+    if (!ads.IsInternetAvailable()) {
         PopupActions::Spawn("NoInternet");
-    } else if (!ads.isRewardedAdAvailable()) {
+    } else if (!ads.IsRewardedAdAvailable()) {
         PopupActions::Spawn("NoAdsAvailable");
     } else {
-        ads.showRewardedAd(AdPlacement::HintPower);
+        ads.ShowRewardedAd(AdPlacement::HintPower);
         Close();
     }
 }

@@ -6,7 +6,7 @@
 #include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/save_game_io.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
@@ -26,8 +26,8 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
 
 } // namespace
 
-std::string MainMenu::DailySaveFilePath() {
-    return GameScreenServices::Current().persistentDataPath() + "/Daily.json";
+std::string MainMenu::DailySaveFilePath() const {
+    return ServicesOf(*this).savedGames.PersistentDataPath() + "/Daily.json";
 }
 
 // ---- button handlers --------------------------------------------------------------------------
@@ -55,7 +55,7 @@ void MainMenu::BtnDailyChallengeClick() {
     }
 }
 
-bool MainMenu::AdoptDailyFileAfterReset() {
+bool MainMenu::AdoptDailyFileAfterReset() const {
     if (PrefKeys::GameStatusDaily.Exists() || !SaveGameFile::ExistsAtPath(DailySaveFilePath())) return false;
     PrefKeys::GameStatusDaily.Set(1);
     engine::LogWarning(

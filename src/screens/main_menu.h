@@ -39,7 +39,7 @@ class MainMenu : public engine::Component {
     // A Daily file with no "GameStatusDaily" stored at all: the preferences were lost (reset, or set
     // aside as unreadable) while that game was in progress, so the file is the truth and the status
     // is stored as 1 again (one log line). True when it did so.
-    static bool AdoptDailyFileAfterReset();
+    bool AdoptDailyFileAfterReset() const;
     // Spawns "PrivacyPolicyAsk".
     void PrivacyPolicyPopup();
 
@@ -48,7 +48,7 @@ class MainMenu : public engine::Component {
     void Start() override;
 
     // The Daily saved-game file: the persistent data folder + "/Daily.json".
-    static std::string DailySaveFilePath();
+    std::string DailySaveFilePath() const;
 
     static constexpr const char* kStartRoutine = "MenuStart";
 

@@ -1,10 +1,10 @@
 #include "screens/privacy_policy_ask.h"
 
 #include "controllers/input_controller.h"
+#include "game/game_services.h"
 #include "engine/platform/application.h"
 #include "profile/pref_keys.h"
 #include "screens/popup_actions.h"
-#include "screens/screen_ad_services.h"
 #include "services/firebase_remote_config_handler.h"
 
 using Orchardline::Controllers::InputController;
@@ -14,7 +14,7 @@ void PrivacyPolicyAsk::BtnAcceptClick() {
     InputController::DisableInputForDelay(0.5f);
     PrefKeys::PrivacyPolicy.Set(1);
     if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Instance()) config->InitFirebase();
-    if (auto& initAdmob = ScreenAdServices::Current().initAdmob) initAdmob();
+    ServicesOf(*this).ads.InitAdmob();
     // The gate is already closed for 0.5 s: the feedback and the delayed close follow without it.
     ButtonActionOptions options = PopupActions::Tap(this, "OnClose");
     options.checkInput = false;

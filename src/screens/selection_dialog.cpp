@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 #include "game/save_game_io.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
@@ -40,8 +40,8 @@ bool SelectionDialog::ModeFromName(const std::string& mode, GameSelectionType& t
     return true;
 }
 
-std::string SelectionDialog::SaveFilePath(GameSelectionType type) {
-    return GameScreenServices::Current().persistentDataPath() + "/" + std::string(PrefKeys::TypeName(type)) +
+std::string SelectionDialog::SaveFilePath(GameSelectionType type) const {
+    return ServicesOf(*this).savedGames.PersistentDataPath() + "/" + std::string(PrefKeys::TypeName(type)) +
            ".json";
 }
 

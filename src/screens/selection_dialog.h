@@ -55,7 +55,7 @@ class SelectionDialog : public engine::Component, public Orchardline::Controller
     // Easy..Expert for "Easy".."Expert"; nothing for any other name.
     static bool ModeFromName(const std::string& mode, GameSelectionType& type);
     // The saved-game file of a type: the persistent data folder + "/Easy.json" etc.
-    static std::string SaveFilePath(GameSelectionType type);
+    std::string SaveFilePath(GameSelectionType type) const;
 
     static constexpr float kShownY = 260;
     static constexpr float kHiddenY = -1200;

@@ -1,6 +1,7 @@
 #include "screens/settings_dialog.h"
 
 #include "audio/audio_manager.h"
+#include "game/game_services.h"
 #include "engine/localization/localization.h"
 #include "engine/platform/application.h"
 #include "engine/ui/text.h"
@@ -8,7 +9,6 @@
 #include "profile/user_profile.h"
 #include "screens/pause_dialog.h"
 #include "screens/popup_actions.h"
-#include "screens/screen_ad_services.h"
 
 using Orchardline::Controllers::AudioManager;
 
@@ -19,7 +19,7 @@ void SettingsDialog::OnEnable() {
     PauseDialog::SwitchAnimation(Btn_Music, AudioManager::MusicStatus, EnableBg, DisableBg, kSwitchSeconds);
     PauseDialog::SwitchAnimation(Btn_Notifications, PrefKeys::NotificationsEnabled.Get() == 1, EnableBg,
                                  DisableBg, kSwitchSeconds);
-    if (Btn_PersonalizeAds && ScreenAdServices::Current().privacyButtonFlag())
+    if (Btn_PersonalizeAds && ServicesOf(*this).ads.PrivacyButtonFlag())
         Btn_PersonalizeAds->SetActive(true);
     ShowCurrentLanguage();
     engine::Ref<SettingsDialog> self = SelfRef<SettingsDialog>();
@@ -110,7 +110,7 @@ void SettingsDialog::LanguageClick() {
 }
 
 void SettingsDialog::PersonalizeAds() {
-    if (auto& open = ScreenAdServices::Current().openPrivacyOptions) open();
+    ServicesOf(*this).ads.OpenPrivacyOptions();
 }
 
 void SettingsDialog::OnRateUs() {

@@ -4,7 +4,10 @@
 #include "platform/store_service.h"
 #include "profile/launch_session_counter.h"
 
-void PlugSessionAndStore(GameScreenServices& services) {
-    services.currentSessionCount = [] { return LaunchSessionCounter::CurrentSessionCount(); };
+int LaunchSessionService::CurrentSessionCount() {
+    return LaunchSessionCounter::CurrentSessionCount();
+}
+
+void PlugStoreReviewPresenter() {
     platform::ReviewService::DefaultInstance().SetPresenter(platform::StoreService::ReviewPresenter());
 }

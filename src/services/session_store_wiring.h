@@ -1,9 +1,13 @@
 #pragma once
-#include "game/game_screen_services.h"
+#include "game/game_services.h"
 
-// Plugs the session counter and the store stand-in into the rest of the game, once at start-up
-// (before the main scene exists; every hook reaches its instance when it is called):
-// - the game screen seam's currentSessionCount reads LaunchSessionCounter::CurrentSessionCount();
-// - the review service's presenter shows the store stand-in's review sheet.
+// The session counter as the screens' SessionService: the live count once the counter has counted,
+// before that the last session's stored one.
+class LaunchSessionService : public SessionService {
+  public:
+    int CurrentSessionCount() override;
+};
+
+// Makes the review service's presenter show the store stand-in's review sheet; once at start-up.
 // The update mode (--store-update) is set apart, on platform::StoreService::DefaultInstance().
-void PlugSessionAndStore(GameScreenServices& services = GameScreenServices::Current());
+void PlugStoreReviewPresenter();

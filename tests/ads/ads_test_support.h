@@ -33,9 +33,7 @@
 #include "platform/remote_config_service.h"
 #include "platform/service_test_support.h"
 #include "profile/pref_keys.h"
-#include "screens/ad_seam.h"
 #include "screens/consent_error.h"
-#include "screens/screen_ad_services.h"
 #include "services/firebase_remote_config_handler.h"
 
 namespace ads_test {
@@ -62,14 +60,11 @@ class AdsTest : public ::testing::Test {
         consent.SetStorageFolder(dir.path());
         platform::ConsentService::Install(&consent);
         ResetProcessState();
-        PlugAdsIntoScreens();
     }
     void TearDown() override {
         engine.reset();
         ResetProcessState();
-        AdSeam::Reset();
         networkPtr.reset();
-        ScreenAdServices::Reset();
         platform::ConsentService::Install(nullptr);
         platform::AdNetworkService::Install(nullptr);
         platform::AnalyticsService::Install(nullptr);
@@ -191,6 +186,7 @@ class AdsTest : public ::testing::Test {
     platform::AnalyticsService analytics{dir.path()};
     std::unique_ptr<platform::AdNetworkService> networkPtr;
     platform::ConsentService consent;
+    ControllerAdService adService; // the ads as the screens see them
     std::unique_ptr<engine::Engine> engine;
     engine::GameObject* managers = nullptr;
     StackManager* stack = nullptr;

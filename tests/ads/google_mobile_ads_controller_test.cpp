@@ -22,7 +22,7 @@ TEST_F(GoogleMobileAdsControllerTest, NothingHappensBeforeAcceptanceAndAccepting
 
     // The privacy popup's acceptance, as it calls it.
     PrefKeys::PrivacyPolicy.Set(1);
-    ScreenAdServices::Current().initAdmob();
+    adService.InitAdmob();
     EXPECT_EQ(Count("ads_init_start"), 1);
     RunFor(*engine, 0.5);
     ASSERT_TRUE(consent.FormView()); // consent is required here and not given yet
@@ -153,7 +153,7 @@ TEST_F(GoogleMobileAdsControllerTest, TheNetworkComingBackInTheForegroundResumes
         Launch(false);
         RunFor(*engine, 1);
         PrefKeys::PrivacyPolicy.Set(1);
-        ScreenAdServices::Current().initAdmob(); // the privacy popup's acceptance
+        adService.InitAdmob(); // the privacy popup's acceptance
         engine::Application::SetReachable(false);
         RunFor(*engine, 30);
         EXPECT_FALSE(consent.FormView());
@@ -179,13 +179,13 @@ TEST_F(GoogleMobileAdsControllerTest, LoadingThatFailedOfflineResumesOnlineAndAP
     ads->RefreshVideoOnExpire();
     ads->RefreshOnInterstitialExpire();
     RunFor(*engine, 120);
-    EXPECT_FALSE(AdSeam::Current().isRewardedAdAvailable());
+    EXPECT_FALSE(adService.IsRewardedAdAvailable());
     const int rewardedLoads = network().LoadCount(AdFormat::Rewarded);
 
     engine::Application::SetReachable(true);
     RunFor(*engine, 1 + GoogleMobileAdsController::kRewardedLoadDelay);
     EXPECT_TRUE(ads->isInterstitalLoaded());
-    EXPECT_TRUE(AdSeam::Current().isRewardedAdAvailable());
+    EXPECT_TRUE(adService.IsRewardedAdAvailable());
 
     // A video asked for when none is loaded (here: none filled) starts a load.
     network().SetMode(AdsMode::NoFill);
@@ -194,10 +194,10 @@ TEST_F(GoogleMobileAdsControllerTest, LoadingThatFailedOfflineResumesOnlineAndAP
     const int before = network().LoadCount(AdFormat::Rewarded);
     EXPECT_GT(before, rewardedLoads);
     network().SetMode(AdsMode::Fill);
-    EXPECT_FALSE(AdSeam::Current().isRewardedAdAvailable());
+    EXPECT_FALSE(adService.IsRewardedAdAvailable());
     EXPECT_EQ(network().LoadCount(AdFormat::Rewarded), before + 1);
     RunFor(*engine, 1);
-    EXPECT_TRUE(AdSeam::Current().isRewardedAdAvailable());
+    EXPECT_TRUE(adService.IsRewardedAdAvailable());
 }
 
 // The network's lifetime runs on wall-clock time, background included: an ad that expired while
@@ -271,9 +271,9 @@ TEST_F(GoogleMobileAdsControllerTest, ThePrivacyOptionsFormOrTheConsentErrorPopu
     RunFor(*engine, 1.5);
     ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kAcceptButton));
     RunFor(*engine, 1);
-    EXPECT_TRUE(ScreenAdServices::Current().privacyButtonFlag());
+    EXPECT_TRUE(adService.PrivacyButtonFlag());
 
-    ScreenAdServices::Current().openPrivacyOptions();
+    adService.OpenPrivacyOptions();
     RunFor(*engine, 0.5);
     ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kCloseButton));
     Frames(*engine, 2);
@@ -281,7 +281,7 @@ TEST_F(GoogleMobileAdsControllerTest, ThePrivacyOptionsFormOrTheConsentErrorPopu
     EXPECT_EQ(stack->PeekScreen(), nullptr);
 
     consent.SetPrivacyOptionsFormError("The form is not available.");
-    ScreenAdServices::Current().openPrivacyOptions();
+    adService.OpenPrivacyOptions();
     RunFor(*engine, 0.5);
     engine::GameObject* popup = stack->PeekScreen();
     ASSERT_TRUE(popup);

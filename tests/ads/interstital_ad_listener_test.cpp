@@ -8,20 +8,19 @@ class InterstitalAdListenerTest : public AdsTest {
   protected:
     void SetUp() override {
         AdsTest::SetUp();
-        PlugAdsIntoGameScreen(game);
     }
     // Shows through the game screen's seam and closes it as the player would.
     void ShowAndClose() {
-        ASSERT_TRUE(game.interstitialAvailable());
-        ASSERT_TRUE(game.showInterstitialAd());
-        EXPECT_TRUE(game.interstitialShowing());
+        ASSERT_TRUE(game.InterstitialAvailable());
+        ASSERT_TRUE(game.ShowInterstitialAd());
+        EXPECT_TRUE(game.InterstitialShowing());
         Frames(*engine, 2);
         ASSERT_TRUE(network().CloseShowingAd());
         Frames(*engine, 3);
-        EXPECT_FALSE(game.interstitialShowing());
+        EXPECT_FALSE(game.InterstitialShowing());
     }
 
-    GameScreenServices game;
+    ControllerAdService game; // as the game screen sees the ads
 };
 
 TEST_F(InterstitalAdListenerTest, NoInterstitialIsOfferedDuringTheCoolDownAfterOne) {
@@ -34,11 +33,11 @@ TEST_F(InterstitalAdListenerTest, NoInterstitialIsOfferedDuringTheCoolDownAfterO
         EXPECT_FALSE(interstitial->ShowAdInInterval);
         RunFor(*engine, 2);
         ASSERT_TRUE(ads->isInterstitalLoaded()); // reloaded a second after the close
-        EXPECT_FALSE(game.interstitialAvailable());
+        EXPECT_FALSE(game.InterstitialAvailable());
         RunFor(*engine, cap - 2.5);
-        EXPECT_FALSE(game.interstitialAvailable());
+        EXPECT_FALSE(game.InterstitialAvailable());
         RunFor(*engine, 1);
-        EXPECT_TRUE(game.interstitialAvailable());
+        EXPECT_TRUE(game.InterstitialAvailable());
         EXPECT_EQ(interstitial->InterCountDownTimer, 0);
     }
 }
@@ -69,8 +68,8 @@ TEST_F(InterstitalAdListenerTest, BackgroundTimeCountsAndAReturnAfterTheCoolDown
 
     // The return that ends a rewarded video shows nothing either.
     RunFor(*engine, 92);
-    ASSERT_TRUE(game.interstitialAvailable());
-    AdSeam::Current().showRewardedAd(AdPlacement::HintPower);
+    ASSERT_TRUE(game.InterstitialAvailable());
+    adService.ShowRewardedAd(AdPlacement::HintPower);
     RunFor(*engine, 6);
     ASSERT_TRUE(network().CloseShowingAd());
     Frames(*engine, 3);
@@ -85,10 +84,10 @@ TEST_F(InterstitalAdListenerTest, BackgroundTimeCountsAndAReturnAfterTheCoolDown
 TEST_F(InterstitalAdListenerTest, AnInterstitialThatFailsToShowEndsItsShowingState) {
     LaunchReady();
     network().SetShowError("The app is not in the foreground.");
-    ASSERT_TRUE(game.showInterstitialAd());
-    EXPECT_TRUE(game.interstitialShowing());
+    ASSERT_TRUE(game.ShowInterstitialAd());
+    EXPECT_TRUE(game.InterstitialShowing());
     Frames(*engine, 3);
-    EXPECT_FALSE(game.interstitialShowing());
+    EXPECT_FALSE(game.InterstitialShowing());
     EXPECT_EQ(Count("admob_inter_failtoshow"), 1);
     EXPECT_EQ(Count("ads_inter_close"), 0);
 }

@@ -8,10 +8,10 @@ class RewardedAdListenerTest : public AdsTest {
   protected:
     void SetUp() override {
         AdsTest::SetUp();
-        // What the dialogs and the power-up bar hear, through their seam.
-        subs += AdSeam::OnAdVideoCompleted.Subscribe([this](AdPlacement p) { completed.push_back(p); });
-        subs += AdSeam::OnAdVideoFailed.Subscribe([this](AdPlacement p) { failed.push_back(p); });
-        subs += AdSeam::OnVideoLoaded.Subscribe([this] { ++loaded; });
+        // What the dialogs and the power-up bar hear, through the ad service.
+        subs += adService.OnAdVideoCompleted().Subscribe([this](AdPlacement p) { completed.push_back(p); });
+        subs += adService.OnAdVideoFailed().Subscribe([this](AdPlacement p) { failed.push_back(p); });
+        subs += adService.OnVideoLoaded().Subscribe([this] { ++loaded; });
     }
     engine::Subscriptions subs;
     std::vector<AdPlacement> completed, failed;
@@ -31,8 +31,8 @@ TEST_F(RewardedAdListenerTest, TheRewardGoesToThePlacementOfTheVideoAndOnlyAfter
         completed.clear();
         failed.clear();
         const size_t before = Names().size();
-        ASSERT_TRUE(AdSeam::Current().isRewardedAdAvailable());
-        AdSeam::Current().showRewardedAd(c.placement);
+        ASSERT_TRUE(adService.IsRewardedAdAvailable());
+        adService.ShowRewardedAd(c.placement);
         EXPECT_TRUE(ads->RewardedShow);
         ASSERT_TRUE(ShowingTestAd());
         RunFor(*engine, c.watched);
@@ -58,9 +58,9 @@ TEST_F(RewardedAdListenerTest, OfflineNothingShowsButThePlacementIsRecorded) {
     LaunchReady();
     EXPECT_EQ(loaded, 1);
     engine::Application::SetReachable(false);
-    EXPECT_FALSE(AdSeam::Current().isInternetAvailable());
-    EXPECT_FALSE(AdSeam::Current().isRewardedAdAvailable());
-    AdSeam::Current().showRewardedAd(AdPlacement::Rescue);
+    EXPECT_FALSE(adService.IsInternetAvailable());
+    EXPECT_FALSE(adService.IsRewardedAdAvailable());
+    adService.ShowRewardedAd(AdPlacement::Rescue);
     Frames(*engine, 3);
     EXPECT_FALSE(ShowingTestAd());
     EXPECT_EQ(rewarded->currentAd, AdPlacement::Rescue);
@@ -70,7 +70,7 @@ TEST_F(RewardedAdListenerTest, OfflineNothingShowsButThePlacementIsRecorded) {
 TEST_F(RewardedAdListenerTest, AVideoThatFailsToShowRaisesNeitherOutcomeAndKeepsRewardedShow) {
     LaunchReady();
     network().SetShowError("The app is not in the foreground.");
-    AdSeam::Current().showRewardedAd(AdPlacement::HintPower);
+    adService.ShowRewardedAd(AdPlacement::HintPower);
     RunFor(*engine, 3);
     EXPECT_TRUE(completed.empty());
     EXPECT_TRUE(failed.empty());

@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/game_screen_services.h"
+#include "game/fake_services.h"
 #include "game/sudoku_game_play.h"
 #include "scenes/game_board_template.h"
 
@@ -16,14 +16,14 @@ using engine::Color;
 
 class CellView : public ::testing::Test {
   protected:
+    FakeServices services;
     engine::Engine engine;
     bool mistakeAllow = false;
 
     void SetUp() override {
-        GameScreenServices::Reset();
-        GameScreenServices::Current().isMistakeAllow = [this] { return mistakeAllow; };
+        services.isMistakeAllow = [this] { return mistakeAllow; };
+        services.Install(engine.SceneRoot());
     }
-    void TearDown() override { GameScreenServices::Reset(); }
 
     // A cell at (row, col) in box `box`, holding `value`, given `initial`, solution `original`.
     CellDetails* Make(int row, int col, int box, int value, int initial = 0, int original = 0) {

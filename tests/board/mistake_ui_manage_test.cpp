@@ -4,7 +4,7 @@
 
 #include "board/mistake_ui_manage.h"
 #include "engine/ui/text.h"
-#include "game/game_screen_services.h"
+#include "game/fake_services.h"
 #include "game/sudoku_game_play.h"
 
 using namespace controllers_test;
@@ -18,12 +18,13 @@ class MistakeTest : public ScreenFlowTest {
     GameObject* counterObject = nullptr;
     MistakeUIManage* counter = nullptr;
     int saves = 0, pauses = 0;
+    FakeServices services;
     engine::Subscription pauseToken;
 
     void SetUp() override {
         ScreenFlowTest::SetUp();
-        GameScreenServices::Reset();
-        GameScreenServices::Current().writeSaveGame = [this](const std::string&, const SaveGameData&) {
+        services.Install(engine->SceneRoot());
+        services.writeSaveGame = [this](const std::string&, const SaveGameData&) {
             ++saves;
             return true;
         };
@@ -33,7 +34,6 @@ class MistakeTest : public ScreenFlowTest {
     void TearDown() override {
         pauseToken.Reset();
         ScreenFlowTest::TearDown();
-        GameScreenServices::Reset();
     }
 
     // The game screen's component, registered as the instance but kept inactive, so that it never

@@ -11,7 +11,6 @@
 #include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
 #include "scenes/game_screen_template.h"
-#include "screens/ad_seam.h"
 
 using namespace popup_test;
 using game_screen_test::GameScreenTest;
@@ -78,12 +77,12 @@ TEST_F(PowerUIManageTest, OnceNoVideoCanComeTheEmptyStockSaysSoAndOpensNoOffer) 
     bool blocked = false;
     OpenGame([&] {
         engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 0);
-        AdSeam::Current().videosBlockedForGood = [&blocked] { return blocked; };
+        services.videosBlockedForGood = [&blocked] { return blocked; };
     });
     EXPECT_TRUE(bar->videoAdObj->activeSelf());
     EXPECT_FALSE(bar->noVideoObj->activeSelf());
     blocked = true;
-    AdSeam::OnVideosBlocked.Raise();
+    services.videosBlocked.Raise();
     EXPECT_FALSE(bar->videoAdObj->activeSelf());
     EXPECT_TRUE(bar->noVideoObj->activeSelf());
     EXPECT_FALSE(bar->hintCountObj->activeSelf());
@@ -139,9 +138,9 @@ TEST_F(PowerUIManageTest, ThePencilLabelReadsOnAndOff) {
 TEST_F(PowerUIManageTest, APaidOutHintVideoRefillsTheStockAndARescueVideoChangesNothing) {
     OpenGame([] { engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 0); });
     EXPECT_TRUE(bar->videoAdObj->activeSelf());
-    AdSeam::OnAdVideoCompleted.Raise(AdPlacement::Rescue);
+    services.adVideoCompleted.Raise(AdPlacement::Rescue);
     EXPECT_EQ(Stock(), 0);
-    AdSeam::OnAdVideoCompleted.Raise(AdPlacement::HintPower);
+    services.adVideoCompleted.Raise(AdPlacement::HintPower);
     EXPECT_EQ(Stock(), 3);
     EXPECT_TRUE(bar->isCollected);
     // The count-up shows 1, then 2, then the real stock at 2 s.
@@ -153,7 +152,7 @@ TEST_F(PowerUIManageTest, APaidOutHintVideoRefillsTheStockAndARescueVideoChanges
     EXPECT_EQ(BadgeCount(), "3");
     // After a payout, loading notices no longer refresh the badges.
     engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 0);
-    AdSeam::OnVideoLoaded.Raise();
+    services.videoLoaded.Raise();
     EXPECT_TRUE(bar->hintCountObj->activeSelf());
 }
 

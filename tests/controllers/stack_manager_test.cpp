@@ -5,7 +5,7 @@
 #include "controllers/scale_game_object_anim.h"
 #include "controllers/game_screen_wiring.h"
 #include "engine/ui/image.h"
-#include "game/game_screen_services.h"
+#include "controllers/game_screen_wiring.h"
 #include "game/sudoku_game_play.h"
 
 using namespace controllers_test;
@@ -416,23 +416,23 @@ TEST_F(StackManagerTest, APrespawnedWindowClosedWithAScaleAnimationIsOnlyHidden)
     EXPECT_NEAR(popup->Find("MainContent")->rect().localScale.x, 1.f, 1e-3);
 }
 
-TEST_F(StackManagerTest, TheGameScreenSeamReachesTheRealStackGateAndAudio) {
-    GameScreenServices services;
-    Orchardline::Controllers::PlugScreenFlowIntoGameScreen(services);
+TEST_F(StackManagerTest, TheScreenFlowServiceReachesTheRealStackGateAndAudio) {
+    Orchardline::Controllers::StackScreenFlow services;
+    Orchardline::Controllers::UIAudioTap audio;
     RegisterWindow("PauseDialog");
-    EXPECT_TRUE(services.spawnScreen("PauseDialog"));
-    EXPECT_FALSE(services.spawnScreen("NoSuchWindow"));
+    EXPECT_TRUE(services.SpawnScreen("PauseDialog"));
+    EXPECT_FALSE(services.SpawnScreen("NoSuchWindow"));
     EXPECT_EQ(stack->PeekScreenName(), "PauseDialog");
-    EXPECT_TRUE(services.canInput());
-    services.disableInputForDelay(0.5);
-    EXPECT_FALSE(services.canInput());
-    services.backButtonPressed(true);
+    EXPECT_TRUE(services.CanInput());
+    services.DisableInputForDelay(0.5);
+    EXPECT_FALSE(services.CanInput());
+    services.BackButtonPressed(true);
     EXPECT_TRUE(stack->GameWindowStack.empty());
-    services.buttonTap(); // no selected button: the sound only (no clip here), and no crash
+    audio.ButtonTap(); // no selected button: the sound only (no clip here), and no crash
     engine::GameObject* overlay = engine->CreateObject("t_loading", uiCanvas);
     auto* image = overlay->AddComponent<engine::ui::Image>();
     stack->t_loading = image->SelfRef<engine::ui::Image>();
-    services.fadeLoadingOverlay(0, 0);
+    services.FadeLoadingOverlay(0, 0);
     EXPECT_EQ(image->opacity(), 0.f);
 }
 

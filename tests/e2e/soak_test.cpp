@@ -36,14 +36,13 @@
 #include "engine/storage/preferences_store.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
-#include "game/game_screen_services.h"
+#include "app/app_services.h"
 #include "rules/random_source.h"
 #include "game/save_game_io.h"
 #include "platform/ad_overlay.h"
 #include "game/sudoku_game_play.h"
 #include "profile/user_profile.h"
 #include "scenes/app_scenes.h"
-#include "services/session_store_wiring.h"
 
 namespace fs = std::filesystem;
 using Orchardline::Controllers::StackManager;
@@ -59,6 +58,7 @@ long EnvOr(const char* name, long fallback) {
 struct Launch {
     engine::DataFolder folder;
     engine::PreferencesStore prefs;
+    AppServices services; // outlives the engine, as in main()
     engine::Engine engine;
     engine::HeadlessPlatform platform{1080, 1920, 160};
     DefaultRandomSource random;
@@ -81,11 +81,8 @@ struct Launch {
                       }});
         loc.Start("en_US.UTF-8");
         SudokuGamePlay::SetDefaultRandomSource(&random);
-        Orchardline::Controllers::PlugScreenFlowIntoGameScreen();
-        PlugAdsIntoScreens();
-        PlugAdsIntoGameScreen();
-        PlugSessionAndStore();
-        scenes::RegisterScenes(engine);
+        PlugStoreReviewPresenter();
+        scenes::RegisterScenes(engine, services.Set());
         engine.LoadScene(scenes::kLaunchScene);
         engine.SetPlatform(&platform);
         audio = std::make_unique<engine::AudioSystem>(std::make_unique<engine::SilentAudioBackend>(), &engine);
@@ -317,8 +314,7 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
             Key(engine::Key::Escape);
         } else if (what < 88) {
             where += " background";
-            const auto& showing = GameScreenServices::Current().interstitialShowing;
-            const bool adShowing = showing && showing();
+            const bool adShowing = app->services.ads.InterstitialShowing();
             Background(double(Pick(20)), [&] { CheckSaved(adShowing); });
             ASSERT_FALSE(HasFatalFailure()) << Recent();
         } else if (what < 90) {

@@ -215,7 +215,7 @@ TEST_P(Completion, WholeGameThroughTheKeypad) {
 
 TEST_P(Completion, InterstitialAtTheEndIsWaitedFor) {
     bool showing = false;
-    GameScreenServices& s = GameScreenServices::Current();
+    FakeServices& s = fakes;
     s.interstitialAvailable = [] { return true; };
     s.interstitialShowing = [&] { return showing; };
     s.showInterstitialAd = [&] { return showing = true; };

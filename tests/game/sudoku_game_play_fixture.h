@@ -22,7 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/storage/player_prefs.h"
-#include "game/game_screen_services.h"
+#include "game/fake_services.h"
 #include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
 #include "scenes/game_board_template.h"
@@ -69,6 +69,7 @@ inline SaveGameData KnownPuzzle(const Cells& empty, int mistakes = 0) {
 
 class GameFixture : public ::testing::Test {
   public:
+    FakeServices fakes; // outlives the engine's objects
     engine::Engine engine;
     ScriptedRandomSource random{{}, 1234};
 
@@ -99,8 +100,8 @@ class GameFixture : public ::testing::Test {
         engine::SetLogToStderr(false);
         engine::PlayerPrefs::DeleteAll();
         SudokuGamePlay::SetDefaultRandomSource(&random);
-        GameScreenServices::Reset();
-        GameScreenServices& s = GameScreenServices::Current();
+        FakeServices& s = fakes;
+        s.Install(engine.SceneRoot());
         s.isMistakeAllow = [this] { return mistakeAllow; };
         s.gameSelectionType = [this] { return type; };
         s.gamePlayType = [this] { return play; };
@@ -135,7 +136,6 @@ class GameFixture : public ::testing::Test {
 
     void TearDown() override {
         subs.Clear();
-        GameScreenServices::Reset();
         SudokuGamePlay::SetDefaultRandomSource(nullptr);
     }
 

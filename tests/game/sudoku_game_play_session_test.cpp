@@ -134,7 +134,7 @@ TEST_F(Session, ASavedMistakeCountIsHeldWithinTheLimitWhenLoaded) {
 
 TEST_F(Session, BackgroundSavesUnlessAnInterstitialShows) {
     bool showing = true;
-    GameScreenServices::Current().interstitialShowing = [&] { return showing; };
+    fakes.interstitialShowing = [&] { return showing; };
     StartKnown({{0, 0}});
     files.clear();
     engine.SendPause(true);
@@ -189,7 +189,7 @@ TEST_F(Session, RescueResumesTheTimerThenResetsMistakes) {
 
 TEST_F(Session, InterstitialAtTheStart) {
     bool showing = false;
-    GameScreenServices& s = GameScreenServices::Current();
+    FakeServices& s = fakes;
     s.currentSessionCount = [] { return 2; };
     s.interstitialAvailable = [] { return true; };
     s.interstitialShowing = [&] { return showing; };

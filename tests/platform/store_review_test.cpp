@@ -26,7 +26,6 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/game_screen_services.h"
 #include "platform/review_service.h"
 #include "platform/service_test_support.h"
 #include "platform/store_service.h"
@@ -47,7 +46,6 @@ class ReviewPromptTest : public ::testing::Test {
     service_test::LogCapture log;
     platform::ReviewService review;
     platform::StoreService store;
-    GameScreenServices services;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::HeadlessPlatform> platform;
     std::unique_ptr<engine::sdl::OffscreenTarget> offscreen;
@@ -63,7 +61,7 @@ class ReviewPromptTest : public ::testing::Test {
         Orchardline::Controllers::AudioManager::SoundStatus = true;
         platform::ReviewService::Install(&review);
         platform::StoreService::Install(&store);
-        PlugSessionAndStore(services);
+        PlugStoreReviewPresenter();
 
         engine = std::make_unique<engine::Engine>();
         platform = std::make_unique<engine::HeadlessPlatform>(width, height);

@@ -9,7 +9,6 @@
 #include "controllers/pause_resume_handler.h"
 #include "engine/core/engine.h"
 #include "engine/storage/player_prefs.h"
-#include "game/game_screen_services.h"
 #include "platform/review_service.h"
 #include "platform/service_test_support.h"
 #include "profile/launch_session_counter.h"
@@ -237,16 +236,14 @@ TEST_F(SessionCounterTest, AStoredTimeThatIsNoDateValueCountsAsAbsent) {
     EXPECT_EQ(log.Count("holds no date value"), 1);
 }
 
-TEST_F(SessionCounterTest, TheGameScreenSeamReadsTheLiveSessionCount) {
-    GameScreenServices services;
-    PlugSessionAndStore(services);
-    platform::ReviewService::Install(nullptr); // the wiring also set the default review presenter
+TEST_F(SessionCounterTest, TheSessionServiceReadsTheLiveSessionCount) {
+    LaunchSessionService services;
     PrefKeys::CurrentSessionCount.Set(6);
     engine = std::make_unique<engine::Engine>();
-    EXPECT_EQ(services.currentSessionCount(), 6) << "before the counter has counted: the last session's";
+    EXPECT_EQ(services.CurrentSessionCount(), 6) << "before the counter has counted: the last session's";
     EXPECT_FALSE(LaunchSessionCounter::HasInstance()) << "asking makes no counter";
     Launch(LocalUnix(2024, 5, 15, 10, 0));
-    EXPECT_EQ(services.currentSessionCount(), 7);
+    EXPECT_EQ(services.CurrentSessionCount(), 7);
 }
 
 } // namespace

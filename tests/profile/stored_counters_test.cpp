@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
-#include "game/game_screen_services.h"
+#include "game/fake_services.h"
 #include "game/sudoku_game_play.h"
 #include "platform/consent_service.h"
 #include "platform/service_test_support.h"
@@ -63,8 +63,10 @@ void LaunchScreenOnce() {
 }
 
 void GameCounter(GameSelectionType type, bool completed) {
-    GameScreenServices::Current().gameSelectionType = [type] { return type; };
+    FakeServices services;
+    services.gameSelectionType = [type] { return type; };
     engine::Engine e;
+    services.Install(e.SceneRoot());
     auto* game = e.CreateObject("SudokuGamePlay")->AddComponent<SudokuGamePlay>();
     if (completed)
         game->SetPrefOfTotalCompletedGames();
@@ -98,10 +100,8 @@ class StoredCounters : public ::testing::Test {
     void SetUp() override {
         engine::SetLogToStderr(false);
         PlayerPrefs::Install(nullptr);
-        GameScreenServices::Reset();
     }
     void TearDown() override {
-        GameScreenServices::Reset();
         PlayerPrefs::Install(nullptr);
         engine::SetLogToStderr(true);
     }

@@ -60,11 +60,11 @@ TEST_F(BoardNoticeLook, EveryWordingFitsInEveryLanguage) {
         engine::GameObject* notice = window->FindDeep("BoardNotice");
         ASSERT_TRUE(notice);
         auto* text = notice->Find("Text")->GetComponent<engine::ui::Text>();
-        std::vector<std::string> lines = {BoardNoticeUI::DeadEndText(-1), BoardNoticeUI::DeadEndText(1),
-                                          BoardNoticeUI::DeadEndText(88)};
+        std::vector<std::string> lines = {BoardNoticeUI::DeadEndText(-1, services), BoardNoticeUI::DeadEndText(1, services),
+                                          BoardNoticeUI::DeadEndText(88, services)};
         for (int r = 0; r <= static_cast<int>(rules::HintReason::NeedsGuess); ++r) {
             longest.reason = static_cast<rules::HintReason>(r);
-            lines.push_back(BoardNoticeUI::LessonText(longest));
+            lines.push_back(BoardNoticeUI::LessonText(longest, services));
         }
         notice->SetActive(true);
         for (const std::string& line : lines) {
@@ -150,7 +150,7 @@ TEST_F(BoardNoticeLook, TheDeadEndNoticeComesOnceWithTheUndosBack) {
     if (const char* dir = ShotDir()) offscreen->Screenshot(fs::path(dir) / "GameScreen_deadEnd.png");
     const int undos = undosTold.front();
     ASSERT_GT(undos, 0);
-    EXPECT_EQ(NoticeText(window), BoardNoticeUI::DeadEndText(undos));
+    EXPECT_EQ(NoticeText(window), BoardNoticeUI::DeadEndText(undos, services));
     // Pressing on (a pencil press counts as a record too) does not tell it again.
     game->PencilManage(game->PencilOff);
     game->KeyPressedUI(1);

@@ -39,7 +39,7 @@ class DialogTest : public PopupTest {
         fs::create_directories(dataDir);
         Start(withOffscreen, width, height);
         const std::string folder = dataDir.string();
-        GameScreenServices::Current().persistentDataPath = [folder] { return folder; };
+        services.persistentDataPath = [folder] { return folder; };
         RegisterDialogTemplates(*engine);
         UserProfile* profile = UserProfile::Instance();
         profile->isDaily = false;

@@ -3,7 +3,6 @@
 #include "dialog_test_support.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
-#include "screens/ad_seam.h"
 #include "screens/game_over_dialog.h"
 
 using namespace dialog_test;
@@ -24,7 +23,7 @@ class GameOverDialogTest : public DialogTest {
         PrefKeys::PrivacyPolicy.Set(1);
         PrefKeys::HelpDialogDisplayed.Set(1);
         RegisterGameScreen();
-        AdSeam& ads = AdSeam::Current();
+        FakeServices& ads = services;
         ads.showInterstitialAd = [this] {
             ++interstitials;
             return true;
@@ -92,16 +91,16 @@ TEST_F(GameOverDialogTest, WatchVideoWithoutAReadyVideoOpensNoAdsAvailable) {
 
 TEST_F(GameOverDialogTest, ACompletedRescueVideoGivesTheSecondChanceWithoutAnInterstitial) {
     Lose(GameSelectionType::Hard);
-    AdSeam::Current().isRewardedAdAvailable = [] { return true; };
+    services.isRewardedAdAvailable = [] { return true; };
     ASSERT_TRUE(Click(dialog, "BtnWatchVideoClick"));
     Wait(0.3);
     ASSERT_EQ(rewarded, std::vector<AdPlacement>{AdPlacement::Rescue});
     EXPECT_TRUE(Dialog()->isWatchVideo);
 
-    AdSeam::OnAdVideoCompleted.Raise(AdPlacement::HintPower);
+    services.adVideoCompleted.Raise(AdPlacement::HintPower);
     EXPECT_TRUE(stack->StackContains(dialog)) << "a hint video does not rescue this game";
 
-    AdSeam::OnAdVideoCompleted.Raise(AdPlacement::Rescue);
+    services.adVideoCompleted.Raise(AdPlacement::Rescue);
     Frames(1);
     EXPECT_EQ(FrontName(), "SudokuGamePlay");
     EXPECT_EQ(mistakeResets, 1);
@@ -115,7 +114,7 @@ TEST_F(GameOverDialogTest, ACompletedRescueVideoGivesTheSecondChanceWithoutAnInt
 TEST_F(GameOverDialogTest, AVideoLoadedLaterShowsTheButton) {
     Lose();
     dialog->FindDeep("BtnWatchVideoClick")->SetActive(false);
-    AdSeam::OnVideoLoaded.Raise();
+    services.videoLoaded.Raise();
     EXPECT_TRUE(Active(dialog, "BtnWatchVideoClick"));
 }
 
@@ -123,19 +122,19 @@ TEST_F(GameOverDialogTest, AVideoLoadedLaterShowsTheButton) {
 // the controller learns it while the dialog is up or knew it before it opened.
 TEST_F(GameOverDialogTest, OnceNoVideoCanComeTheDialogSaysSoInsteadOfWatchVideo) {
     bool blocked = false;
-    AdSeam::Current().videosBlockedForGood = [&blocked] { return blocked; };
+    services.videosBlockedForGood = [&blocked] { return blocked; };
     Lose();
     EXPECT_TRUE(Active(dialog, "BtnWatchVideoClick"));
     EXPECT_FALSE(Active(dialog, "NoVideoButton"));
     blocked = true;
-    AdSeam::OnVideosBlocked.Raise();
+    services.videosBlocked.Raise();
     auto says = [&](engine::GameObject* d) {
         EXPECT_FALSE(Active(d, "BtnWatchVideoClick"));
         EXPECT_TRUE(Active(d, "NoVideoButton"));
         engine::GameObject* none = d->FindDeep("NoVideoButton");
         ASSERT_TRUE(none);
         EXPECT_EQ(none->Find("Text")->GetComponent<engine::ui::Text>()->text, "No Video Available");
-        AdSeam::OnVideoLoaded.Raise();
+        services.videoLoaded.Raise();
         EXPECT_FALSE(Active(d, "BtnWatchVideoClick")) << "a stray load notice brings no offer back";
         Click(d, "NoVideoButton");
         Wait(0.5);

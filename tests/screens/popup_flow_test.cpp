@@ -35,7 +35,7 @@ TEST_F(PopupFlow, AcceptingThePrivacyPolicyStoresItStartsTheServicesAndCloses) {
     Start();
     auto* config = engine->CreateObject("Firebase")->AddComponent<FirebaseRemoteConfigHandler>();
     int admobStarts = 0;
-    ScreenAdServices::Current().initAdmob = [&] { ++admobStarts; };
+    services.initAdmob = [&] { ++admobStarts; };
     Frames(1);
     engine::GameObject* popup = Open("PrivacyPolicyAsk");
     ASSERT_TRUE(popup);
@@ -143,8 +143,8 @@ TEST_F(PopupFlow, RateUsOpensTheStorePageAndPrivacyOptionsShowOnlyWhenAllowed) {
     Frames(2);
 
     int forms = 0;
-    ScreenAdServices::Current().privacyButtonFlag = [] { return true; };
-    ScreenAdServices::Current().openPrivacyOptions = [&] { ++forms; };
+    services.privacyButtonFlag = [] { return true; };
+    services.openPrivacyOptions = [&] { ++forms; };
     settings = Open("SettingsDialog");
     Wait(0.6);
     ASSERT_TRUE(settings->FindDeep("BtnPersonalizeAdsClick")->activeSelf());
@@ -215,7 +215,7 @@ TEST_F(PopupFlow, TheLanguageListHoldsThePackagesNames) {
 TEST_F(PopupFlow, TheHintOfferSendsToTheNoticesOrShowsAVideoForHints) {
     Start();
     std::vector<AdPlacement> shown;
-    AdSeam::Current().showRewardedAd = [&](AdPlacement p) { shown.push_back(p); };
+    services.showRewardedAd = [&](AdPlacement p) { shown.push_back(p); };
     engine::GameObject* offer = Open("HintPurchase");
     engine::Application::SetReachable(false);
     Tap(offer, "BtnVideoClick");
@@ -229,7 +229,7 @@ TEST_F(PopupFlow, TheHintOfferSendsToTheNoticesOrShowsAVideoForHints) {
     Tap(stack->PeekScreen(), "BtnCloseClick");
     EXPECT_EQ(FrontName(), "HintPurchase");
 
-    AdSeam::Current().isRewardedAdAvailable = [] { return true; };
+    services.isRewardedAdAvailable = [] { return true; };
     Tap(offer, "BtnVideoClick");
     EXPECT_EQ(shown, (std::vector<AdPlacement>{AdPlacement::HintPower}));
     EXPECT_EQ(FrontName(), "");

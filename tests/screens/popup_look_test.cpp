@@ -27,7 +27,7 @@ class PopupLook : public PopupTest {
 TEST_F(PopupLook, EveryPopupFitsInEveryLanguage) {
     Start(true, ShotDir() ? 1080 : 540, ShotDir() ? 1920 : 960);
     auto& loc = engine::Localization::Instance();
-    ScreenAdServices::Current().privacyButtonFlag = [] { return true; };
+    services.privacyButtonFlag = [] { return true; };
     for (const engine::LanguageInfo& language : loc.LanguageList()) {
         loc.SetLanguage(language.name);
         for (const char* screen : kScreens) {

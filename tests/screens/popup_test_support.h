@@ -28,11 +28,9 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/game_screen_services.h"
+#include "game/fake_services.h"
 #include "scenes/popup_templates.h"
 #include "scenes/theme.h"
-#include "screens/ad_seam.h"
-#include "screens/screen_ad_services.h"
 
 namespace popup_test {
 
@@ -54,6 +52,7 @@ class PopupTest : public ::testing::Test {
     using StackManager = Orchardline::Controllers::StackManager;
     using InputController = Orchardline::Controllers::InputController;
 
+    FakeServices services; // handed to the scene root; outlives the engine
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::HeadlessPlatform> platform;
     std::unique_ptr<engine::sdl::OffscreenTarget> offscreen;
@@ -68,13 +67,11 @@ class PopupTest : public ::testing::Test {
         loc.SetStore({});
         loc.SetLanguage("English");
         engine::Application::SetReachable(true);
-        GameScreenServices::Reset();
-        AdSeam::Reset();
-        ScreenAdServices::Reset();
         Orchardline::Controllers::AudioManager::SoundStatus = true;
         Orchardline::Controllers::AudioManager::MusicStatus = true;
 
         engine = std::make_unique<engine::Engine>();
+        services.Install(engine->SceneRoot());
         platform = std::make_unique<engine::HeadlessPlatform>(width, height);
         engine->SetPlatform(platform.get());
         if (withOffscreen) {
@@ -108,9 +105,6 @@ class PopupTest : public ::testing::Test {
         InputController::EnableInput();
         engine::Localization::Instance().SetStore({});
         engine::Localization::Instance().SetLanguage("English");
-        GameScreenServices::Reset();
-        AdSeam::Reset();
-        ScreenAdServices::Reset();
         engine::PlayerPrefs::Install(nullptr);
     }
 

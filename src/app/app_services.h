@@ -1,0 +1,19 @@
+#pragma once
+#include "ads/ads_wiring.h"
+#include "controllers/game_screen_wiring.h"
+#include "game/game_services.h"
+#include "services/session_store_wiring.h"
+
+// The real services the screens use, built once in main (before the engine, so that they outlive
+// every scene) and handed to the main scene's root.
+struct AppServices {
+    Orchardline::Controllers::StackScreenFlow screenFlow;
+    Orchardline::Controllers::UIAudioTap audio;
+    ControllerAdService ads;
+    LaunchSessionService session;
+    InstanceProfileService profile;
+    EngineLocalizationService localization;
+    SaveGameFileService savedGames;
+
+    GameServices Set() { return {screenFlow, audio, ads, session, profile, localization, savedGames}; }
+};

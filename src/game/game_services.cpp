@@ -1,0 +1,141 @@
+#include "game/game_services.h"
+
+#include "board/key_pad_ui_manage.h"
+#include "engine/core/log.h"
+#include "engine/localization/localization.h"
+#include "engine/platform/application.h"
+#include "game/save_game_io.h"
+#include "platform/analytics_service.h"
+#include "profile/user_profile.h"
+#include "rules/sudoku_board.h"
+#include "services/firebase_remote_config_handler.h"
+
+ServiceRoot& ServiceRoot::Install(engine::GameObject& root, const GameServices& services) {
+    ServiceRoot* holder = root.GetComponent<ServiceRoot>();
+    if (!holder) holder = root.AddComponent<ServiceRoot>();
+    holder->services_.emplace(services);
+    return *holder;
+}
+
+const GameServices& ServicesOf(const engine::Component& component) {
+    if (const ServiceRoot* root = component.gameObject().GetComponentInParent<ServiceRoot>())
+        if (const GameServices* services = root->Services()) return *services;
+    return HeadlessServices();
+}
+
+// ---- the services that need no scene ---------------------------------------------------------
+
+GameSelectionType InstanceProfileService::CurrentGameSelectionType() {
+    UserProfile* profile = UserProfile::Instance();
+    return profile ? profile->currentGameSelectionType : GameSelectionType::Easy;
+}
+
+GamePlayType InstanceProfileService::CurrentGamePlayType() {
+    UserProfile* profile = UserProfile::Instance();
+    return profile ? profile->currentGamePlayType : GamePlayType::NewGame;
+}
+
+bool InstanceProfileService::IsMistakeAllow() {
+    FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Instance();
+    return config && config->isMistakeAllow;
+}
+
+std::string InstanceProfileService::DifficultyRangeText(int type) {
+    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Instance())
+        return config->DifficultyRange(static_cast<GameSelectionType>(type));
+    return std::string(SudokuBoard::RangeSettingFor(type).defaultText);
+}
+
+void InstanceProfileService::AnalyticsEvent(const std::string& name) {
+    platform::AnalyticsService::DefaultInstance().LogEvent(name);
+}
+
+std::string EngineLocalizationService::Translate(std::string_view key) {
+    return engine::Localization::Instance().Translate(key);
+}
+
+std::string SaveGameFileService::PersistentDataPath() {
+    return engine::Application::persistentDataPath().string();
+}
+
+bool SaveGameFileService::Write(const std::string& path, const SaveGameData& data) {
+    return SaveGameFile::SaveToPath(path, data);
+}
+
+std::optional<SaveGameData> SaveGameFileService::Read(const std::string& path) {
+    return SaveGameFile::LoadFromPath(path);
+}
+
+void SaveGameFileService::Delete(const std::string& path) {
+    SaveGameFile::DeleteAtPath(path);
+}
+
+// ---- headless -------------------------------------------------------------------------------
+
+namespace {
+
+class HeadlessScreenFlow : public ScreenFlowService {
+  public:
+    bool SpawnScreen(const std::string& name) override {
+        engine::LogWarning("screen stack not wired: " + name + " not opened");
+        return false;
+    }
+    void BackButtonPressed(bool) override {}
+    void FadeLoadingOverlay(float, double) override {}
+    bool CanInput() override { return true; }
+    void DisableInputForDelay(double) override {}
+    engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) override {
+        return KeyPadUIManage::KeyPressed.Subscribe(std::move(listener));
+    }
+};
+
+class SilentAudio : public AudioService {
+  public:
+    void ButtonTap() override {}
+};
+
+class NoAds : public AdService {
+  public:
+    bool IsInternetAvailable() override {
+        return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+    }
+    bool IsRewardedAdAvailable() override { return false; }
+    void ShowRewardedAd(AdPlacement) override {
+        engine::LogInfo("no ad controller; no rewarded video shown");
+    }
+    bool InterstitialAvailable() override { return false; }
+    bool InterstitialShowing() override { return false; }
+    bool ShowInterstitialAd() override { return false; }
+    void InitAdmob() override { engine::LogInfo("no ad controller; InitAdmob skipped"); }
+    void OpenPrivacyOptions() override { engine::LogInfo("no ad controller; no privacy options form"); }
+    bool PrivacyButtonFlag() override { return false; }
+    float BannerHeight() override { return 150; } // a 50 dp banner on a 1080-wide phone
+    engine::Event<>& OnVideoLoaded() override { return videoLoaded_; }
+    engine::Event<AdPlacement>& OnAdVideoCompleted() override { return completed_; }
+    engine::Event<AdPlacement>& OnAdVideoFailed() override { return failed_; }
+    bool VideosBlockedForGood() override { return false; }
+    engine::Event<>& OnVideosBlocked() override { return blocked_; }
+
+  private:
+    engine::Event<> videoLoaded_, blocked_;
+    engine::Event<AdPlacement> completed_, failed_;
+};
+
+class FirstSession : public SessionService {
+  public:
+    int CurrentSessionCount() override { return 1; } // no interstitial at the start
+};
+
+} // namespace
+
+const GameServices& HeadlessServices() {
+    static HeadlessScreenFlow screenFlow;
+    static SilentAudio audio;
+    static NoAds ads;
+    static FirstSession session;
+    static InstanceProfileService profile;
+    static EngineLocalizationService localization;
+    static SaveGameFileService savedGames;
+    static const GameServices services{screenFlow, audio, ads, session, profile, localization, savedGames};
+    return services;
+}

@@ -1,0 +1,161 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "game/game_types.h"
+#include "game/records.h"
+
+// The services the screens and the game screen use but do not own, one interface per owner. The
+// app builds the real ones in main and hands the set to the main scene's root (ServiceRoot);
+// components reach it through ServicesOf(*this). Tests hand in fakes the same way.
+
+// The screen stack, the input gate and the keys that reach the game screen.
+class ScreenFlowService {
+  public:
+    virtual ~ScreenFlowService() = default;
+    // SpawnUIScreen(name, false, 0, true, true); true when a window was opened.
+    virtual bool SpawnScreen(const std::string& screenName) = 0;
+    virtual void BackButtonPressed(bool ignoreInput) = 0;
+    // Fades the loading overlay t_loading to `alpha` (0..1) over `seconds`.
+    virtual void FadeLoadingOverlay(float alpha, double seconds) = 0;
+    virtual bool CanInput() = 0;
+    virtual void DisableInputForDelay(double seconds) = 0;
+    // Adds a listener to the keypad's KeyPressed event; dropping the token removes it.
+    virtual engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) = 0;
+};
+
+class AudioService {
+  public:
+    virtual ~AudioService() = default;
+    // The tap sound when sound is on, and the press animation of the selected button.
+    virtual void ButtonTap() = 0;
+};
+
+// The ad controller and its listeners, as the screens see them.
+class AdService {
+  public:
+    virtual ~AdService() = default;
+    virtual bool IsInternetAvailable() = 0;
+    // A rewarded video is ready; asking when none is ready requests one.
+    virtual bool IsRewardedAdAvailable() = 0;
+    virtual void ShowRewardedAd(AdPlacement placement) = 0;
+    // The loaded interstitial is past its cool-down.
+    virtual bool InterstitialAvailable() = 0;
+    virtual bool InterstitialShowing() = 0;
+    // Shows the interstitial if InterstitialAvailable(); true when shown.
+    virtual bool ShowInterstitialAd() = 0;
+    // Consent and ad start-up, right after the privacy policy is accepted.
+    virtual void InitAdmob() = 0;
+    // The consent service's privacy-options form, and whether the player must be offered it.
+    virtual void OpenPrivacyOptions() = 0;
+    virtual bool PrivacyButtonFlag() = 0;
+    // Height, in canvas units of the 1080 x 1920 reference, of the strip the game screen keeps free
+    // at its bottom for the banner.
+    virtual float BannerHeight() = 0;
+    // The rewarded listener's events: a video became loaded; one closed with its reward (with the
+    // placement it was shown for); one closed without it.
+    virtual engine::Event<>& OnVideoLoaded() = 0;
+    virtual engine::Event<AdPlacement>& OnAdVideoCompleted() = 0;
+    virtual engine::Event<AdPlacement>& OnAdVideoFailed() = 0;
+    // True once no video can ever come this run (ads are blocked on the device): the screens then
+    // say so instead of offering one. The event tells when it has just become true.
+    virtual bool VideosBlockedForGood() = 0;
+    virtual engine::Event<>& OnVideosBlocked() = 0;
+};
+
+class SessionService {
+  public:
+    virtual ~SessionService() = default;
+    virtual int CurrentSessionCount() = 0;
+};
+
+// The run's choices, the remote configuration and analytics.
+class ProfileService {
+  public:
+    virtual ~ProfileService() = default;
+    virtual GameSelectionType CurrentGameSelectionType() = 0;
+    virtual GamePlayType CurrentGamePlayType() = 0;
+    // The checking mode, read afresh at every use: true is solution-checked.
+    virtual bool IsMistakeAllow() = 0;
+    virtual std::string DifficultyRangeText(int gameSelectionType) = 0;
+    // An analytics event by name, without parameters.
+    virtual void AnalyticsEvent(const std::string& eventName) = 0;
+};
+
+class LocalizationService {
+  public:
+    virtual ~LocalizationService() = default;
+    virtual std::string Translate(std::string_view key) = 0;
+};
+
+// The saved-game files: the folder the file names ("/Easy.json") are appended to, writing a whole
+// file (true on success), reading and validating one (nothing when missing or invalid), deleting.
+class SavedGameService {
+  public:
+    virtual ~SavedGameService() = default;
+    virtual std::string PersistentDataPath() = 0;
+    virtual bool Write(const std::string& path, const SaveGameData& data) = 0;
+    virtual std::optional<SaveGameData> Read(const std::string& path) = 0;
+    virtual void Delete(const std::string& path) = 0;
+};
+
+// One set, borrowed: whoever builds it keeps the services alive longer than the scene using it.
+struct GameServices {
+    ScreenFlowService& screenFlow;
+    AudioService& audio;
+    AdService& ads;
+    SessionService& session;
+    ProfileService& profile;
+    LocalizationService& localization;
+    SavedGameService& savedGames;
+};
+
+// Holds the set on a scene's root; every component below it finds it there.
+class ServiceRoot : public engine::Component {
+  public:
+    static ServiceRoot& Install(engine::GameObject& root, const GameServices& services);
+    // nullptr until a set is installed.
+    const GameServices* Services() const { return services_ ? &*services_ : nullptr; }
+
+  private:
+    std::optional<GameServices> services_;
+};
+
+// The set of the tree `component` sits in. A component with no ServiceRoot above it (detached, or
+// built by a test that hands in nothing) gets HeadlessServices().
+const GameServices& ServicesOf(const engine::Component& component);
+
+// No screen stack, input gate, audio, ads or session counter: windows are not opened (logged),
+// input is open, the session count is 1 and no ad is ever ready. The profile, remote
+// configuration, analytics, localisation and saved-game files are the real ones, reached through
+// their instances when those exist.
+const GameServices& HeadlessServices();
+
+// The services that need no scene: the profile's and remote configuration's instances (with the
+// defaults when absent), the installed analytics, the engine's localisation and the saved-game
+// files in the persistent data folder. The app hands these in as they are.
+class InstanceProfileService : public ProfileService {
+  public:
+    GameSelectionType CurrentGameSelectionType() override;
+    GamePlayType CurrentGamePlayType() override;
+    bool IsMistakeAllow() override;
+    std::string DifficultyRangeText(int gameSelectionType) override;
+    void AnalyticsEvent(const std::string& eventName) override;
+};
+
+class EngineLocalizationService : public LocalizationService {
+  public:
+    std::string Translate(std::string_view key) override;
+};
+
+class SaveGameFileService : public SavedGameService {
+  public:
+    std::string PersistentDataPath() override;
+    bool Write(const std::string& path, const SaveGameData& data) override;
+    std::optional<SaveGameData> Read(const std::string& path) override;
+    void Delete(const std::string& path) override;
+};

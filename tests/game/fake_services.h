@@ -1,0 +1,124 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "game/game_services.h"
+
+// One fake of every service the screens use. Each call goes to a hook a test may replace; until it
+// does, the hook does what the headless set does (HeadlessServices). The rewarded events are the
+// fake's own, for the test to raise. Install it on the root the components under test sit below
+// (the scene root for objects made with CreateObject) before they are enabled; it must outlive them.
+class FakeServices : public ScreenFlowService,
+                     public AudioService,
+                     public AdService,
+                     public SessionService,
+                     public ProfileService,
+                     public LocalizationService,
+                     public SavedGameService {
+  public:
+    static const GameServices& Headless() { return HeadlessServices(); }
+
+    std::function<bool(const std::string&)> spawnScreen = [](const std::string& n) {
+        return Headless().screenFlow.SpawnScreen(n);
+    };
+    std::function<void(bool)> backButtonPressed = [](bool i) { Headless().screenFlow.BackButtonPressed(i); };
+    std::function<void(float, double)> fadeLoadingOverlay = [](float a, double s) {
+        Headless().screenFlow.FadeLoadingOverlay(a, s);
+    };
+    std::function<bool()> canInput = [] { return Headless().screenFlow.CanInput(); };
+    std::function<void(double)> disableInputForDelay = [](double s) {
+        Headless().screenFlow.DisableInputForDelay(s);
+    };
+    std::function<engine::Subscription(std::function<void(int)>)> subscribeKeyPressed =
+        [](std::function<void(int)> l) { return Headless().screenFlow.SubscribeKeyPressed(std::move(l)); };
+    std::function<void()> buttonTap = [] { Headless().audio.ButtonTap(); };
+
+    std::function<bool()> isInternetAvailable = [] { return Headless().ads.IsInternetAvailable(); };
+    std::function<bool()> isRewardedAdAvailable = [] { return Headless().ads.IsRewardedAdAvailable(); };
+    std::function<void(AdPlacement)> showRewardedAd = [](AdPlacement p) { Headless().ads.ShowRewardedAd(p); };
+    std::function<bool()> interstitialAvailable = [] { return Headless().ads.InterstitialAvailable(); };
+    std::function<bool()> interstitialShowing = [] { return Headless().ads.InterstitialShowing(); };
+    std::function<bool()> showInterstitialAd = [] { return Headless().ads.ShowInterstitialAd(); };
+    std::function<void()> initAdmob = [] { Headless().ads.InitAdmob(); };
+    std::function<void()> openPrivacyOptions = [] { Headless().ads.OpenPrivacyOptions(); };
+    std::function<bool()> privacyButtonFlag = [] { return Headless().ads.PrivacyButtonFlag(); };
+    std::function<float()> bannerHeight = [] { return Headless().ads.BannerHeight(); };
+    std::function<bool()> videosBlockedForGood = [] { return Headless().ads.VideosBlockedForGood(); };
+    engine::Event<> videoLoaded;
+    engine::Event<AdPlacement> adVideoCompleted;
+    engine::Event<AdPlacement> adVideoFailed;
+    engine::Event<> videosBlocked;
+
+    std::function<int()> currentSessionCount = [] { return Headless().session.CurrentSessionCount(); };
+
+    std::function<GameSelectionType()> gameSelectionType = [] {
+        return Headless().profile.CurrentGameSelectionType();
+    };
+    std::function<GamePlayType()> gamePlayType = [] { return Headless().profile.CurrentGamePlayType(); };
+    std::function<bool()> isMistakeAllow = [] { return Headless().profile.IsMistakeAllow(); };
+    std::function<std::string(int)> difficultyRangeText = [](int t) {
+        return Headless().profile.DifficultyRangeText(t);
+    };
+    std::function<void(const std::string&)> analyticsEvent = [](const std::string& e) {
+        Headless().profile.AnalyticsEvent(e);
+    };
+
+    std::function<std::string(std::string_view)> translate = [](std::string_view k) {
+        return Headless().localization.Translate(k);
+    };
+
+    std::function<std::string()> persistentDataPath = [] {
+        return Headless().savedGames.PersistentDataPath();
+    };
+    std::function<bool(const std::string&, const SaveGameData&)> writeSaveGame =
+        [](const std::string& p, const SaveGameData& d) { return Headless().savedGames.Write(p, d); };
+    std::function<std::optional<SaveGameData>(const std::string&)> readSaveGame = [](const std::string& p) {
+        return Headless().savedGames.Read(p);
+    };
+    std::function<void(const std::string&)> deleteSaveGame = [](const std::string& p) {
+        Headless().savedGames.Delete(p);
+    };
+
+    GameServices Set() { return {*this, *this, *this, *this, *this, *this, *this}; }
+    void Install(engine::GameObject& root) { ServiceRoot::Install(root, Set()); }
+
+    bool SpawnScreen(const std::string& n) override { return spawnScreen(n); }
+    void BackButtonPressed(bool i) override { backButtonPressed(i); }
+    void FadeLoadingOverlay(float a, double s) override { fadeLoadingOverlay(a, s); }
+    bool CanInput() override { return canInput(); }
+    void DisableInputForDelay(double s) override { disableInputForDelay(s); }
+    engine::Subscription SubscribeKeyPressed(std::function<void(int)> l) override {
+        return subscribeKeyPressed(std::move(l));
+    }
+    void ButtonTap() override { buttonTap(); }
+    bool IsInternetAvailable() override { return isInternetAvailable(); }
+    bool IsRewardedAdAvailable() override { return isRewardedAdAvailable(); }
+    void ShowRewardedAd(AdPlacement p) override { showRewardedAd(p); }
+    bool InterstitialAvailable() override { return interstitialAvailable(); }
+    bool InterstitialShowing() override { return interstitialShowing(); }
+    bool ShowInterstitialAd() override { return showInterstitialAd(); }
+    void InitAdmob() override { initAdmob(); }
+    void OpenPrivacyOptions() override { openPrivacyOptions(); }
+    bool PrivacyButtonFlag() override { return privacyButtonFlag(); }
+    float BannerHeight() override { return bannerHeight(); }
+    engine::Event<>& OnVideoLoaded() override { return videoLoaded; }
+    engine::Event<AdPlacement>& OnAdVideoCompleted() override { return adVideoCompleted; }
+    engine::Event<AdPlacement>& OnAdVideoFailed() override { return adVideoFailed; }
+    bool VideosBlockedForGood() override { return videosBlockedForGood(); }
+    engine::Event<>& OnVideosBlocked() override { return videosBlocked; }
+    int CurrentSessionCount() override { return currentSessionCount(); }
+    GameSelectionType CurrentGameSelectionType() override { return gameSelectionType(); }
+    GamePlayType CurrentGamePlayType() override { return gamePlayType(); }
+    bool IsMistakeAllow() override { return isMistakeAllow(); }
+    std::string DifficultyRangeText(int t) override { return difficultyRangeText(t); }
+    void AnalyticsEvent(const std::string& e) override { analyticsEvent(e); }
+    std::string Translate(std::string_view k) override { return translate(k); }
+    std::string PersistentDataPath() override { return persistentDataPath(); }
+    bool Write(const std::string& p, const SaveGameData& d) override { return writeSaveGame(p, d); }
+    std::optional<SaveGameData> Read(const std::string& p) override { return readSaveGame(p); }
+    void Delete(const std::string& p) override { deleteSaveGame(p); }
+};
