@@ -98,7 +98,7 @@ void SudokuGamePlay::OnDestroy() {
     // A won game leaving before its result dialog (the program quitting) never leaves the overlay
     // covering what comes next.
     engine::Engine* eng = engine::Engine::Current();
-    if (isLevelCompleted && !resultDialogShown_ && eng && !eng->QuitRequested()) Services().fadeLoadingOverlay(0.f, 0.0);
+    if (isLevelCompleted && !resultDialogShown_ && eng && !eng->QuitRequested()) Services().screenFlow.FadeLoadingOverlay(0.f, 0.0);
 }
 
 engine::Routine SudokuGamePlay::StartRoutine() {

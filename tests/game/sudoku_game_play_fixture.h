@@ -70,7 +70,6 @@ inline SaveGameData KnownPuzzle(const Cells& empty, int mistakes = 0) {
 class GameFixture : public ::testing::Test {
   public:
     FakeServices fakes; // outlives the engine's objects
-    engine::Engine engine;
     ScriptedRandomSource random{{}, 1234};
 
     // Steering of the seam.
@@ -89,6 +88,10 @@ class GameFixture : public ::testing::Test {
     // What the game raised, one line per event (since the board was built; before: startEvents).
     std::vector<std::string> events;
     std::vector<std::string> startEvents;
+
+    // Declared after what the fakes' hooks write to: the game screen's last calls, made while the
+    // engine tears down, still land in live members.
+    engine::Engine engine;
 
     SudokuGamePlay* game = nullptr;
     engine::GameObject* screenParent = nullptr; // where StartGame puts the screen (default: the scene)
