@@ -43,13 +43,10 @@ void InputController::Update() {
     StackManager* stack = StackManager::Instance();
     engine::GameObject* front = stack ? stack->PeekScreen() : nullptr;
     if (!front) return;
-    const std::string& name = front->name();
-    if (name == "MainMenu") {
-        stack->SpawnUIScreen("QuitGamePopup", false, 0, true, true);
-        return;
-    }
-    if (name != "PrivacyPolicyAsk" && OnBackButtonPressedEvent.HasListeners() && !isLoading)
-        OnBackButtonPressedEvent.Raise(false);
+    // The front window's own handler first (the main menu asks to quit, the privacy question
+    // ignores the key); otherwise the key is a back request.
+    if (BackHandler* handler = StackManager::FindBackHandler(front); handler && handler->OnBackKey()) return;
+    if (OnBackButtonPressedEvent.HasListeners() && !isLoading) OnBackButtonPressedEvent.Raise(false);
 }
 
 } // namespace Orchardline::Controllers

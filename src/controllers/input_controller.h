@@ -15,8 +15,8 @@ namespace Orchardline::Controllers {
 // runs as the routine "EnableInputAfterDelay" on the single InputController component, on real
 // time (unaffected by time scaling and pauses); each DisableInputForDelay replaces it.
 //
-// The component also looks at the back key (Escape) each frame and turns it into a back request
-// for the screen stack.
+// The component also looks at the back key (Escape) each frame and hands it to the front window's
+// BackHandler, or else turns it into a back request for the screen stack.
 class InputController : public Singleton<InputController> {
   public:
     // True exactly when isLoading is false and the gate is open.

@@ -17,13 +17,6 @@
 
 namespace Orchardline::Controllers {
 
-namespace {
-bool IsResultDialog(const std::string& name) {
-    return name.find("LevelCompleteDialog") != std::string::npos || name.find("LevelFailedDialog") != std::string::npos ||
-           name.find("GameOverDialog") != std::string::npos;
-}
-} // namespace
-
 void StackManager::OnEnable() {
     backKey_ = InputController::OnBackButtonPressedEvent.Subscribe([this](bool ignoreInput) {
         OnBackButtonPressed(ignoreInput);
@@ -46,18 +39,29 @@ engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, 
 
 engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, bool doRequireLoading, float loadTime,
                                                 bool setUIParent, bool SetPositionOnZero) {
+    Request open{Request::Kind::Open, {}, {}};
+    engine::GameObject* window = MakeWindow(_screenName, doRequireLoading, loadTime, setUIParent, SetPositionOnZero, open);
+    if (window) Queue(std::move(open));
+    return window;
+}
+
+engine::GameObject* StackManager::SpawnNow(const std::string& name) {
+    Request open{Request::Kind::Open, {}, {}};
+    engine::GameObject* window = MakeWindow(name, false, 0, true, true, open);
+    if (window) ApplyOpen(open);
+    return window;
+}
+
+engine::GameObject* StackManager::MakeWindow(const std::string& _screenName, bool doRequireLoading, float loadTime,
+                                             bool setUIParent, bool SetPositionOnZero, Request& open) {
     if (PrespawedScreen* entry = FindLivePrespawned(_screenName)) {
         engine::GameObject* window = entry->screenObject.Get();
-        const std::string name = *entry->screenName();
-        const bool isScreen = entry->isScreen;
+        open.window = window->SelfRef();
+        open.name = *entry->screenName();
+        open.hideFront = entry->isScreen;
         if (doRequireLoading) InputController::DisableInputForDelay(loadTime);
         window->SetActive(true);
         ExtentionMethods::OnWindowSpawned(window);
-        OnScreenStatusChangedEvent.Raise(true, name);
-        if (isScreen && !StackContains(window))
-            if (engine::GameObject* front = PeekScreen()) front->SetActive(false);
-        PushScreen(window);
-        ManageUIInput(true);
         return window;
     }
 
@@ -76,10 +80,19 @@ engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, 
     window->SetActive(true);
     window->SetAsLastSibling();
     ExtentionMethods::OnWindowSpawned(window);
-    OnScreenStatusChangedEvent.Raise(true, _screenName);
-    PushScreen(window);
-    ManageUIInput(true);
+    open.window = window->SelfRef();
+    open.name = _screenName;
     return window;
+}
+
+void StackManager::ApplyOpen(const Request& open) {
+    engine::GameObject* window = open.window.Get();
+    if (!window) return;
+    OnScreenStatusChangedEvent.Raise(true, open.name);
+    if (open.hideFront && !StackContains(window))
+        if (engine::GameObject* front = PeekScreen()) front->SetActive(false);
+    PushNow(window);
+    ManageUIInput(true);
 }
 
 engine::GameObject* StackManager::GetUIScreen(const std::string& _screenName) {
@@ -90,12 +103,71 @@ engine::GameObject* StackManager::GetUIScreen(const std::string& _screenName) {
 
 void StackManager::SpawnGameplay() { SpawnUIScreen(kGamePlay, false, 0, true, true); }
 
+// ---- requests ---------------------------------------------------------------------------------
+
+void StackManager::Queue(Request request) {
+    requests_.push_back(std::move(request));
+    if (applying_ || scheduled_) return;
+    // Between frames (no handler is running) the boundary is now.
+    engine::Engine* eng = engine::Engine::Current();
+    if (!eng || !eng->InFrame()) {
+        ApplyRequests();
+        return;
+    }
+    scheduled_ = true;
+    eng->AtEndOfFrame([self = SelfRef<StackManager>()] {
+        if (StackManager* stack = self.Get()) stack->ApplyRequests();
+    });
+}
+
+void StackManager::ApplyRequests() {
+    scheduled_ = false;
+    if (applying_) return;
+    applying_ = true;
+    // Requests made meanwhile join the queue and are applied in this same pass.
+    while (!requests_.empty()) {
+        Request request = std::move(requests_.front());
+        requests_.pop_front();
+        Apply(request);
+    }
+    applying_ = false;
+}
+
+void StackManager::Apply(Request& request) {
+    switch (request.kind) {
+    case Request::Kind::Open: ApplyOpen(request); break;
+    case Request::Kind::Back:
+        backByKey_ = !request.ignoreInput;
+        ApplyBack();
+        backByKey_ = false;
+        break;
+    case Request::Kind::Despawn: ApplyDespawn(); break;
+    case Request::Kind::Push: PushNow(request.window.Get()); break;
+    case Request::Kind::Remove:
+        std::erase_if(GameWindowStack, [&](const engine::Ref<engine::GameObject>& r) {
+            return !r || r.Get() == request.window.Get();
+        });
+        break;
+    case Request::Kind::Close:
+        std::erase_if(GameWindowStack, [&](const engine::Ref<engine::GameObject>& r) {
+            return !r || r.Get() == request.window.Get();
+        });
+        if (engine::GameObject* window = request.window.Get()) engine::Destroy(window);
+        ManageUIInput(false);
+        OnScreenStatusChangedEvent.Raise(false, request.name);
+        break;
+    }
+}
+
 // ---- closing ----------------------------------------------------------------------------------
 
 void StackManager::OnBackButtonPressed(bool ignoreInput) {
     if (!ignoreInput && !InputController::canInput()) return;
     InputController::DisableInputForDelay(0.5f);
+    Queue({Request::Kind::Back, {}, {}, false, ignoreInput});
+}
 
+void StackManager::ApplyBack() {
     engine::GameObject* W = PeekScreen();
     const engine::Ref<engine::GameObject> wRef = W ? W->SelfRef() : engine::Ref<engine::GameObject>();
     const bool hasEntry = W && GetPrespawnedScreenData(W);
@@ -105,46 +177,17 @@ void StackManager::OnBackButtonPressed(bool ignoreInput) {
 
     if (W && isFullScreen) {
         const std::string name = W->name();
-        PopScreeen();
+        PopNow();
         doesContainsWindowTransition = ExtentionMethods::OnWindowDespawned(W);
-        if (engine::GameObject* front = PeekScreen()) SpawnUIScreen(front->name(), false, 0, true, true);
+        if (engine::GameObject* front = PeekScreen()) SpawnNow(front->name());
         OnScreenStatusChangedEvent.Raise(false, name);
         remove = true;
     } else if (W) {
         const std::string name = W->name();
-        if (!doAllowPerformBackForPopups(W)) {
-            remove = false;
-        } else {
-            if (name == kGamePlay) {
-                remove = HandleGamePlayFlow(W, true);
-            } else if (IsResultDialog(name)) {
-                SudokuGamePlay* game = SudokuGamePlay::Instance();
-                const bool playAgain = game && game->playAgain;
-                if (!ignoreInput && !playAgain) {
-                    ResultDialog* result = W->GetComponent<ResultDialog>();
-                    if (!result) result = W->GetComponentInChildren<ResultDialog>(true);
-                    if (result) result->OnLeftByBackKey();
-                }
-                PopScreeen();
-                engine::Destroy(W);
-                CloseGameScreen(game);
-                if (playAgain) {
-                    // The overlay covers the second until the next board is built (the new game
-                    // screen fades it out).
-                    FadeLoading(1, 0);
-                    InputController::DisableInputForDelay(1.5f);
-                    Invoke("SpawnGameplay", 1.0, [this] { SpawnGameplay(); });
-                } else {
-                    SpawnUIScreen(kMainMenu, false, 0, true, true);
-                }
-                remove = false;
-            } else {
-                PopScreeen();
-                doesContainsWindowTransition = ExtentionMethods::OnWindowDespawned(W);
-                remove = true;
-            }
-            OnScreenStatusChangedEvent.Raise(false, name);
-        }
+        BackHandler* handler = FindBackHandler(W);
+        const std::optional<bool> closed = handler ? handler->OnBackRequest(*this, *W) : ClosePopup(*W);
+        remove = closed.value_or(false);
+        if (closed) OnScreenStatusChangedEvent.Raise(false, name);
     } else {
         remove = true;
     }
@@ -159,13 +202,51 @@ void StackManager::OnBackButtonPressed(bool ignoreInput) {
     }
 }
 
+bool StackManager::ClosePopup(engine::GameObject& window) {
+    PopNow();
+    doesContainsWindowTransition = ExtentionMethods::OnWindowDespawned(&window);
+    return true;
+}
+
+void StackManager::CloseResultDialog(engine::GameObject& window) {
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    const bool playAgain = game && game->playAgain;
+    if (backByKey_ && !playAgain) {
+        ResultDialog* result = window.GetComponent<ResultDialog>();
+        if (!result) result = window.GetComponentInChildren<ResultDialog>(true);
+        if (result) result->OnLeftByBackKey();
+    }
+    PopNow();
+    engine::Destroy(&window);
+    CloseGameScreen(game);
+    if (playAgain) {
+        // The overlay covers the second until the next board is built (the new game
+        // screen fades it out).
+        FadeLoading(1, 0);
+        InputController::DisableInputForDelay(1.5f);
+        Invoke("SpawnGameplay", 1.0, [this] { SpawnGameplay(); });
+    } else {
+        SpawnNow(kMainMenu);
+    }
+}
+
+void StackManager::CloseWindow(engine::GameObject& window) {
+    Queue({Request::Kind::Close, window.SelfRef(), window.name()});
+}
+
+BackHandler* StackManager::FindBackHandler(engine::GameObject* window) {
+    if (!window) return nullptr;
+    if (auto* handler = window->GetComponent<BackHandler>()) return handler;
+    return window->GetComponentInChildren<BackHandler>(true);
+}
+
 void StackManager::CloseGameScreen(SudokuGamePlay* game) {
     // The game screen the result belongs to, never just whatever lies in front: windows above it
     // go with it.
     engine::GameObject* screen = game ? &game->gameObject() : nullptr;
     while (screen && !StackContains(screen)) screen = screen->parent();
     if (!screen) return;
-    while (engine::GameObject* front = PopScreeen()) {
+    while (engine::GameObject* front = PopNow()) {
         if (GetPrespawnedScreenData(front)) front->SetActive(false);
         else engine::Destroy(front);
         if (front == screen) break;
@@ -175,16 +256,16 @@ void StackManager::CloseGameScreen(SudokuGamePlay* game) {
 bool StackManager::HandleGamePlayFlow(engine::GameObject* /*RemovingScreen*/, bool doRemoveScreen) {
     SudokuGamePlay* game = SudokuGamePlay::Instance();
     if (game && game->isHomeButtonPressed) {
-        PopScreeen();
-        SpawnUIScreen(kMainMenu, false, 0, true, true);
+        PopNow();
+        SpawnNow(kMainMenu);
         return doRemoveScreen;
     }
-    if (!game || (!game->isHelpAvailable && !game->isLevelCompleted)) SpawnUIScreen(kPauseDialog, false, 0, true, true);
+    if (!game || (!game->isHelpAvailable && !game->isLevelCompleted)) SpawnNow(kPauseDialog);
     return false;
 }
 
 bool StackManager::doAllowPerformBackForPopups(engine::GameObject* window) {
-    if (!window || window->name() != kSelectionDialog) return true;
+    if (!window) return true;
     ClosableDialog* dialog = window->GetComponent<ClosableDialog>();
     if (!dialog) dialog = window->GetComponentInChildren<ClosableDialog>(true);
     if (!dialog || dialog->IsCloseClick()) return true;
@@ -192,8 +273,10 @@ bool StackManager::doAllowPerformBackForPopups(engine::GameObject* window) {
     return false;
 }
 
-void StackManager::DeSpawnUIScreen(float /*delayTime*/) {
-    if (engine::GameObject* window = PopScreeen()) {
+void StackManager::DeSpawnUIScreen(float /*delayTime*/) { Queue({Request::Kind::Despawn, {}, {}}); }
+
+void StackManager::ApplyDespawn() {
+    if (engine::GameObject* window = PopNow()) {
         const std::string name = window->name();
         if (GetPrespawnedScreenData(window)) window->SetActive(false);
         OnScreenStatusChangedEvent.Raise(false, name);
@@ -235,12 +318,22 @@ bool StackManager::StackContains(const engine::GameObject* window) const {
 }
 
 void StackManager::PushScreen(engine::GameObject* PushObject) {
+    if (PushObject) Queue({Request::Kind::Push, PushObject->SelfRef(), {}});
+}
+
+void StackManager::PushNow(engine::GameObject* PushObject) {
     std::erase_if(GameWindowStack, [](const engine::Ref<engine::GameObject>& r) { return !r; });
     if (!PushObject || StackContains(PushObject)) return;
     GameWindowStack.push_back(PushObject->SelfRef());
 }
 
 engine::GameObject* StackManager::PopScreeen() {
+    engine::GameObject* window = PeekScreen();
+    if (window) Queue({Request::Kind::Remove, window->SelfRef(), {}});
+    return window;
+}
+
+engine::GameObject* StackManager::PopNow() {
     // Windows destroyed elsewhere drop out of the stack: they can never come to the front again.
     while (!GameWindowStack.empty() && !GameWindowStack.back()) GameWindowStack.pop_back();
     if (GameWindowStack.empty()) return nullptr;

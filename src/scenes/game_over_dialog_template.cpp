@@ -1,5 +1,6 @@
 // The game-over dialog: the loss message, the second chance by video with its countdown, Restart,
 // New Game and leaving to the main menu.
+#include "controllers/window_back.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -17,6 +18,7 @@ std::shared_ptr<GameObject> BuildGameOverDialog() {
     MakeBackdrop(*window);
     GameObject* panel = MakePanel(*window, {880, 1048});
     auto* dialog = window->AddComponent<GameOverDialog>();
+    window->AddComponent<Orchardline::Controllers::ResultDialogBack>();
 
     GameObject* badge = MakeRect(*panel, "Badge", kWarningSoft, {136, 136}, {0, 416})->owner();
     badge->GetComponent<engine::ui::Image>()->sprite = "circle";

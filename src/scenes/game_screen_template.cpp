@@ -13,6 +13,7 @@
 #include "board/power_ui_manage.h"
 #include "board/selection_ring.h"
 #include "controllers/stack_manager.h"
+#include "controllers/window_back.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -459,6 +460,7 @@ std::shared_ptr<GameObject> BuildKey() {
 
 std::shared_ptr<GameObject> BuildGameScreen() {
     std::shared_ptr<GameObject> window = MakeWindow("SudokuGamePlay");
+    window->AddComponent<Orchardline::Controllers::GamePlayBack>();
     MakeScreenBackground(*window);
     GameObject* safe = window->CreateChild("SafeArea");
     safe->rect().StretchToFill();

@@ -1,5 +1,6 @@
 // The level-complete dialog: headline, game type, finishing and best time, and New Game (Play Again
 // for a Daily game) and Main Menu.
+#include "controllers/window_back.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -53,6 +54,7 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
     MakeBackdrop(*window);
     GameObject* panel = MakePanel(*window, {880, 1000});
     auto* dialog = window->AddComponent<LevelCompleteDialog>();
+    window->AddComponent<Orchardline::Controllers::ResultDialogBack>();
     dialog->Best_Score = engine::AudioClip::Load("Best_Score");
     dialog->Audio_LevelComplete = engine::AudioClip::Load("Audio_LevelComplete");
 

@@ -1,5 +1,6 @@
 // The main menu screen: title, the Daily Challenge card with today's date (the date labels), the
 // Play button and the settings button.
+#include "controllers/window_back.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -60,6 +61,7 @@ GameObject* BuildMainMenu(GameObject& parent) {
     wash->cornerRadius = {0, 0, 120, 120};
 
     auto* menu = window->AddComponent<MainMenu>();
+    window->AddComponent<Orchardline::Controllers::QuitOnBack>();
 
     GameObject* settings =
         MakeIconButton(*window, "BtnSettingClick", "gear", ButtonStyle::Outline, {124, 124});

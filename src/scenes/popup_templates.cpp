@@ -9,6 +9,7 @@
 
 #include "controllers/button_action.h"
 #include "controllers/stack_manager.h"
+#include "controllers/window_back.h"
 #include "engine/core/engine.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/button.h"
@@ -393,6 +394,7 @@ std::shared_ptr<GameObject> BuildPrivacyPolicyAsk() {
     Popup p = MakePopup("PrivacyPolicyAsk");
     GameObject& panel = *p.panel;
     auto* popup = p.window->AddComponent<PrivacyPolicyAsk>();
+    p.window->AddComponent<Orchardline::Controllers::BackKeyIgnored>();
     Column col(panel, 64);
     col.Add(MakeBadge(panel, "Badge", "shield"), 32);
     col.Add(MakeHeadline(panel, "Privacy Policy")->owner(), 16);

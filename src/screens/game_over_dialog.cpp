@@ -137,16 +137,9 @@ void GameOverDialog::RemoveThisDialog() {
     engine::GameObject* window = &gameObject();
     while (window->parent() && !stack->StackContains(window))
         window = window->parent();
-    if (stack->PeekScreen() == window)
-        stack->PopScreeen();
-    else
-        std::erase_if(stack->GameWindowStack, [window](const auto& r) { return r.Get() == window; });
-    const std::string name = window->name();
-    engine::Destroy(window);
-    // This direct pop bypasses the stack's back operation: give the game screen its pointer input
-    // back and announce the closing, as the back operation would.
-    stack->ManageUIInput(false);
-    stack->InvokeScreenStatusUpdate(false, name);
+    // Not the back operation (that would close the game too): the stack takes the dialog out,
+    // gives the game screen its pointer input back and announces the closing.
+    stack->CloseWindow(*window);
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "audio/audio_manager.h"
 #include "controllers/input_controller.h"
 #include "controllers/stack_manager.h"
+#include "controllers/window_back.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
@@ -114,6 +115,7 @@ class ScreenFlowTest : public ::testing::Test {
     // The main menu as it starts: shown, announced and pushed.
     engine::GameObject* StartMainMenu() {
         engine::GameObject* menu = Prespawn("MainMenu", true, true);
+        menu->AddComponent<Orchardline::Controllers::QuitOnBack>();
         stack->invokeScreenStatusMethod(true, "MainMenu");
         stack->PushScreen(menu);
         announced.clear();

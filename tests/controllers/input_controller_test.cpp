@@ -82,7 +82,10 @@ TEST_F(InputGateTest, BackKeyOnTheMainMenuOpensTheQuitPopupAndTheNextBackClosesI
 }
 
 TEST_F(InputGateTest, BackKeyOnTheGameScreenIsABackRequest) {
-    RegisterWindow("SudokuGamePlay", [](engine::GameObject& root) { root.AddComponent<SudokuGamePlay>(); });
+    RegisterWindow("SudokuGamePlay", [](engine::GameObject& root) {
+        root.AddComponent<SudokuGamePlay>();
+        root.AddComponent<Orchardline::Controllers::GamePlayBack>();
+    });
     RegisterWindow("PauseDialog");
     stack->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
     Frames(1);
@@ -95,7 +98,8 @@ TEST_F(InputGateTest, BackKeyOnTheGameScreenIsABackRequest) {
 
 TEST_F(InputGateTest, BackKeyDoesNothingWhileThePrivacyPopupIsInFront) {
     StartMainMenu();
-    RegisterWindow("PrivacyPolicyAsk");
+    RegisterWindow("PrivacyPolicyAsk",
+                   [](engine::GameObject& root) { root.AddComponent<Orchardline::Controllers::BackKeyIgnored>(); });
     stack->SpawnUIScreen("PrivacyPolicyAsk", false, 0, true, true);
     announced.clear();
     int backEvents = 0;

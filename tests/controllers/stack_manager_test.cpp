@@ -42,7 +42,14 @@ class StackManagerTest : public ScreenFlowTest {
   protected:
     // The game screen stand-in: a window carrying the game's component, for its flags.
     void RegisterGameScreen() {
-        RegisterWindow("SudokuGamePlay", [](engine::GameObject& root) { root.AddComponent<SudokuGamePlay>(); });
+        RegisterWindow("SudokuGamePlay", [](engine::GameObject& root) {
+            root.AddComponent<SudokuGamePlay>();
+            root.AddComponent<Orchardline::Controllers::GamePlayBack>();
+        });
+    }
+    // A result dialog: it closes together with the game.
+    void RegisterResultDialog(const std::string& name) {
+        RegisterWindow(name, [](engine::GameObject& root) { root.AddComponent<Orchardline::Controllers::ResultDialogBack>(); });
     }
     // What the listeners see in front while each announcement is raised.
     std::vector<std::string> frontAtAnnouncement;
@@ -212,7 +219,7 @@ TEST_F(StackManagerTest, HomeFromThePauseDialogLeavesTheGameForTheMainMenu) {
 TEST_F(StackManagerTest, ClosingAResultDialogWithoutPlayAgainRemovesItAndTheGameAndOpensTheMainMenu) {
     engine::GameObject* menu = Prespawn("MainMenu", true);
     RegisterGameScreen();
-    RegisterWindow("LevelCompleteDialog");
+    RegisterResultDialog("LevelCompleteDialog");
     engine::GameObject* game = stack->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
     Frames(1);
     engine::GameObject* dialog = stack->SpawnUIScreen("LevelCompleteDialog", false, 0, true, true);
@@ -229,7 +236,7 @@ TEST_F(StackManagerTest, ClosingAResultDialogWithoutPlayAgainRemovesItAndTheGame
 TEST_F(StackManagerTest, ClosingAResultDialogWithPlayAgainBlocksInputAndOpensANewGameOneSecondLater) {
     Prespawn("MainMenu", true);
     RegisterGameScreen();
-    RegisterWindow("GameOverDialog");
+    RegisterResultDialog("GameOverDialog");
     engine::GameObject* game = stack->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
     engine::Ref<engine::GameObject> oldGame = game->SelfRef();
     Frames(1);

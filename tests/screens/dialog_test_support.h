@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "controllers/window_back.h"
 #include "engine/storage/player_prefs.h"
 #include "game/save_game_io.h"
 #include "game/sudoku_game_play.h"
@@ -57,6 +58,7 @@ class DialogTest : public PopupTest {
         engine->RegisterTemplate("SudokuGamePlay", [] {
             auto window = Theme::MakeWindow("SudokuGamePlay");
             auto* game = window->AddComponent<SudokuGamePlay>();
+            window->AddComponent<Orchardline::Controllers::GamePlayBack>();
             engine::GameObject* area = window->CreateChild("BoardArea");
             area->rect().sizeDelta = {1000, 1000};
             GameBoardTemplate::Install(*game, GameBoardTemplate::BuildBoardContainer(*area));

@@ -463,6 +463,8 @@ bool Engine::OfferKey(Key k) {
 void Engine::Step(double realDelta) {
     Engine* saved = current_;
     current_ = this;
+    const bool wasInFrame = inFrame_;
+    inFrame_ = true;
     ++frameCount;
     unscaledDeltaTime = realDelta;
     deltaTime = realDelta * timeScale;
@@ -509,6 +511,7 @@ void Engine::Step(double realDelta) {
     ApplyDestroys();
     ApplySceneLoad();
     for (auto& h : frameEndHooks_) h();
+    inFrame_ = wasInFrame;
     current_ = saved ? saved : this;
 }
 

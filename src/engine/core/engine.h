@@ -139,6 +139,9 @@ class Engine {
     bool ApplicationPaused() const { return appPaused_; }
     // Functions to run after this frame's draw (screenshots, tests).
     void AtEndOfFrame(std::function<void()> fn) { endOfFrameCalls_.push_back(std::move(fn)); }
+    // Whether a frame (Step) is running; between frames, work meant for the frame's end can be done
+    // at once.
+    bool InFrame() const { return inFrame_; }
 
     // Internal: used by components.
     struct Invocation {
@@ -227,6 +230,7 @@ class Engine {
     FrameHooks* hooks_ = nullptr;
     std::unique_ptr<TweenManager> tweens_;
     std::vector<std::function<void()>> frameEndHooks_;
+    bool inFrame_ = false;
     std::vector<std::function<void()>> suspendHooks_;
 };
 

@@ -1,0 +1,31 @@
+#include "controllers/window_back.h"
+
+#include "controllers/closable_dialog.h"
+#include "controllers/stack_manager.h"
+
+namespace Orchardline::Controllers {
+
+std::optional<bool> BackHandler::OnBackRequest(StackManager& stack, engine::GameObject& window) {
+    return stack.ClosePopup(window);
+}
+
+std::optional<bool> ClosableDialog::OnBackRequest(StackManager& stack, engine::GameObject& window) {
+    if (!stack.doAllowPerformBackForPopups(&window)) return std::nullopt;
+    return stack.ClosePopup(window);
+}
+
+std::optional<bool> GamePlayBack::OnBackRequest(StackManager& stack, engine::GameObject& window) {
+    return stack.HandleGamePlayFlow(&window, true);
+}
+
+std::optional<bool> ResultDialogBack::OnBackRequest(StackManager& stack, engine::GameObject& window) {
+    stack.CloseResultDialog(window);
+    return false;
+}
+
+bool QuitOnBack::OnBackKey() {
+    if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen("QuitGamePopup", false, 0, true, true);
+    return true;
+}
+
+} // namespace Orchardline::Controllers
