@@ -40,7 +40,8 @@ engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, 
 engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, bool doRequireLoading, float loadTime,
                                                 bool setUIParent, bool SetPositionOnZero) {
     Request open{Request::Kind::Open, {}, {}};
-    engine::GameObject* window = MakeWindow(_screenName, doRequireLoading, loadTime, setUIParent, SetPositionOnZero, open);
+    engine::GameObject* window =
+        MakeWindow(_screenName, doRequireLoading, loadTime, setUIParent, SetPositionOnZero, open);
     if (window) Queue(std::move(open));
     return window;
 }
@@ -52,8 +53,9 @@ engine::GameObject* StackManager::SpawnNow(const std::string& name) {
     return window;
 }
 
-engine::GameObject* StackManager::MakeWindow(const std::string& _screenName, bool doRequireLoading, float loadTime,
-                                             bool setUIParent, bool SetPositionOnZero, Request& open) {
+engine::GameObject* StackManager::MakeWindow(const std::string& _screenName, bool doRequireLoading,
+                                             float loadTime, bool setUIParent, bool SetPositionOnZero,
+                                             Request& open) {
     if (PrespawedScreen* entry = FindLivePrespawned(_screenName)) {
         engine::GameObject* window = entry->screenObject.Get();
         open.window = window->SelfRef();
@@ -135,14 +137,20 @@ void StackManager::ApplyRequests() {
 
 void StackManager::Apply(Request& request) {
     switch (request.kind) {
-    case Request::Kind::Open: ApplyOpen(request); break;
+    case Request::Kind::Open:
+        ApplyOpen(request);
+        break;
     case Request::Kind::Back:
         backByKey_ = !request.ignoreInput;
         ApplyBack();
         backByKey_ = false;
         break;
-    case Request::Kind::Despawn: ApplyDespawn(); break;
-    case Request::Kind::Push: PushNow(request.window.Get()); break;
+    case Request::Kind::Despawn:
+        ApplyDespawn();
+        break;
+    case Request::Kind::Push:
+        PushNow(request.window.Get());
+        break;
     case Request::Kind::Remove:
         std::erase_if(GameWindowStack, [&](const engine::Ref<engine::GameObject>& r) {
             return !r || r.Get() == request.window.Get();
@@ -273,7 +281,9 @@ bool StackManager::doAllowPerformBackForPopups(engine::GameObject* window) {
     return false;
 }
 
-void StackManager::DeSpawnUIScreen(float /*delayTime*/) { Queue({Request::Kind::Despawn, {}, {}}); }
+void StackManager::DeSpawnUIScreen(float /*delayTime*/) {
+    Queue({Request::Kind::Despawn, {}, {}});
+}
 
 void StackManager::ApplyDespawn() {
     if (engine::GameObject* window = PopNow()) {

@@ -29,9 +29,10 @@ namespace Orchardline::Controllers {
 //
 // Openings, back requests, pushes and pops are requests: a window opened is made and shown at
 // once, but the stack itself changes only at the end of the frame, where the requests are applied
-// in the order they were made until none is left (made between frames, they apply at once). A request made while they are applied (by a
-// listener of OnScreenStatusChangedEvent, say) waits for the one being applied to finish, so no
-// handler ever sees the stack half changed, and two closings in one frame close two windows.
+// in the order they were made until none is left (made between frames, they apply at once). A
+// request made while they are applied (by a listener of OnScreenStatusChangedEvent, say) waits
+// for the one being applied to finish, so no handler ever sees the stack half changed, and two
+// closings in one frame close two windows.
 //
 // Windows route pointers through a CanvasGroup on their root object: its blocksRaycasts is the
 // window's hit-testing switch (ManageUIInput). Loaded windows are stretched to their parent

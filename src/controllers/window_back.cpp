@@ -24,7 +24,8 @@ std::optional<bool> ResultDialogBack::OnBackRequest(StackManager& stack, engine:
 }
 
 bool QuitOnBack::OnBackKey() {
-    if (StackManager* stack = StackManager::Instance()) stack->SpawnUIScreen("QuitGamePopup", false, 0, true, true);
+    if (StackManager* stack = StackManager::Instance())
+        stack->SpawnUIScreen("QuitGamePopup", false, 0, true, true);
     return true;
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "audio/ui_audio_controller.h"
+#include "board/board_notice_ui.h"
 #include "board/cell_details.h"
 #include "board/key_pad_ui_manage.h"
 #include "board/mistake_ui_manage.h"
-#include "board/board_notice_ui.h"
 #include "board/power_ui_manage.h"
 #include "board/selection_ring.h"
 #include "controllers/stack_manager.h"

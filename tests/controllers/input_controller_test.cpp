@@ -98,8 +98,9 @@ TEST_F(InputGateTest, BackKeyOnTheGameScreenIsABackRequest) {
 
 TEST_F(InputGateTest, BackKeyDoesNothingWhileThePrivacyPopupIsInFront) {
     StartMainMenu();
-    RegisterWindow("PrivacyPolicyAsk",
-                   [](engine::GameObject& root) { root.AddComponent<Orchardline::Controllers::BackKeyIgnored>(); });
+    RegisterWindow("PrivacyPolicyAsk", [](engine::GameObject& root) {
+        root.AddComponent<Orchardline::Controllers::BackKeyIgnored>();
+    });
     stack->SpawnUIScreen("PrivacyPolicyAsk", false, 0, true, true);
     announced.clear();
     int backEvents = 0;

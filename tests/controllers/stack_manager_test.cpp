@@ -49,7 +49,9 @@ class StackManagerTest : public ScreenFlowTest {
     }
     // A result dialog: it closes together with the game.
     void RegisterResultDialog(const std::string& name) {
-        RegisterWindow(name, [](engine::GameObject& root) { root.AddComponent<Orchardline::Controllers::ResultDialogBack>(); });
+        RegisterWindow(name, [](engine::GameObject& root) {
+            root.AddComponent<Orchardline::Controllers::ResultDialogBack>();
+        });
     }
     // What the listeners see in front while each announcement is raised.
     std::vector<std::string> frontAtAnnouncement;

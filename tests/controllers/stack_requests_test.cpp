@@ -61,8 +61,8 @@ TEST_F(StackRequestsTest, TwoClosesInOneFrameCloseTheTwoFrontWindowsInOrder) {
 TEST_F(StackRequestsTest, ACloseFromAnOpeningsListenerClosesTheWindowJustOpened) {
     engine::GameObject* menu = StartMainMenu();
     RegisterWindow("CommonPopup");
-    engine::Subscription closer = StackManager::OnScreenStatusChangedEvent.Subscribe(
-        [this](bool spawned, const std::string& name) {
+    engine::Subscription closer =
+        StackManager::OnScreenStatusChangedEvent.Subscribe([this](bool spawned, const std::string& name) {
             if (spawned && name == "CommonPopup") stack->OnBackButtonPressed(true);
         });
 
@@ -88,11 +88,11 @@ TEST_F(StackRequestsTest, RequestsFromAClosingsListenerFollowThatClosing) {
     stack->SpawnUIScreen("LanguageDialog", false, 0, true, true);
     announced.clear();
     std::vector<std::string> frontSeen;
-    engine::Subscription chain = StackManager::OnScreenStatusChangedEvent.Subscribe(
-        [&](bool spawned, const std::string& name) {
+    engine::Subscription chain =
+        StackManager::OnScreenStatusChangedEvent.Subscribe([&](bool spawned, const std::string& name) {
             frontSeen.push_back(stack->PeekScreenName());
             if (!spawned && name == "LanguageDialog") {
-                stack->OnBackButtonPressed(true); // the settings dialog goes too ...
+                stack->OnBackButtonPressed(true);                         // the settings dialog goes too ...
                 stack->SpawnUIScreen("HelpDialog", false, 0, true, true); // ... and help opens
             }
         });
@@ -100,7 +100,8 @@ TEST_F(StackRequestsTest, RequestsFromAClosingsListenerFollowThatClosing) {
     InAFrame([this] { stack->OnBackButtonPressed(true); });
 
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"MainMenu", "HelpDialog"}));
-    EXPECT_EQ(announced, (Announcements{{false, "LanguageDialog"}, {false, "SettingsDialog"}, {true, "HelpDialog"}}));
+    EXPECT_EQ(announced,
+              (Announcements{{false, "LanguageDialog"}, {false, "SettingsDialog"}, {true, "HelpDialog"}}));
     EXPECT_EQ(frontSeen, (std::vector<std::string>{"SettingsDialog", "MainMenu", "MainMenu"}));
     EXPECT_EQ(ChildrenNamed("SettingsDialog") + ChildrenNamed("LanguageDialog"), 0u);
     ExpectEveryWindowOnTheStackIsLive();
