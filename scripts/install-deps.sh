@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
-  clang libclang-rt-14-dev libx11-dev
+  clang clang-format libclang-rt-14-dev libx11-dev
 )
 # scripts/bench.sh also wants the reference generator, its tools, and the desktop Sudoku games it
 # measures beside the game.
