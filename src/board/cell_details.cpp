@@ -75,7 +75,6 @@ void CellDetails::UpdateValue(int value, bool wrong, bool /*isFromUndo*/) {
             SetLabelColor(kRightDigit);
         }
     }
-    WriteRecordValue(value);
 }
 
 void CellDetails::DisplayValue(bool _isWrongVal) {
@@ -109,15 +108,6 @@ void CellDetails::ResetGameUI() {
         isNotChangable_ = true;
         ShowDigit(cellValue);
     }
-}
-
-void CellDetails::WriteRecordValue(int value) {
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
-    if (!game) return;
-    const int index = game->FindCellDataIndex(cellRow, cellColumn, dataIndexHint);
-    if (index < 0) return;
-    dataIndexHint = index;
-    game->cellDataList[static_cast<size_t>(index)].value = value;
 }
 
 // ---- colours ------------------------------------------------------------------------------

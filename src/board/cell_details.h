@@ -18,7 +18,7 @@ class SudokuGamePlay;
 // layer with the marks "1".."9").
 //
 // The game's static events are followed only while the component is enabled (tokens dropped on
-// disable). Every value change is written back into the game's CellData of the same position.
+// disable). It shows what the rules core decided; the game's records are the core's to write.
 class CellDetails : public engine::Component {
   public:
     // Fixed colours.
@@ -102,7 +102,6 @@ class CellDetails : public engine::Component {
     void ShowDigit(int value);
     void ClearLabel();
     void SetLabelColor(engine::Color c);
-    void WriteRecordValue(int value);
 
     bool isNotChangable_ = false;
     engine::ui::Text* numberText_ = nullptr;

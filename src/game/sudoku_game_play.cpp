@@ -54,7 +54,9 @@ SudokuGamePlay::~SudokuGamePlay() = default;
 
 SudokuGamePlay* SudokuGamePlay::Instance() { return instance_.Get(); }
 
-CellDetails* SudokuGamePlay::LastSelectedCell() const { return _lastSelectedCell.Get(); }
+CellDetails* SudokuGamePlay::LastSelectedCell() const {
+    return selected >= 0 ? byPosition_[static_cast<size_t>(selected)] : nullptr;
+}
 
 const GameServices& SudokuGamePlay::Services() const { return ServicesOf(*this); }
 
@@ -195,11 +197,7 @@ void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
         cellDataList.push_back(cell);
         if (cell.value >= 1 && cell.value <= 9 && cell.value == cell.originalValue) ++rightCount[cell.value];
     }
-    undoDataList.clear();
-    for (const UndoData& undo : data.undoDataList) {
-        undoDataList.push_back(undo);
-        undoDataList.back().selectedCell.Reset();
-    }
+    undoDataList = data.undoDataList;
     // The count is used against the limit in force now (it is tuned remotely): a stored count past
     // it, whatever its cause, is held at the limit, never shown or counted beyond it.
     const int limit = MistakeUIManage::EffectiveLimit(PrefKeys::TotalMistake.Get());
@@ -235,14 +233,8 @@ void SudokuGamePlay::OnRescue() {
 }
 
 void SudokuGamePlay::RestartGame() {
-    undoDataList.clear();
+    rules::Restart(*this);
     OnResetGameUI.Raise();
-    for (CellData& data : cellDataList) {
-        data.value = data.displayValue;
-        data.isPencilOn = false;
-        data.isWrongValue = false;
-        data.pencilNumbers.clear();
-    }
     cellArrFillPuzzle = cellArrDefaultPuzzle;
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });
 }

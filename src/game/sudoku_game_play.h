@@ -9,8 +9,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "game/game_types.h"
+#include "rules/game_state.h"
 #include "rules/random_source.h"
-#include "game/records.h"
+#include "rules/records.h"
 #include "rules/sudoku_board.h"
 
 class CellDetails;
@@ -20,14 +21,15 @@ class Text;
 }
 
 // The central component of the game screen "SudokuGamePlay": the board model (inherited from
-// SudokuBoard, so the board operations are callable on it), number entry and its judgement in both
-// checking modes, the helping actions, completion, the session lifecycle with its saved games, and
-// the construction of the 81 cell views.
+// SudokuBoard, so the board operations are callable on it) and the game in progress (inherited from
+// rules::GameState: cells, records, undo list, mistakes). The moves are the rules core's; this
+// component turns what a move changed into the board's events and the cell views, and runs the
+// session lifecycle with its saved games and the construction of the 81 cell views.
 //
 // One instance per game screen, reached through Instance(); a second one removes itself. The
 // board views (CellDetails, keypad, mistake counter, timer) follow it through its static events.
 // Services owned by other units are reached through ServicesOf (game_services.h).
-class SudokuGamePlay : public engine::Component, public SudokuBoard {
+class SudokuGamePlay : public engine::Component, public SudokuBoard, public rules::GameState {
   public:
     SudokuGamePlay();
     ~SudokuGamePlay() override;
@@ -62,8 +64,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     // ---- Board model and game-in-progress lists --------------------------------------------
     // Geometry: boxRow, boxCol, totalGrid, cellWidth, cellHeight and the three grids
     // (cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle) come from SudokuBoard.
-    std::vector<CellData> cellDataList; // one per cell, in build order
-    std::vector<UndoData> undoDataList; // oldest first
+    // cellDataList (one record per cell, in build order) and undoDataList (oldest first) come from
+    // rules::GameState.
     std::vector<CellDetails*> _cellDataList; // the cell views in build order (a destroyed view leaves nullptr)
 
     // Prepares the board for one game (new puzzle, or the saved game).
@@ -71,9 +73,9 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
 
     // ---- Selection and number entry --------------------------------------------------------
     CellDetails* LastSelectedCell() const;
-    int CurrentMistakeCount() const { return _currentMistakeCount; }
-    void SetCurrentMistakeCount(int count) { _currentMistakeCount = count; }
-    bool isPencilPowerEnable = false;
+    int CurrentMistakeCount() const { return mistakeCount; }
+    void SetCurrentMistakeCount(int count) { mistakeCount = count; }
+    // isPencilPowerEnable comes from rules::GameState.
 
     // Pointer events on the board: each moves the selection (ManageCellSelection).
     bool WantsPointer() const override { return true; }
@@ -112,7 +114,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     // ---- Session lifecycle and saved games --------------------------------------------------
     bool playAgain = false;
     bool isHomeButtonPressed = false;
-    bool isLevelCompleted = false;
+    // isLevelCompleted comes from rules::GameState (set when the board is finished).
     bool isHelpAvailable = false;
     bool IsAdDisplayedonStart = false;
     engine::ui::Text* titleText = nullptr;
@@ -165,10 +167,9 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     // The digits shown now (0 for empty) and the stored solution, row by row.
     SudokuGrid ShownDigits() const;
     SudokuGrid SolutionDigits() const;
-    // Conflict-checked mode: tells once (OnDeadEndUI) when the digits leave no completion, and
-    // again only after the board could be finished in between. Run after every change of a digit.
-    void CheckDeadEnd();
-    bool DeadEndNoticed() const { return deadEndNoticed_; }
+    bool DeadEndNoticed() const { return deadEndNoticed; }
+    // The cell view at (row, col), or nullptr: how an undo record finds its cell.
+    CellDetails* CellAt(int row, int col) const;
 
     // The index in cellDataList of the record at (row, col), or -1. `hint` is tried first.
     int FindCellDataIndex(int row, int col, int hint = -1) const;
@@ -180,20 +181,19 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard {
     static RandomSource* defaultRandom_;
 
     engine::Routine StartRoutine();
-    CellDetails* CellAt(int row, int col) const;
-    CellData* CellDataFor(CellDetails& cell);
-    void RebuildPencilNumbers(CellDetails& cell, CellData& data);
     void FlashCell(CellDetails& cell, int distance);
-    // KeyHide for every digit from the board; the completion check does it for right entries,
-    // this for the other changes of a cell.
-    void RaiseKeyHideForAllDigits();
     // The services of the tree this screen sits in.
     const GameServices& Services() const;
     bool ModeSolutionChecked() const;
+    // The checking mode is a remote setting: the state follows it before every move.
+    void SyncMode();
+    // Tells the views and listeners what a move changed, in the order the game has always told it.
+    void Play(const rules::MoveOutcome& out);
+    void PlayCompletion(const rules::CompletionOutcome& out);
+    // KeyHide for every digit, from the used-up digits (by digit 1..9).
+    void RaiseKeyHide(const std::array<bool, 10>& usedUp);
+    void ShowMarks(CellDetails& cell, const rules::CellState& state);
 
-    engine::Ref<CellDetails> _lastSelectedCell;
-    bool deadEndNoticed_ = false;
-    int _currentMistakeCount = 0;
     bool duplicate_ = false;
     bool resultDialogShown_ = false;
     engine::Subscription keyPressedSubscription_;

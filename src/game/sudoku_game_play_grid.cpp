@@ -71,6 +71,10 @@ void SudokuGamePlay::GenerateGridUI() {
     const int N = totalGrid;
 
     SetGrid(*containerTrans, boxSize, style.boxSpacing, style.boardPadding, boxRow);
+    // The rules' cells first: a record missing for a position is added, and the views follow them.
+    const int recordsBefore = static_cast<int>(cellDataList.size());
+    SyncMode();
+    rules::BuildCells(*this, cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle);
     _cellDataList.clear();
     byPosition_.fill(nullptr);
     int running = 0;
@@ -95,40 +99,18 @@ void SudokuGamePlay::GenerateGridUI() {
                 cell->cellValue = cellArrFillPuzzle[row][col];
                 cell->cellInitialValue = cellArrDefaultPuzzle[row][col];
 
+                const int index = At(row, col)->record;
+                const CellData& data = cellDataList[static_cast<size_t>(index)];
                 bool wrong = false;
-                int index = FindCellDataIndex(row, col);
-                if (index < 0) {
-                    CellData data;
-                    data.rowId = row;
-                    data.colId = col;
-                    data.boxId = l + 1;
-                    data.originalValue = cellArrGrid[row][col];
-                    data.value = cellArrFillPuzzle[row][col];
-                    data.displayValue = cellArrDefaultPuzzle[row][col];
-                    cellDataList.push_back(std::move(data));
-                    index = static_cast<int>(cellDataList.size()) - 1;
-                } else {
-                    const CellData& data = cellDataList[static_cast<size_t>(index)];
+                if (index < recordsBefore) {
                     if (!data.isPencilOn) cell->SetPencilShown(false);
                     if (!data.pencilNumbers.empty()) {
                         if (data.isPencilOn) cell->SetPencilShown(true);
-                        // The listed digits, split at ",".
-                        size_t start = 0;
-                        const std::string& list = data.pencilNumbers;
-                        while (start <= list.size()) {
-                            size_t comma = list.find(',', start);
-                            if (comma == std::string::npos) comma = list.size();
-                            const std::string part = list.substr(start, comma - start);
-                            if (part.size() == 1 && part[0] >= '1' && part[0] <= '9') cell->SetMark(part[0] - '0', true);
-                            start = comma + 1;
-                        }
+                        ShowMarks(*cell, *At(row, col));
                     }
                     wrong = data.isWrongValue;
                 }
                 cell->dataIndexHint = index;
-                const engine::Ref<CellDetails> link = cell->SelfRef<CellDetails>();
-                for (UndoData& undo : undoDataList)
-                    if (undo.rowId == row && undo.colId == col) undo.selectedCell = link;
 
                 cell->DisplayValue(wrong);
                 cellObject->SetActive(true);
@@ -209,6 +191,7 @@ void SudokuGamePlay::FirstCellFind() {
 
 void SudokuGamePlay::InvokeResetFunction() {
     FirstCellFind();
-    RaiseKeyHideForAllDigits();
+    SyncMode();
+    RaiseKeyHide(rules::UsedUpDigits(*this));
     SetRemainNumber();
 }

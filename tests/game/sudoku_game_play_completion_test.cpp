@@ -151,24 +151,24 @@ TEST_F(CompletionConflict, IsGameCompleteTable) {
     };
     const Case cases[] = {
         {"solved", [](auto&) {}, true},
-        {"one empty cell", [](auto& f) { f.Cell(4, 4)->cellValue = 0; }, false},
-        {"two cells of a row swapped", [](auto& f) { std::swap(f.Cell(0, 0)->cellValue, f.Cell(0, 1)->cellValue); }, false},
-        {"a digit ten times", [](auto& f) { f.Cell(0, 0)->cellValue = 5; }, false},
+        {"one empty cell", [](auto& f) { f.game->At(4, 4)->value = 0; }, false},
+        {"two cells of a row swapped", [](auto& f) { std::swap(f.game->At(0, 0)->value, f.game->At(0, 1)->value); }, false},
+        {"a digit ten times", [](auto& f) { f.game->At(0, 0)->value = 5; }, false},
         {"a Latin square shifted by one a row: rows and columns hold, boxes repeat digits",
          [](auto& f) {
              for (int r = 0; r < 9; ++r)
-                 for (int col = 0; col < 9; ++col) f.Cell(r, col)->cellValue = (r + col) % 9 + 1;
+                 for (int col = 0; col < 9; ++col) f.game->At(r, col)->value = (r + col) % 9 + 1;
          },
          false},
         {"rows 0 and 1 swapped: another sudoku",
          [](auto& f) {
-             for (int c = 0; c < 9; ++c) std::swap(f.Cell(0, c)->cellValue, f.Cell(1, c)->cellValue);
+             for (int c = 0; c < 9; ++c) std::swap(f.game->At(0, c)->value, f.game->At(1, c)->value);
          },
          true},
     };
     for (const Case& c : cases) {
         for (int r = 0; r < 9; ++r)
-            for (int col = 0; col < 9; ++col) Cell(r, col)->cellValue = Sol(r, col);
+            for (int col = 0; col < 9; ++col) game->At(r, col)->value = Sol(r, col);
         ASSERT_TRUE(game->IsGameComplete()) << c.name;
         c.change(*this);
         EXPECT_EQ(game->IsGameComplete(), c.complete) << c.name;

@@ -53,7 +53,7 @@ TEST_P(UndoRecords, ActionWritesItsRecord) {
     EXPECT_EQ(std::make_tuple(u.pencilPower, u.erasePower, u.wrongNumber, u.keyValue, u.previousValue),
               std::make_tuple(c.pencil, c.erase, c.wrong, c.key, c.previous));
     EXPECT_EQ(std::make_pair(u.rowId, u.colId), std::make_pair(0, 0));
-    EXPECT_EQ(u.selectedCell.Get(), Cell(0, 0));
+    EXPECT_EQ(game->CellAt(u.rowId, u.colId), Cell(0, 0)) << "the record finds its view by row and column";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UndoRecords, ::testing::Combine(::testing::ValuesIn(kRecordCases), ::testing::Bool()),

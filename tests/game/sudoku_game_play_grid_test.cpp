@@ -178,7 +178,8 @@ TEST_F(Grid, ContinuedGameRestoresMarksWrongFlagsMistakesAndUndoLinks) {
     EXPECT_EQ(game->CurrentMistakeCount(), 2);
     EXPECT_EQ(CountIn(startEvents, "OnMistakeSet(2)"), 1);
     ASSERT_EQ(game->undoDataList.size(), 2u) << "the saved record, then the first selection";
-    EXPECT_EQ(game->undoDataList[0].selectedCell.Get(), Cell(4, 4)) << "linked by row and column";
+    const UndoData& first = game->undoDataList[0];
+    EXPECT_EQ(game->CellAt(first.rowId, first.colId), Cell(4, 4)) << "found by row and column";
 
     // Pencil mode on a cell whose marks are listed but hidden brings them back with the new one.
     Select(0, 0);

@@ -2,10 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_object.h"
-
-class CellDetails;
-
 // The records of a game in progress, written to and read from the saved-game files. Plain data:
 // public fields in the file's member order, no behaviour, and a default state of zero, false,
 // empty or unset.
@@ -23,7 +19,7 @@ struct CellData {
     std::string pencilNumbers; // the marks that are on, ascending, joined by "," ("1,4,7"); "" when none
 };
 
-// One recorded player action.
+// One recorded player action. The cell it applied to is named by rowId and colId only.
 struct UndoData {
     bool pencilPower = false; // made while pencil mode was on
     bool erasePower = false;  // an erase
@@ -32,9 +28,6 @@ struct UndoData {
     int previousValue = 0;    // the value before a number entry that changed it; 0 in every other record
     int rowId = 0;            // row of the cell, 0-based
     int colId = 0;            // column of the cell, 0-based
-    // The cell view the action applied to: a run-time link only, bound again from rowId and colId
-    // whenever the board is built. Never written to or read from a file.
-    engine::Ref<CellDetails> selectedCell;
 };
 
 // One game in progress.
