@@ -15,12 +15,15 @@ namespace {
 // never costs a key press more than about a millisecond.
 constexpr std::uint64_t kDeadEndNodeBudget = 20'000;
 
-int BoxOf(int row, int col) { return 3 * (row / 3) + col / 3 + 1; }
+int BoxOf(int row, int col) {
+    return 3 * (row / 3) + col / 3 + 1;
+}
 
 CellData* RecordOf(GameState& s, const CellState& cell) {
     const int i = cell.record;
-    return i >= 0 && i < static_cast<int>(s.cellDataList.size()) ? &s.cellDataList[static_cast<std::size_t>(i)]
-                                                                    : nullptr;
+    return i >= 0 && i < static_cast<int>(s.cellDataList.size())
+               ? &s.cellDataList[static_cast<std::size_t>(i)]
+               : nullptr;
 }
 
 std::string PencilText(std::uint16_t marks) {
@@ -54,8 +57,10 @@ void ToggleMark(CellState& cell, int digit) {
 // locks in solution-checked mode.
 void SetValue(GameState& s, CellState& cell, int value, bool wrong) {
     cell.value = value;
-    if (value <= 0 || wrong) cell.locked = false;
-    else if (s.solutionChecked) cell.locked = true;
+    if (value <= 0 || wrong)
+        cell.locked = false;
+    else if (s.solutionChecked)
+        cell.locked = true;
     if (CellData* data = RecordOf(s, cell)) data->value = value;
 }
 
@@ -99,10 +104,12 @@ CompletionOutcome CheckGameComplete(GameState& s, int r, int c, int b) {
     }
     const bool rowDone = row.size() == kSize, colDone = col.size() == kSize;
     if (rowDone)
-        for (const CellState* cell : row) out.flashes.push_back({cell->row, cell->col, std::abs(cell->col - c)});
+        for (const CellState* cell : row)
+            out.flashes.push_back({cell->row, cell->col, std::abs(cell->col - c)});
     if (colDone)
         for (const CellState* cell : col)
-            if (!(rowDone && cell->row == r)) out.flashes.push_back({cell->row, cell->col, std::abs(cell->row - r)});
+            if (!(rowDone && cell->row == r))
+                out.flashes.push_back({cell->row, cell->col, std::abs(cell->row - r)});
     if (box.size() == kSize)
         for (const CellState* cell : box)
             if (!(rowDone && cell->row == r) && !(colDone && cell->col == c))
@@ -146,7 +153,8 @@ std::optional<int> CheckDeadEnd(GameState& s) {
     s.deadEndNoticed = true;
     std::vector<UndoMove> moves;
     moves.reserve(s.undoDataList.size());
-    for (const UndoData& u : s.undoDataList) moves.push_back({u.rowId, u.colId, u.previousValue, !u.pencilPower});
+    for (const UndoData& u : s.undoDataList)
+        moves.push_back({u.rowId, u.colId, u.previousValue, !u.pencilPower});
     return UndosToFinishable(shown, moves, kDeadEndNodeBudget);
 }
 
@@ -281,7 +289,8 @@ std::array<int, 10> RemainingCounts(const GameState& s) {
     std::array<int, 10> remain{};
     for (const CellState& cell : s.cells)
         if (cell.value >= 1 && cell.value <= 9) ++remain[static_cast<std::size_t>(cell.value)];
-    for (int d = 1; d <= kSize; ++d) remain[static_cast<std::size_t>(d)] = kSize - remain[static_cast<std::size_t>(d)];
+    for (int d = 1; d <= kSize; ++d)
+        remain[static_cast<std::size_t>(d)] = kSize - remain[static_cast<std::size_t>(d)];
     remain[0] = 0;
     return remain;
 }
@@ -289,9 +298,11 @@ std::array<int, 10> RemainingCounts(const GameState& s) {
 std::array<bool, 10> UsedUpDigits(const GameState& s) {
     int count[10] = {};
     for (const CellState& cell : s.cells)
-        if (cell.value >= 1 && cell.value <= 9 && (!s.solutionChecked || cell.value == cell.solution)) ++count[cell.value];
+        if (cell.value >= 1 && cell.value <= 9 && (!s.solutionChecked || cell.value == cell.solution))
+            ++count[cell.value];
     std::array<bool, 10> used{};
-    for (int d = 1; d <= kSize; ++d) used[static_cast<std::size_t>(d)] = count[d] == kSize;
+    for (int d = 1; d <= kSize; ++d)
+        used[static_cast<std::size_t>(d)] = count[d] == kSize;
     return used;
 }
 
@@ -307,7 +318,8 @@ void SelectFirst(GameState& s, int row, int col) {
     const int pos = GameState::Position(row, col);
     if (pos < 0) return;
     s.selected = pos;
-    s.undoDataList.push_back(RecordFor(s.cells[static_cast<std::size_t>(pos)], 0, false, s.isPencilPowerEnable));
+    s.undoDataList.push_back(
+        RecordFor(s.cells[static_cast<std::size_t>(pos)], 0, false, s.isPencilPowerEnable));
 }
 
 MoveOutcome EnterNumber(GameState& s, int number) {
@@ -324,8 +336,9 @@ MoveOutcome EnterNumber(GameState& s, int number) {
         PencilLayer(s, *cell, out, true);
     } else {
         PencilLayer(s, *cell, out, false);
-        const bool clash = !s.solutionChecked && (IsNumberPresentInRow(s, r, number) ||
-                                                  IsNumberPresentInColumn(s, c, number) || IsNumberPresentInBox(s, b, number));
+        const bool clash = !s.solutionChecked &&
+                           (IsNumberPresentInRow(s, r, number) || IsNumberPresentInColumn(s, c, number) ||
+                            IsNumberPresentInBox(s, b, number));
         const bool right = s.solutionChecked ? number == cell->solution : !clash;
         if (right) {
             out.reselect = true;
@@ -415,10 +428,10 @@ MoveOutcome Undo(GameState& s) {
             }
         } else {
             PencilLayer(s, *cell, out, false);
-            const bool backToWrong =
-                s.solutionChecked ? v != 0 && v != cell->solution
-                                  : v != 0 && (IsNumberPresentInRow(s, r, v) || IsNumberPresentInColumn(s, c, v) ||
-                                               IsNumberPresentInBox(s, b, v));
+            const bool backToWrong = s.solutionChecked ? v != 0 && v != cell->solution
+                                                       : v != 0 && (IsNumberPresentInRow(s, r, v) ||
+                                                                    IsNumberPresentInColumn(s, c, v) ||
+                                                                    IsNumberPresentInBox(s, b, v));
             CellData* data = RecordOf(s, *cell);
             if (data && !s.solutionChecked) data->isWrongValue = backToWrong;
             if (backToWrong) {

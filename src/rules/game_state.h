@@ -18,9 +18,9 @@ inline constexpr int kSize = 9;
 struct CellState {
     int row = 0, col = 0, box = 0; // box 1-based
     int solution = 0;
-    int given = 0; // 0 when the player fills the cell
-    int value = 0; // 0 when empty
-    bool locked = false; // a given, or a right entry in solution-checked mode
+    int given = 0;           // 0 when the player fills the cell
+    int value = 0;           // 0 when empty
+    bool locked = false;     // a given, or a right entry in solution-checked mode
     std::uint16_t marks = 0; // pencil marks, bit d for digit d
     int record = -1;         // its CellData in GameState::cellDataList
     bool MarkOn(int digit) const { return digit >= 1 && digit <= 9 && (marks >> digit & 1) != 0; }
@@ -33,9 +33,9 @@ struct Flash {
 
 // The completion check run after a change of a digit.
 struct CompletionOutcome {
-    std::vector<Flash> flashes;         // completed groups' cells, row first, then column, then box
-    bool finished = false;              // the board became finished now (the game ends once)
-    std::array<bool, 10> keyHidden{};   // by digit 1..9: every cell of it is placed
+    std::vector<Flash> flashes;       // completed groups' cells, row first, then column, then box
+    bool finished = false;            // the board became finished now (the game ends once)
+    std::array<bool, 10> keyHidden{}; // by digit 1..9: every cell of it is placed
 };
 
 // What a move changed, in the order it is told: the pencil layer and marks, a new selection (and
@@ -50,8 +50,8 @@ struct MoveOutcome {
     int highlight = 0;               // then this digit is highlighted (0: none)
     bool valueChanged = false;
     int value = 0;
-    bool wrong = false;  // the new digit is shown as wrong
-    int wrongDigit = 0;  // a wrong entry of this digit is told after the digit changed (0: none)
+    bool wrong = false; // the new digit is shown as wrong
+    int wrongDigit = 0; // a wrong entry of this digit is told after the digit changed (0: none)
     // After a wrong entry, the used-up digits (by digit 1..9): it may replace one of a used-up
     // digit. A right entry tells them through its completion check.
     std::optional<std::array<bool, 10>> keysUsedUp;
@@ -75,7 +75,9 @@ struct GameState {
     std::vector<UndoData> undoDataList; // oldest first
     bool deadEndNoticed = false;
 
-    static int Position(int row, int col) { return row >= 0 && row < kSize && col >= 0 && col < kSize ? row * kSize + col : -1; }
+    static int Position(int row, int col) {
+        return row >= 0 && row < kSize && col >= 0 && col < kSize ? row * kSize + col : -1;
+    }
     CellState* At(int row, int col);
     const CellState* At(int row, int col) const;
     CellState* Selected() { return selected >= 0 ? &cells[static_cast<std::size_t>(selected)] : nullptr; }
