@@ -221,6 +221,16 @@ TEST_P(Entry, EraseInPencilModeClearsMarksAndKeepsTheNumber) {
     EXPECT_EQ(Cell(0, 0)->cellValue, 0) << "undo of an erase leaves the cell empty";
 }
 
+TEST_P(Entry, EraseTellsTheKeysTheirRemainingCounts) {
+    StartKnown(kEmpty);
+    Place(0, 0, 5); // a tenth 5
+    ASSERT_EQ(Count("RemainNumbers(5,-1)"), 1);
+    events.clear();
+    game->EraseManage();
+    EXPECT_EQ(Count("RemainNumbers(5,0)"), 1) << "the erased digit is counted back";
+    EXPECT_EQ(Count("RemainNumbers("), 9);
+}
+
 TEST_P(Entry, LockedOrMissingSelectionIgnoresKeys) {
     StartKnown(kEmpty);
     Select(1, 1);
