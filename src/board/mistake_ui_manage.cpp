@@ -10,10 +10,9 @@
 using Orchardline::Controllers::StackManager;
 
 int MistakeUIManage::EffectiveLimit(int stored) {
-    // "total_mistake" mirrors a remote setting and is stored as received. A limit of 0 or less
-    // could never be met by a count that starts at 0 and only grows (the game could not be
-    // lost), so such a value falls back to the default limit.
-    return stored > 0 ? stored : kDefaultMistakeLimit;
+    // "total_mistake" mirrors a remote setting and is stored as received; the rules say what a
+    // limit of 0 or less means.
+    return rules::MistakeLimit(stored);
 }
 
 void MistakeUIManage::OnEnable() {
@@ -36,9 +35,7 @@ void MistakeUIManage::WrongCellSelect(int, int, int, int) {
     SudokuGamePlay* game = SudokuGamePlay::Instance();
     if (game) game->SetCurrentMistakeCount(currentMistakeCount);
     ShowCount();
-    // At or over the limit: a count can pass it (a lowered limit, a saved game) and still lose.
-    if (currentMistakeCount < totalMistakeCount) return;
-    GameOver();
+    if (rules::IsLost(currentMistakeCount, totalMistakeCount)) GameOver();
 }
 
 void MistakeUIManage::GameOver() {
@@ -52,7 +49,7 @@ void MistakeUIManage::setGameUI(int count) {
     currentMistakeCount = count;
     ShowCount();
     // A saved game loaded at or over the limit is lost: the dialog opens once its board is built.
-    if (currentMistakeCount >= totalMistakeCount)
+    if (rules::IsLost(currentMistakeCount, totalMistakeCount))
         Invoke(kLoadedGameOver, 0, [this] { GameOver(); });
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "rules/game_state.h"
 
 namespace engine::ui {
 class Text;
@@ -16,7 +17,7 @@ class Text;
 // OnMistakeRest (ResetGameUI) and OnMistakeSet (setGameUI).
 class MistakeUIManage : public engine::Component {
   public:
-    static constexpr int kDefaultMistakeLimit = 3;
+    static constexpr int kDefaultMistakeLimit = rules::kDefaultMistakeLimit;
     static constexpr const char* kGameOverDialog = "GameOverDialog";
     static constexpr const char* kLoadedGameOver = "LoadedGameOver";
 
@@ -28,9 +29,10 @@ class MistakeUIManage : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // A wrong number: one mistake more; at exactly the limit, pause the game and open the dialog.
+    // A wrong number: one mistake more; at or over the limit, pause the game and open the dialog.
     void WrongCellSelect(int row, int column, int box, int number);
-    // A loaded game's count: shown, the game's count untouched, no dialog.
+    // A loaded game's count: shown, the game's count untouched; at or over the limit the dialog
+    // opens once the board is built.
     void setGameUI(int count);
     // Restart and second chance: the count (here and in the game) back to 0.
     void ResetGameUI();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/cell_details.h"
-#include "board/mistake_ui_manage.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
 #include "game/game_services.h"
@@ -200,7 +199,7 @@ void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
     undoDataList = data.undoDataList;
     // The count is used against the limit in force now (it is tuned remotely): a stored count past
     // it, whatever its cause, is held at the limit, never shown or counted beyond it.
-    const int limit = MistakeUIManage::EffectiveLimit(PrefKeys::TotalMistake.Get());
+    const int limit = rules::MistakeLimit(PrefKeys::TotalMistake.Get());
     const int mistakes = std::clamp(data.mistakeCount, 0, limit);
     SetCurrentMistakeCount(mistakes);
     OnMistakeSet.Raise(mistakes);

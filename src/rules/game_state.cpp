@@ -255,6 +255,14 @@ bool IsNumberPresentInBox(const GameState& s, int box, int number) {
     return false;
 }
 
+int MistakeLimit(int stored) {
+    return stored > 0 ? stored : kDefaultMistakeLimit;
+}
+
+bool IsLost(int mistakes, int limit) {
+    return mistakes >= limit;
+}
+
 bool IsGameComplete(const GameState& s) {
     int count[10] = {};
     int inRow[9][10] = {};
@@ -453,6 +461,8 @@ MoveOutcome Undo(GameState& s) {
 
 void Restart(GameState& s) {
     s.undoDataList.clear();
+    s.mistakeCount = 0;
+    s.deadEndNoticed = false;
     for (CellData& data : s.cellDataList) {
         data.value = data.displayValue;
         data.isPencilOn = false;

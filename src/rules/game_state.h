@@ -92,6 +92,13 @@ bool IsNumberPresentInRow(const GameState& s, int row, int number);
 bool IsNumberPresentInColumn(const GameState& s, int col, int number);
 bool IsNumberPresentInBox(const GameState& s, int box, int number);
 
+// The mistakes that lose a game. A stored limit of 0 or less (it mirrors a remote setting, which
+// can be anything) gives the default: a count that starts at 0 could never reach it.
+inline constexpr int kDefaultMistakeLimit = 3;
+int MistakeLimit(int stored);
+// At or over the limit the game is lost: a count can pass it (a lowered limit, a saved game).
+bool IsLost(int mistakes, int limit);
+
 // The finished-board tests: every cell right (solution-checked), or every cell filled with no
 // digit twice in a row, column or box and each digit nine times (conflict-checked).
 bool IsGameComplete(const GameState& s);
@@ -115,7 +122,7 @@ MoveOutcome Hint(GameState& s);
 MoveOutcome Erase(GameState& s);
 MoveOutcome Undo(GameState& s);
 // Back to the givens: the undo list emptied, every cell's digit its given, no pencil mark and no
-// wrong flag left in the cells or their records.
+// wrong flag left in the cells or their records, no mistake counted and no dead end noticed.
 void Restart(GameState& s);
 // The digits shown now (0 for empty) and the solution, row by row.
 SudokuGrid ShownDigits(const GameState& s);

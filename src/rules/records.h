@@ -13,7 +13,7 @@ struct CellData {
     int boxId = 0;             // box, 1-based
     int originalValue = 0;     // solution digit
     int displayValue = 0;      // given digit, 0 if the cell starts empty
-    int value = 0;             // current digit, 0 if empty (the cell view rewrites it)
+    int value = 0;             // current digit, 0 if empty (the rules core rewrites it)
     bool isPencilOn = false;   // the cell's pencil-mark layer is shown
     bool isWrongValue = false; // the value was entered as a conflicting number (conflict-checked mode)
     std::string pencilNumbers; // the marks that are on, ascending, joined by "," ("1,4,7"); "" when none

@@ -142,39 +142,6 @@ TEST_F(CompletionConflict, AUsedUpDigitOverwrittenByAConflictShowsItsKeyAgain) {
     EXPECT_EQ(Count("RemainNumbers(1,1)"), 1);
 }
 
-TEST_F(CompletionConflict, IsGameCompleteTable) {
-    StartKnown({{0, 0}});
-    struct Case {
-        const char* name;
-        std::function<void(GameFixture&)> change; // applied to the solved board
-        bool complete;
-    };
-    const Case cases[] = {
-        {"solved", [](auto&) {}, true},
-        {"one empty cell", [](auto& f) { f.game->At(4, 4)->value = 0; }, false},
-        {"two cells of a row swapped", [](auto& f) { std::swap(f.game->At(0, 0)->value, f.game->At(0, 1)->value); }, false},
-        {"a digit ten times", [](auto& f) { f.game->At(0, 0)->value = 5; }, false},
-        {"a Latin square shifted by one a row: rows and columns hold, boxes repeat digits",
-         [](auto& f) {
-             for (int r = 0; r < 9; ++r)
-                 for (int col = 0; col < 9; ++col) f.game->At(r, col)->value = (r + col) % 9 + 1;
-         },
-         false},
-        {"rows 0 and 1 swapped: another sudoku",
-         [](auto& f) {
-             for (int c = 0; c < 9; ++c) std::swap(f.game->At(0, c)->value, f.game->At(1, c)->value);
-         },
-         true},
-    };
-    for (const Case& c : cases) {
-        for (int r = 0; r < 9; ++r)
-            for (int col = 0; col < 9; ++col) game->At(r, col)->value = Sol(r, col);
-        ASSERT_TRUE(game->IsGameComplete()) << c.name;
-        c.change(*this);
-        EXPECT_EQ(game->IsGameComplete(), c.complete) << c.name;
-    }
-}
-
 TEST_P(Completion, WholeGameThroughTheKeypad) {
     LogCapture log;
     play = GamePlayType::NewGame;

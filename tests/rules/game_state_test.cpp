@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,101 @@ TEST(GameStateRecords, PencilMarksAreWrittenInTheGamesForm) {
     EXPECT_EQ(data.pencilNumbers, "4,7");
     EXPECT_TRUE(data.isPencilOn);
     EXPECT_EQ(s.At(0, 0)->value, 0);
+}
+
+// Every change of a digit tells the keys which digits are used up, a wrong one too: in
+// conflict-checked mode a right entry stays open, so a wrong digit can replace the ninth of one.
+TEST(GameStateKeys, AWrongDigitTellsTheUsedUpDigits) {
+    rules::GameState s = Known({{0, 0}}, false);
+    Select(s, 0, 0);
+    const size_t one = static_cast<size_t>(Sol(0, 0)), wrong = static_cast<size_t>(Sol(0, 1));
+    rules::MoveOutcome out = rules::EnterNumber(s, Sol(0, 0));
+    ASSERT_TRUE(out.completion && out.completion->keyHidden[one]);
+    out = rules::EnterNumber(s, Sol(0, 1)); // the row holds it: wrong, over the ninth
+    ASSERT_EQ(out.wrongDigit, Sol(0, 1));
+    ASSERT_TRUE(out.keysUsedUp);
+    EXPECT_FALSE((*out.keysUsedUp)[one]) << "eight of them: the key comes back";
+    EXPECT_EQ(rules::RemainingCounts(s)[one], 1);
+    EXPECT_EQ(rules::RemainingCounts(s)[wrong], -1);
+    rules::EnterNumber(s, Sol(0, 0));
+    out = rules::Undo(s); // back to the wrong digit
+    ASSERT_EQ(out.wrongDigit, Sol(0, 1));
+    ASSERT_TRUE(out.keysUsedUp) << "an undo to a wrong digit tells them too";
+    EXPECT_FALSE((*out.keysUsedUp)[one]);
+}
+
+// The finished-board tests on a solved board changed a little: conflict-checked mode wants a
+// sudoku (rows, columns and boxes), solution-checked mode the solution itself.
+TEST(GameStateFinished, FinishedBoardTable) {
+    struct Case {
+        const char* name;
+        std::function<void(rules::GameState&)> change;
+        bool sudoku, solution;
+    };
+    const Case cases[] = {
+        {"solved", [](auto&) {}, true, true},
+        {"one empty cell", [](auto& s) { s.At(4, 4)->value = 0; }, false, false},
+        {"two cells of a row swapped", [](auto& s) { std::swap(s.At(0, 0)->value, s.At(0, 1)->value); },
+         false, false},
+        {"a digit ten times", [](auto& s) { s.At(0, 0)->value = 5; }, false, false},
+        {"a Latin square shifted by one a row: rows and columns hold, boxes repeat digits",
+         [](auto& s) {
+             for (int r = 0; r < 9; ++r)
+                 for (int c = 0; c < 9; ++c)
+                     s.At(r, c)->value = (r + c) % 9 + 1;
+         },
+         false, false},
+        {"rows 0 and 1 swapped: another sudoku",
+         [](auto& s) {
+             for (int c = 0; c < 9; ++c)
+                 std::swap(s.At(0, c)->value, s.At(1, c)->value);
+         },
+         true, false},
+    };
+    for (const Case& c : cases)
+        for (bool solutionChecked : {false, true}) {
+            rules::GameState s = Known({}, solutionChecked);
+            ASSERT_TRUE(rules::IsFinished(s)) << c.name;
+            c.change(s);
+            EXPECT_EQ(rules::IsGameComplete(s), c.sudoku) << c.name;
+            EXPECT_EQ(rules::IsFinished(s), solutionChecked ? c.solution : c.sudoku) << c.name;
+        }
+}
+
+TEST(GameStateRestart, BackToTheGivensWithNothingLeftBehind) {
+    rules::GameState s = Known({{0, 0}, {0, 1}, {4, 4}}, false);
+    Select(s, 0, 0);
+    rules::EnterNumber(s, Sol(0, 5)); // wrong: the row holds it
+    Select(s, 0, 1);
+    s.isPencilPowerEnable = true;
+    rules::EnterNumber(s, 4);
+    s.isPencilPowerEnable = false;
+    Select(s, 4, 4);
+    rules::EnterNumber(s, Sol(4, 4));
+    ASSERT_EQ(s.mistakeCount, 1);
+    rules::Restart(s);
+    EXPECT_TRUE(s.undoDataList.empty());
+    EXPECT_EQ(s.mistakeCount, 0);
+    for (const rules::CellState& cell : s.cells) {
+        EXPECT_EQ(cell.value, cell.given) << cell.row << "," << cell.col;
+        EXPECT_EQ(cell.locked, cell.given > 0) << cell.row << "," << cell.col;
+        EXPECT_EQ(cell.marks, 0) << cell.row << "," << cell.col;
+    }
+    for (const CellData& data : s.cellDataList) {
+        EXPECT_EQ(data.value, data.displayValue) << data.rowId << "," << data.colId;
+        EXPECT_FALSE(data.isPencilOn || data.isWrongValue)
+            << "nor in the saved game: " << data.rowId << "," << data.colId;
+        EXPECT_EQ(data.pencilNumbers, "") << data.rowId << "," << data.colId;
+    }
+}
+
+TEST(GameStateMistakes, AtOrOverTheLimitTheGameIsLost) {
+    EXPECT_EQ(rules::MistakeLimit(5), 5);
+    EXPECT_EQ(rules::MistakeLimit(0), rules::kDefaultMistakeLimit) << "a limit no count could reach";
+    EXPECT_EQ(rules::MistakeLimit(-1), rules::kDefaultMistakeLimit);
+    EXPECT_FALSE(rules::IsLost(2, 3));
+    EXPECT_TRUE(rules::IsLost(3, 3));
+    EXPECT_TRUE(rules::IsLost(4, 3)) << "a lowered limit, a saved game";
 }
 
 } // namespace
