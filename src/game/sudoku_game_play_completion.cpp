@@ -25,7 +25,8 @@ void SudokuGamePlay::PlayCompletion(const rules::CompletionOutcome& out) {
 }
 
 void SudokuGamePlay::RaiseKeyHide(const std::array<bool, 10>& usedUp) {
-    for (int d = 1; d <= totalGrid; ++d) KeyHide.Raise(usedUp[static_cast<size_t>(d)], d);
+    for (int d = 1; d <= totalGrid; ++d)
+        KeyHide.Raise(usedUp[static_cast<size_t>(d)], d);
 }
 
 void SudokuGamePlay::FlashCell(CellDetails& cell, int distance) {
@@ -56,7 +57,9 @@ void SudokuGamePlay::FlashCell(CellDetails& cell, int distance) {
         });
 }
 
-bool SudokuGamePlay::IsGameComplete() const { return rules::IsGameComplete(*this); }
+bool SudokuGamePlay::IsGameComplete() const {
+    return rules::IsGameComplete(*this);
+}
 
 engine::Routine SudokuGamePlay::LevelComplete(double delay) {
     DeleteContinueFile();

@@ -83,7 +83,9 @@ void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
 
 // ---- the moves ---------------------------------------------------------------------------------
 
-void SudokuGamePlay::SyncMode() { solutionChecked = ModeSolutionChecked(); }
+void SudokuGamePlay::SyncMode() {
+    solutionChecked = ModeSolutionChecked();
+}
 
 void SudokuGamePlay::ShowMarks(CellDetails& cell, const rules::CellState& state) {
     for (int d = 1; d <= 9; ++d)
@@ -107,7 +109,8 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
     if (out.keysUsedUp) RaiseKeyHide(*out.keysUsedUp);
     if (out.completion) PlayCompletion(*out.completion);
     for (int pos : out.confirmed)
-        if (CellDetails* other = byPosition_[static_cast<size_t>(pos)]) other->UpdateValue(other->cellValue, false, false);
+        if (CellDetails* other = byPosition_[static_cast<size_t>(pos)])
+            other->UpdateValue(other->cellValue, false, false);
     if (out.remainChanged) SetRemainNumber();
     if (out.deadEnd) OnDeadEndUI.Raise(*out.deadEnd);
     if (out.hintPlaced) HintPlacedUI.Raise(out.row, out.col);
@@ -122,12 +125,14 @@ void SudokuGamePlay::KeyPressedUI(int number) {
 void SudokuGamePlay::CheckPlacedNumerIsRight() {
     SyncMode();
     for (int pos : rules::ConfirmRightEntries(*this))
-        if (CellDetails* cell = byPosition_[static_cast<size_t>(pos)]) cell->UpdateValue(cell->cellValue, false, false);
+        if (CellDetails* cell = byPosition_[static_cast<size_t>(pos)])
+            cell->UpdateValue(cell->cellValue, false, false);
 }
 
 void SudokuGamePlay::SetRemainNumber() {
     const std::array<int, 10> remain = rules::RemainingCounts(*this);
-    for (int d = 1; d <= totalGrid; ++d) RemainNumbers.Raise(d, remain[static_cast<size_t>(d)]);
+    for (int d = 1; d <= totalGrid; ++d)
+        RemainNumbers.Raise(d, remain[static_cast<size_t>(d)]);
 }
 
 // ---- hint, erase, undo -------------------------------------------------------------------------

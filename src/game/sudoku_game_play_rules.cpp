@@ -1,7 +1,9 @@
 // The game's side of the rules core: the board as plain digits.
 #include "game/sudoku_game_play.h"
 
-SudokuGrid SudokuGamePlay::ShownDigits() const { return rules::ShownDigits(*this); }
+SudokuGrid SudokuGamePlay::ShownDigits() const {
+    return rules::ShownDigits(*this);
+}
 
 SudokuGrid SudokuGamePlay::SolutionDigits() const {
     SudokuGrid g{};
