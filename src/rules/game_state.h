@@ -115,7 +115,8 @@ CompletionOutcome CheckGameComplete(GameState& s, int r, int c, int b);
 // solution-checked mode); the selected cell is left as its move left it. Their positions.
 std::vector<int> ConfirmRightEntries(GameState& s);
 
-// The moves. Each records its undo entry as the game did.
+// The moves. Each records its undo entry as the game did. A finished board takes none: it stays
+// as it was won while the result dialog comes.
 void SelectFirst(GameState& s, int row, int col);
 MoveOutcome EnterNumber(GameState& s, int number);
 MoveOutcome Hint(GameState& s);

@@ -132,7 +132,7 @@ TEST_F(CompletionConflict, FullRowWithDuplicatesFlashesButDoesNotFinish) {
 }
 
 TEST_F(CompletionConflict, AUsedUpDigitOverwrittenByAConflictShowsItsKeyAgain) {
-    StartKnown({{0, 0}});
+    StartKnown({{0, 0}, {4, 4}}); // (4, 4) open: the board is not finished, so it takes the change
     Place(0, 0, 1);
     ASSERT_EQ(Count("KeyHide(1,1)"), 1);
     events.clear();

@@ -46,24 +46,26 @@ TEST_P(Moves, AHintThatFinishesTheBoardEndsTheGame) {
     EXPECT_TRUE(out.completion->keyHidden[static_cast<size_t>(Sol(4, 4))]);
 }
 
-TEST_P(Moves, ABoardFinishedTwiceEndsTheGameOnce) {
-    // Solution-checked mode locks a right entry, so the second finish comes through an undo.
+TEST_P(Moves, AFinishedBoardTakesNoMoreMovesAndEndsTheGameOnce) {
     rules::GameState s = Known({{0, 0}}, GetParam());
     Select(s, 0, 0);
     rules::MoveOutcome out = rules::EnterNumber(s, Sol(0, 0));
     ASSERT_TRUE(out.completion && out.completion->finished);
-    if (GetParam()) {
-        out = rules::Undo(s);
-        ASSERT_EQ(s.At(0, 0)->value, 0);
+    const std::function<rules::MoveOutcome()> moves[] = {
+        [&] { return rules::Undo(s); },
+        [&] { return rules::Erase(s); },
+        [&] { return rules::EnterNumber(s, Sol(0, 1)); },
+        [&] { return rules::Hint(s); },
+    };
+    for (const auto& move : moves) {
         Select(s, 0, 0);
-    } else {
-        out = rules::Erase(s);
-        ASSERT_EQ(s.At(0, 0)->value, 0);
+        EXPECT_FALSE(move().applied);
+        EXPECT_EQ(s.At(0, 0)->value, Sol(0, 0)) << "the board stays as it was won";
     }
-    out = rules::EnterNumber(s, Sol(0, 0));
-    ASSERT_TRUE(out.completion);
+    // Checked again, the finished board is not a second end.
+    const rules::CompletionOutcome again = rules::CheckGameComplete(s, 0, 0, 1);
     EXPECT_TRUE(rules::IsFinished(s));
-    EXPECT_FALSE(out.completion->finished) << "the game ends once";
+    EXPECT_FALSE(again.finished) << "the game ends once";
 }
 
 TEST_P(Moves, AnEraseGivesTheDigitBackToItsKey) {
@@ -113,7 +115,8 @@ TEST(GameStateRecords, PencilMarksAreWrittenInTheGamesForm) {
 // Every change of a digit tells the keys which digits are used up, a wrong one too: in
 // conflict-checked mode a right entry stays open, so a wrong digit can replace the ninth of one.
 TEST(GameStateKeys, AWrongDigitTellsTheUsedUpDigits) {
-    rules::GameState s = Known({{0, 0}}, false);
+    // (4, 4) stays open so that the board is never finished (a finished board takes no moves).
+    rules::GameState s = Known({{0, 0}, {4, 4}}, false);
     Select(s, 0, 0);
     const size_t one = static_cast<size_t>(Sol(0, 0)), wrong = static_cast<size_t>(Sol(0, 1));
     rules::MoveOutcome out = rules::EnterNumber(s, Sol(0, 0));
