@@ -127,6 +127,59 @@ TEST(UiWindow, PointerKeysAndWindowEventsReachTheEngine) {
     EXPECT_TRUE(engine.QuitRequested());
 }
 
+// Drawn in software, a frame sends only the pixels that changed to the window: what the window
+// holds is still the whole frame after a small change, a move and a resize.
+TEST(UiWindow, WindowHoldsTheWholeFrameAfterPartialUpdates) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine engine;
+    engine::sdl::WindowOptions options;
+    options.width = 300;
+    options.height = 400;
+    options.vsync = false;
+    std::string error;
+    auto app = engine::sdl::SdlWindowApp::Create(engine, options, &error);
+    ASSERT_TRUE(app) << error;
+    GameObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    GameObject* box = Child(canvas, "Box", {0, 0}, {60, 40});
+    Image* image = AddImage(box, {40, 90, 230, 255});
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto file = std::filesystem::temp_directory_path() / "sudoku_ui_window_partial.png";
+        ASSERT_TRUE(app->Screenshot(file));
+        auto img = engine::sdl::LoadPng(file);
+        ASSERT_TRUE(img);
+        SDL_Surface* ws = SDL_GetWindowSurface(app->NativeWindow());
+        ASSERT_TRUE(ws);
+        ASSERT_EQ(ws->w, img->width);
+        ASSERT_EQ(ws->h, img->height);
+        int wrong = 0;
+        for (int y = 0; y < ws->h; ++y)
+            for (int x = 0; x < ws->w; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(
+                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(ws->pixels) + y * ws->pitch)[x],
+                    ws->format, &r, &g, &b);
+                wrong += Color{r, g, b, 255} != img->At(x, y);
+            }
+        EXPECT_EQ(wrong, 0);
+    };
+    app->Frame();
+    same("first frame");
+    image->color = {230, 60, 40, 255};
+    app->Frame();
+    same("colour changed");
+    box->rect().anchoredPosition = {50, -70};
+    app->Frame();
+    same("moved");
+    app->Frame();
+    same("nothing changed");
+    SDL_SetWindowSize(app->NativeWindow(), 200, 500);
+    app->PumpEvents(0);
+    app->Frame();
+    same("resized");
+}
+
 // Keypad digits by their position (Num Lock on or off), Ctrl and Shift as modifiers.
 TEST(UiWindow, TranslatesKeysWithTheKeypadAndModifiers) {
     using engine::sdl::TranslateKey;

@@ -162,6 +162,10 @@ void SdlRenderer::Flush() {
     if (target_) target_->Flush();
 }
 
+void SdlRenderer::SetSurface(SDL_Surface* s) {
+    target_ = MakeSurfaceTarget(s);
+}
+
 void SdlRenderer::BeginFrame(Color clear) {
     clips_.clear();
     clipEmpty_ = false;

@@ -61,6 +61,9 @@ class SdlRenderer : public ui::Renderer {
 
     // Draws queued work (a window's renderer batches it).
     void Flush();
+    // Draws into another ARGB8888 surface from now on (a window's frame after a resize); the
+    // caches stay, their masks do not depend on the surface.
+    void SetSurface(SDL_Surface* surface);
 
   private:
     // A mask cache with a byte budget; the least recently used entries go first.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -119,14 +120,13 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowO
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // SDL's own software renderer straight onto the window's pixels: a frame is a handful of
-    // cached textures and frames are rare, while a GL driver costs tens of megabytes resident
-    // (and with a software GL, a JIT and a pool of threads). The environment's SDL_RENDER_DRIVER
-    // and SDL_FRAMEBUFFER_ACCELERATION still win.
-    if (o.software) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
+    // In software, our own span loops straight into a frame whose changed pixels are copied onto
+    // the window's surface: no GL driver (tens of megabytes resident, and with a software GL a JIT
+    // and a pool of threads), none of SDL's slower generic blitters, and a frame that changes
+    // nothing sends nothing to the display. The environment's SDL_RENDER_DRIVER still wins: it
+    // picks an SDL renderer.
+    const bool straight = o.software && !SDL_getenv("SDL_RENDER_DRIVER");
+    if (straight) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
     app->videoInit_ = true;
     app->engine_ = &engine;
@@ -137,20 +137,29 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowO
     SDL_SetWindowMinimumSize(app->window_, 240, 320);
     LogInfo("window: " + std::to_string(place.w) + "x" + std::to_string(place.h) + " at " + std::to_string(place.x) +
             "," + std::to_string(place.y));
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    app->sdl_ = SDL_CreateRenderer(app->window_, -1, flags);
-    if (!app->sdl_) {
-        LogWarning(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-        app->sdl_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (straight) {
+        app->FitFrame();
+        if (!app->frame_) return fail("cannot make the frame");
+        app->renderer_ = std::make_unique<SdlRenderer>(app->frame_);
+        LogInfo("window: drawing in software");
+    } else {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        app->sdl_ = SDL_CreateRenderer(app->window_, -1, flags);
+        if (!app->sdl_) {
+            LogWarning(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                       "); drawing in software");
+            app->sdl_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!app->sdl_) return fail("cannot make a renderer");
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(app->sdl_, &info) == 0) {
+            // The software renderer lists vsync among its flags but does not wait for it.
+            app->vsync_ =
+                o.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+            LogInfo(std::string("window: renderer ") + info.name + (app->vsync_ ? " with vsync" : ""));
+        }
+        app->renderer_ = std::make_unique<SdlRenderer>(app->sdl_);
     }
-    if (!app->sdl_) return fail("cannot make a renderer");
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(app->sdl_, &info) == 0) {
-        // The software renderer lists vsync among its flags but does not wait for it.
-        app->vsync_ = o.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
-        LogInfo(std::string("window: renderer ") + info.name + (app->vsync_ ? " with vsync" : ""));
-    }
-    app->renderer_ = std::make_unique<SdlRenderer>(app->sdl_);
     app->ui_ = std::make_unique<ui::UiSystem>(engine, app->renderer_.get());
     app->ui_->SetDrawEveryFrame(true);
     app->ui_->Install();
@@ -164,20 +173,102 @@ SdlWindowApp::~SdlWindowApp() {
     ui_.reset();
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 int SdlWindowApp::ScreenWidth() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (sdl_)
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
+    else
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
     return w;
 }
 
 int SdlWindowApp::ScreenHeight() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (sdl_)
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
+    else
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
     return h;
+}
+
+void SdlWindowApp::FitFrame() {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (frame_ && frame_->w == w && frame_->h == h) return;
+    SDL_Surface* next = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!next) {
+        LogError(std::string("window: cannot make the frame: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetSurfaceBlendMode(next, SDL_BLENDMODE_NONE); // copied as it is, never blended
+    if (renderer_) renderer_->SetSurface(next);
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = next;
+    showAll_ = true;
+}
+
+void SdlWindowApp::Present() {
+    if (sdl_) {
+        SDL_RenderPresent(sdl_);
+        return;
+    }
+    if (!frame_) return;
+    if (showAll_ || !PresentChanged()) {
+        SDL_Surface* ws = SDL_GetWindowSurface(window_);
+        if (!ws) return;
+        if (SDL_BlitSurface(frame_, nullptr, ws, nullptr) == 0 && SDL_UpdateWindowSurface(window_) == 0)
+            showAll_ = false;
+    }
+}
+
+// The window's surface holds the last frame shown; only the rectangle around the pixels that
+// differ is copied and sent. False when that cannot be done here (another pixel layout, another
+// size), so the caller sends the whole frame.
+bool SdlWindowApp::PresentChanged() {
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws || ws->w != frame_->w || ws->h != frame_->h || ws->format->BytesPerPixel != 4 ||
+        ws->format->Rmask != 0x00FF0000u || ws->format->Gmask != 0x0000FF00u ||
+        ws->format->Bmask != 0x000000FFu)
+        return false;
+    const int w = frame_->w, h = frame_->h;
+    auto src = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame_->pixels) +
+                                                 size_t(y) * size_t(frame_->pitch));
+    };
+    auto dst = [&](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(ws->pixels) + size_t(y) * size_t(ws->pitch));
+    };
+    const size_t rowBytes = size_t(w) * 4;
+    int y0 = 0, y1 = h;
+    while (y0 < h && std::memcmp(src(y0), dst(y0), rowBytes) == 0)
+        ++y0;
+    if (y0 == h) return true; // nothing changed: nothing to send
+    while (y1 > y0 && std::memcmp(src(y1 - 1), dst(y1 - 1), rowBytes) == 0)
+        --y1;
+    int x0 = w, x1 = 0;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t *s = src(y), *d = dst(y);
+        if (std::memcmp(s, d, rowBytes) == 0) continue;
+        int a = 0, b = w;
+        while (a < x0 && s[a] == d[a])
+            ++a;
+        while (b > std::max(x1, a) && s[b - 1] == d[b - 1])
+            --b;
+        x0 = std::min(x0, a);
+        x1 = std::max(x1, b);
+    }
+    if (x1 <= x0) return true;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(dst(y) + x0, src(y) + x0, size_t(x1 - x0) * 4);
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    return SDL_UpdateWindowSurfaceRects(window_, &r, 1) == 0;
 }
 
 float SdlWindowApp::Dpi() const {
@@ -241,6 +332,7 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SHOWN:
             NotePlacement();
             redraw_ = true;
+            showAll_ = true;
             if (!minimized_) return true;
             minimized_ = false;
             return feed(InputEvent::Type::Pause, {}, false);
@@ -249,7 +341,10 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MOVED: NotePlacement(); return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED: NotePlacement(); [[fallthrough]];
-        case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redraw_ = true;
+            showAll_ = true;
+            return true;
         default: return false;
         }
     case SDL_RENDER_TARGETS_RESET:
@@ -325,9 +420,10 @@ void SdlWindowApp::Frame() {
     uint64_t now = SDL_GetPerformanceCounter();
     double dt = double(now - lastFrame_) / double(SDL_GetPerformanceFrequency());
     lastFrame_ = now;
+    if (!sdl_) FitFrame();
     // A long sleep waiting for a timer is real time passing; a stall beyond seconds is not replayed.
     engine_->Step(std::clamp(dt, 0.0, 5.0));
-    SDL_RenderPresent(sdl_);
+    Present();
     redraw_ = false;
     nextTimerAt_ = Now() + engine_->SecondsUntilNextTimer();
 }
@@ -385,7 +481,13 @@ std::optional<Vec2> SdlWindowApp::FindTappable(const std::string& name) {
 }
 
 bool SdlWindowApp::Screenshot(const std::filesystem::path& file) {
+    if (!sdl_) FitFrame();
     ui_->Render();
+    if (!sdl_) {
+        bool ok = frame_ && SavePng(frame_, file);
+        Present();
+        return ok;
+    }
     int w = ScreenWidth(), h = ScreenHeight();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;

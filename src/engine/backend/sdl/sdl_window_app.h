@@ -11,6 +11,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace engine::ui {
@@ -28,7 +29,7 @@ struct WindowOptions {
     int height = 0;
     std::string title = "Sudoku";
     bool vsync = true;
-    bool software = true; // SDL's software renderer, no GL (see Create)
+    bool software = true; // drawn in software straight onto the window's pixels, no GL (see Create)
     std::optional<WindowRect> saved; // the player's last placement, kept while it fits a display
 };
 
@@ -55,6 +56,7 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     ~SdlWindowApp() override;
 
     ui::UiSystem& Ui() { return *ui_; }
+    SDL_Window* NativeWindow() const { return window_; }
     SdlRenderer& Renderer() { return *renderer_; }
 
     // Runs until the engine quits.
@@ -93,10 +95,15 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     Vec2 WindowToPixels(float x, float y) const;
     void RunUntil(double deadline); // on the performance clock; infinity: until quit
     void NotePlacement();
+    void FitFrame();       // the software frame to the window's size in pixels
+    void Present();        // the frame to the screen
+    bool PresentChanged(); // software: only the pixels that changed since the last frame
 
     Engine* engine_ = nullptr;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;  // null when drawing in software straight to the window
+    SDL_Surface* frame_ = nullptr; // the software frame, ARGB8888
+    bool showAll_ = true;          // the window surface may not hold the last frame
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<ui::UiSystem> ui_;
     bool vsync_ = false;
