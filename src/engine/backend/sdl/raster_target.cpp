@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -115,8 +118,12 @@ class RendererTarget : public RasterTarget {
 
 // ---- straight into a surface ----
 
+std::atomic<uint64_t> nextMaskId{1};
+
 class ByteMask : public MaskImage {
   public:
+    // Never reused, unlike an address: the last frame's drawings are told apart by it.
+    const uint64_t id = nextMaskId++;
     std::vector<uint8_t> a;
     std::vector<int> first, last; // per row: the span that is not zero (first > last when empty)
 };
@@ -202,9 +209,53 @@ bool Contains(const IRect& outer, const IRect& r) {
     return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
 }
 
+int64_t Area(const IRect& r) {
+    return int64_t(r.w) * int64_t(r.h);
+}
+
+IRect Union(const IRect& a, const IRect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A few rectangles that hold all of `rects`: two are joined when the rectangle around both is not
+// much bigger than the two, or when there would be too many.
+void Coalesce(const std::vector<IRect>& rects, std::vector<IRect>& out) {
+    constexpr size_t kMaxRects = 8;
+    constexpr int64_t kSlack = 64 * 64;
+    out.clear();
+    for (const IRect& r : rects) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        size_t best = out.size();
+        int64_t growth = std::numeric_limits<int64_t>::max();
+        for (size_t k = 0; k < out.size() && growth > 0; ++k) {
+            int64_t g = Area(Union(out[k], r)) - Area(out[k]);
+            if (g < growth) {
+                growth = g;
+                best = k;
+            }
+        }
+        if (best < out.size() && (growth <= Area(r) + kSlack || out.size() >= kMaxRects))
+            out[best] = Union(out[best], r);
+        else
+            out.push_back(r);
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < out.size() && !joined; ++i)
+            for (size_t j = i + 1; j < out.size() && !joined; ++j)
+                if (Area(Union(out[i], out[j])) <= Area(out[i]) + Area(out[j]) + kSlack) {
+                    out[i] = Union(out[i], out[j]);
+                    out.erase(out.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                }
+    }
+}
+
 class SurfaceTarget : public RasterTarget {
   public:
-    explicit SurfaceTarget(SDL_Surface* s) : s_(s) { clip_ = Full(); }
+    SurfaceTarget(SDL_Surface* s, bool keepFrame) : s_(s), keep_(keepFrame) { clip_ = Full(); }
     int Width() const override { return s_->w; }
     int Height() const override { return s_->h; }
     void Clear(Color c) override { Push({Op::Kind::Fill, Full(), Full(), c.WithAlpha(1), nullptr}); }
@@ -220,7 +271,10 @@ class SurfaceTarget : public RasterTarget {
     void Draw(const MaskImage& mi, const IRect& dst, Color c) override {
         IRect i;
         if (c.a == 0 || mi.w <= 0 || mi.h <= 0 || !Intersect(dst, clip_, i)) return;
-        Push({Op::Kind::Mask, dst, i, c, &static_cast<const ByteMask&>(mi)});
+        const auto& m = static_cast<const ByteMask&>(mi);
+        Op op{Op::Kind::Mask, dst, i, c, &m};
+        op.maskId = m.id;
+        Push(op);
     }
     void DrawTransformed(const MaskImage& mi, float cx, float cy, float scale, float angle, Color c) override {
         if (c.a == 0 || mi.w <= 0 || mi.h <= 0 || scale <= 0) return;
@@ -231,7 +285,9 @@ class SurfaceTarget : public RasterTarget {
         IRect box{int(std::floor(cx - bw)) - 1, int(std::floor(cy - bh)) - 1, int(2 * bw) + 3, int(2 * bh) + 3};
         IRect i;
         if (!Intersect(box, clip_, i)) return;
-        Op op{Op::Kind::Transformed, box, i, c, &static_cast<const ByteMask&>(mi)};
+        const auto& m = static_cast<const ByteMask&>(mi);
+        Op op{Op::Kind::Transformed, box, i, c, &m};
+        op.maskId = m.id;
         op.cx = cx;
         op.cy = cy;
         op.scale = scale;
@@ -257,24 +313,26 @@ class SurfaceTarget : public RasterTarget {
     }
     void Flush() override {
         Cull();
-        std::vector<IRect> parts;
-        for (size_t k = 0; k < ops_.size(); ++k) {
-            const Op& op = ops_[k];
-            if (op.hidden) continue;
-            switch (op.kind) {
-            case Op::Kind::Fill:
-                if (op.split) {
-                    for (size_t p = op.partsBegin; p < op.partsEnd; ++p) DoFill(parts_[p], op.c);
-                } else {
-                    DoFill(op.clip, op.c);
-                }
-                break;
-            case Op::Kind::Mask: DoMask(*op.mask, op.rect, op.clip, op.c); break;
-            case Op::Kind::Transformed: DoTransformed(*op.mask, op); break;
+        if (!keep_) {
+            DrawWithin(Full());
+        } else {
+            FindChanged();
+            for (const IRect& r : changed_)
+                DrawWithin(r);
+            last_.swap(ops_);
+            if (!changed_.empty()) {
+                untaken_.insert(untaken_.end(), changed_.begin(), changed_.end());
+                Coalesce(std::vector<IRect>(untaken_), untaken_);
             }
         }
         ops_.clear();
         parts_.clear();
+    }
+    bool TakeChanged(std::vector<IRect>& out) override {
+        if (!keep_) return false;
+        out.insert(out.end(), untaken_.begin(), untaken_.end());
+        untaken_.clear();
+        return true;
     }
 
   private:
@@ -284,6 +342,7 @@ class SurfaceTarget : public RasterTarget {
         IRect clip; // destination within the clip: what it may touch
         Color c;
         const ByteMask* mask;
+        uint64_t maskId = 0;
         float cx = 0, cy = 0, scale = 1, angle = 0;
         bool hidden = false;
         bool split = false;
@@ -291,6 +350,85 @@ class SurfaceTarget : public RasterTarget {
     };
 
     void Push(const Op& op) { ops_.push_back(op); }
+
+    // The same drawing lands the same pixels on the same pixels below (masks by id: the last
+    // frame's may be gone).
+    static bool SameDrawing(const Op& a, const Op& b) {
+        auto same = [](const IRect& p, const IRect& q) {
+            return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+        };
+        return a.kind == b.kind && a.c == b.c && a.maskId == b.maskId && same(a.rect, b.rect) &&
+               same(a.clip, b.clip) && a.cx == b.cx && a.cy == b.cy && a.scale == b.scale &&
+               a.angle == b.angle;
+    }
+    static uint64_t HashOf(const Op& op) {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+        mix(uint64_t(op.kind));
+        mix((uint64_t(op.c.r) << 24) | (uint64_t(op.c.g) << 16) | (uint64_t(op.c.b) << 8) | op.c.a);
+        mix(op.maskId);
+        for (int v : {op.rect.x, op.rect.y, op.rect.w, op.rect.h, op.clip.x, op.clip.y, op.clip.w, op.clip.h})
+            mix(uint32_t(v));
+        return h;
+    }
+
+    // Where this frame differs from the last: around every drawing of either frame that the other
+    // lacks. The rest are matched in the order both frames draw them, so every pixel outside gets
+    // the same drawings in the same order as last time, and keeps its colour.
+    void FindChanged() {
+        std::vector<IRect> rects;
+        if (!primed_) {
+            rects.push_back(Full());
+        } else {
+            index_.clear();
+            for (size_t j = 0; j < last_.size(); ++j)
+                index_.emplace_back(HashOf(last_[j]), j);
+            std::sort(index_.begin(), index_.end());
+            matched_.assign(last_.size(), false);
+            size_t next = 0; // the first drawing of the last frame still free to match
+            for (const Op& op : ops_) {
+                const uint64_t h = HashOf(op);
+                auto it =
+                    std::lower_bound(index_.begin(), index_.end(), std::pair<uint64_t, size_t>{h, next});
+                while (it != index_.end() && it->first == h && !SameDrawing(last_[it->second], op))
+                    ++it;
+                if (it != index_.end() && it->first == h) {
+                    matched_[it->second] = true;
+                    next = it->second + 1;
+                } else {
+                    rects.push_back(op.clip);
+                }
+            }
+            for (size_t j = 0; j < last_.size(); ++j)
+                if (!matched_[j]) rects.push_back(last_[j].clip);
+        }
+        Coalesce(rects, changed_);
+        primed_ = true;
+    }
+
+    // The frame's drawings, only where they meet `area`.
+    void DrawWithin(const IRect& area) {
+        IRect i;
+        for (const Op& op : ops_) {
+            if (op.hidden) continue;
+            switch (op.kind) {
+            case Op::Kind::Fill:
+                if (op.split) {
+                    for (size_t p = op.partsBegin; p < op.partsEnd; ++p)
+                        if (Intersect(parts_[p], area, i)) DoFill(i, op.c);
+                } else if (Intersect(op.clip, area, i)) {
+                    DoFill(i, op.c);
+                }
+                break;
+            case Op::Kind::Mask:
+                if (Intersect(op.clip, area, i)) DoMask(*op.mask, op.rect, i, op.c);
+                break;
+            case Op::Kind::Transformed:
+                if (Intersect(op.clip, area, i)) DoTransformed(*op.mask, op, i);
+                break;
+            }
+        }
+    }
 
     // From the last drawing back to the first: what an opaque fill covers, earlier drawings need not
     // touch. Only large fills count as covers, only large drawings are checked, and the pieces a
@@ -390,8 +528,7 @@ class SurfaceTarget : public RasterTarget {
         }
     }
 
-    void DoTransformed(const ByteMask& m, const Op& op) {
-        const IRect& i = op.clip;
+    void DoTransformed(const ByteMask& m, const Op& op, const IRect& i) {
         float rad = op.angle * 3.14159265358979f / 180.f;
         float cs = std::cos(rad), sn = std::sin(rad);
         uint32_t crb = RB(op.c), cg = G(op.c);
@@ -426,21 +563,28 @@ class SurfaceTarget : public RasterTarget {
     static uint32_t RB(Color c) { return (uint32_t(c.r) << 16) | c.b; }
     static uint32_t G(Color c) { return uint32_t(c.g) << 8; }
     SDL_Surface* s_;
+    const bool keep_;
     IRect clip_;
     std::vector<Op> ops_;
     std::vector<IRect> parts_;
+    // Kept frames: the last frame's drawings (their masks never read), and where this one differs.
+    bool primed_ = false;
+    std::vector<Op> last_;
+    std::vector<IRect> changed_, untaken_;
+    std::vector<std::pair<uint64_t, size_t>> index_;
+    std::vector<bool> matched_;
 };
 
 } // namespace
 
 std::unique_ptr<RasterTarget> MakeRendererTarget(SDL_Renderer* r) { return std::make_unique<RendererTarget>(r); }
 
-std::unique_ptr<RasterTarget> MakeSurfaceTarget(SDL_Surface* s) {
+std::unique_ptr<RasterTarget> MakeSurfaceTarget(SDL_Surface* s, bool keepFrame) {
     if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         LogError("sdl: the surface target needs an ARGB8888 surface");
         return nullptr;
     }
-    return std::make_unique<SurfaceTarget>(s);
+    return std::make_unique<SurfaceTarget>(s, keepFrame);
 }
 
 } // namespace engine::sdl

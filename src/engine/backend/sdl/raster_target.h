@@ -39,6 +39,12 @@ class RasterTarget {
     // lands at (cx, cy); filtered.
     virtual void DrawTransformed(const MaskImage& m, float cx, float cy, float scale, float angle, Color c) = 0;
     virtual void Flush() = 0;
+    // Adds to `out` where the flushes since the last call changed the target; false when that is
+    // not known (anywhere).
+    virtual bool TakeChanged(std::vector<IRect>& out) {
+        (void)out;
+        return false;
+    }
 };
 
 // Through an SDL_Renderer (a window's, hardware or software): masks are white textures whose colour
@@ -47,7 +53,9 @@ std::unique_ptr<RasterTarget> MakeRendererTarget(SDL_Renderer* renderer);
 // Straight into a 32-bit ARGB8888 surface with our own span loops (SDL's software blitters are
 // several times slower for small fills and modulated blits). The frame's drawing is kept until
 // Flush, which skips the pixels of opaque fills that later opaque fills cover, and drawings hidden
-// entirely behind one.
-std::unique_ptr<RasterTarget> MakeSurfaceTarget(SDL_Surface* surface);
+// entirely behind one. With keepFrame, the surface keeps what the last Flush drew and nothing else
+// draws into it: Flush then draws only where this frame's drawing differs from the last one's, and
+// TakeChanged() gives those rectangles.
+std::unique_ptr<RasterTarget> MakeSurfaceTarget(SDL_Surface* surface, bool keepFrame = false);
 
 } // namespace engine::sdl

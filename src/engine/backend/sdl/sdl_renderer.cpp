@@ -128,7 +128,10 @@ void SdlRenderer::TextureCache::Clear() {
 // ---- renderer ----
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r) : target_(MakeRendererTarget(r)) { Init(); }
-SdlRenderer::SdlRenderer(SDL_Surface* s) : target_(MakeSurfaceTarget(s)) { Init(); }
+SdlRenderer::SdlRenderer(SDL_Surface* s, bool keepFrame)
+    : target_(MakeSurfaceTarget(s, keepFrame)), keepFrame_(keepFrame) {
+    Init();
+}
 
 void SdlRenderer::Init() {
     resolver_ = std::make_unique<FontResolver>();
@@ -163,7 +166,11 @@ void SdlRenderer::Flush() {
 }
 
 void SdlRenderer::SetSurface(SDL_Surface* s) {
-    target_ = MakeSurfaceTarget(s);
+    target_ = MakeSurfaceTarget(s, keepFrame_);
+}
+
+bool SdlRenderer::TakeChanged(std::vector<IRect>& out) {
+    return target_ && target_->TakeChanged(out);
 }
 
 void SdlRenderer::BeginFrame(Color clear) {

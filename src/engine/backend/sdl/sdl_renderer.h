@@ -32,7 +32,9 @@ struct IRect;
 class SdlRenderer : public ui::Renderer {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer); // not owned; must outlive this
-    explicit SdlRenderer(SDL_Surface* surface);   // ARGB8888; not owned; must outlive this
+    // ARGB8888; not owned; must outlive this. keepFrame: the surface keeps the last frame and each
+    // frame draws only where it differs (see MakeSurfaceTarget).
+    explicit SdlRenderer(SDL_Surface* surface, bool keepFrame = false);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -62,8 +64,11 @@ class SdlRenderer : public ui::Renderer {
     // Draws queued work (a window's renderer batches it).
     void Flush();
     // Draws into another ARGB8888 surface from now on (a window's frame after a resize); the
-    // caches stay, their masks do not depend on the surface.
+    // caches stay, their masks do not depend on the surface. Its first frame is drawn whole.
     void SetSurface(SDL_Surface* surface);
+    // With keepFrame: adds to `out` where the frames since the last call changed the surface. False
+    // when that is not known (anywhere).
+    bool TakeChanged(std::vector<IRect>& out);
 
   private:
     // A mask cache with a byte budget; the least recently used entries go first.
@@ -121,6 +126,7 @@ class SdlRenderer : public ui::Renderer {
     Font* FontFor(const ui::FontSpec& spec, int pixelSize);
 
     std::unique_ptr<RasterTarget> target_;
+    bool keepFrame_ = false;
     std::unique_ptr<FontResolver> resolver_;
     TextureCache shapes_;
     TextureCache texts_;

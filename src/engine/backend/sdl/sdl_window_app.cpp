@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/sdl/raster_target.h"
 #include "engine/backend/sdl/sdl_offscreen.h"
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/log.h"
@@ -140,7 +141,7 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowO
     if (straight) {
         app->FitFrame();
         if (!app->frame_) return fail("cannot make the frame");
-        app->renderer_ = std::make_unique<SdlRenderer>(app->frame_);
+        app->renderer_ = std::make_unique<SdlRenderer>(app->frame_, true);
         LogInfo("window: drawing in software");
     } else {
         Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -219,56 +220,40 @@ void SdlWindowApp::Present() {
         SDL_RenderPresent(sdl_);
         return;
     }
-    if (!frame_) return;
-    if (showAll_ || !PresentChanged()) {
-        SDL_Surface* ws = SDL_GetWindowSurface(window_);
-        if (!ws) return;
-        if (SDL_BlitSurface(frame_, nullptr, ws, nullptr) == 0 && SDL_UpdateWindowSurface(window_) == 0)
-            showAll_ = false;
+    SDL_Surface* ws = frame_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!ws) return;
+    // The window's surface holds the last frame shown: only what the frames since changed is copied
+    // and sent.
+    changed_.clear();
+    const bool known = renderer_->TakeChanged(changed_);
+    if (showAll_ || !known || ws->w != frame_->w || ws->h != frame_->h) {
+        showAll_ =
+            !(SDL_BlitSurface(frame_, nullptr, ws, nullptr) == 0 && SDL_UpdateWindowSurface(window_) == 0);
+        return;
     }
-}
-
-// The window's surface holds the last frame shown; only the rectangle around the pixels that
-// differ is copied and sent. False when that cannot be done here (another pixel layout, another
-// size), so the caller sends the whole frame.
-bool SdlWindowApp::PresentChanged() {
-    SDL_Surface* ws = SDL_GetWindowSurface(window_);
-    if (!ws || ws->w != frame_->w || ws->h != frame_->h || ws->format->BytesPerPixel != 4 ||
-        ws->format->Rmask != 0x00FF0000u || ws->format->Gmask != 0x0000FF00u ||
-        ws->format->Bmask != 0x000000FFu)
-        return false;
-    const int w = frame_->w, h = frame_->h;
-    auto src = [&](int y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame_->pixels) +
-                                                 size_t(y) * size_t(frame_->pitch));
-    };
-    auto dst = [&](int y) {
-        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(ws->pixels) + size_t(y) * size_t(ws->pitch));
-    };
-    const size_t rowBytes = size_t(w) * 4;
-    int y0 = 0, y1 = h;
-    while (y0 < h && std::memcmp(src(y0), dst(y0), rowBytes) == 0)
-        ++y0;
-    if (y0 == h) return true; // nothing changed: nothing to send
-    while (y1 > y0 && std::memcmp(src(y1 - 1), dst(y1 - 1), rowBytes) == 0)
-        --y1;
-    int x0 = w, x1 = 0;
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t *s = src(y), *d = dst(y);
-        if (std::memcmp(s, d, rowBytes) == 0) continue;
-        int a = 0, b = w;
-        while (a < x0 && s[a] == d[a])
-            ++a;
-        while (b > std::max(x1, a) && s[b - 1] == d[b - 1])
-            --b;
-        x0 = std::min(x0, a);
-        x1 = std::max(x1, b);
+    if (changed_.empty()) return;
+    const bool sameLayout =
+        ws->format->format == SDL_PIXELFORMAT_RGB888 || ws->format->format == SDL_PIXELFORMAT_ARGB8888;
+    sent_.clear();
+    for (const IRect& c : changed_) {
+        SDL_Rect r{c.x, c.y, c.w, c.h};
+        if (sameLayout) {
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::memcpy(static_cast<uint8_t*>(ws->pixels) + size_t(y) * size_t(ws->pitch) +
+                                size_t(r.x) * 4,
+                            static_cast<const uint8_t*>(frame_->pixels) + size_t(y) * size_t(frame_->pitch) +
+                                size_t(r.x) * 4,
+                            size_t(r.w) * 4);
+        } else {
+            SDL_Rect d = r;
+            if (SDL_BlitSurface(frame_, &r, ws, &d) != 0) {
+                showAll_ = true;
+                return;
+            }
+        }
+        sent_.push_back(r);
     }
-    if (x1 <= x0) return true;
-    for (int y = y0; y < y1; ++y)
-        std::memcpy(dst(y) + x0, src(y) + x0, size_t(x1 - x0) * 4);
-    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    return SDL_UpdateWindowSurfaceRects(window_, &r, 1) == 0;
+    if (SDL_UpdateWindowSurfaceRects(window_, sent_.data(), int(sent_.size())) != 0) showAll_ = true;
 }
 
 float SdlWindowApp::Dpi() const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/automation/script_driver.h"
 #include "engine/core/engine.h"
@@ -12,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace engine::ui {
@@ -21,6 +23,7 @@ class UiSystem;
 namespace engine::sdl {
 
 class SdlRenderer;
+struct IRect;
 
 struct WindowOptions {
     // The window's size in points (high-dpi displays get more pixels); 0 picks one from the
@@ -95,15 +98,16 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     Vec2 WindowToPixels(float x, float y) const;
     void RunUntil(double deadline); // on the performance clock; infinity: until quit
     void NotePlacement();
-    void FitFrame();       // the software frame to the window's size in pixels
-    void Present();        // the frame to the screen
-    bool PresentChanged(); // software: only the pixels that changed since the last frame
+    void FitFrame(); // the software frame to the window's size in pixels
+    void Present();  // the frame to the screen
 
     Engine* engine_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;  // null when drawing in software straight to the window
     SDL_Surface* frame_ = nullptr; // the software frame, ARGB8888
     bool showAll_ = true;          // the window surface may not hold the last frame
+    std::vector<IRect> changed_;   // what the frames drawn since the last one shown changed
+    std::vector<SDL_Rect> sent_;   // and those rectangles as sent to the window
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<ui::UiSystem> ui_;
     bool vsync_ = false;
