@@ -321,8 +321,9 @@ class SurfaceTarget : public RasterTarget {
                 DrawWithin(r);
             last_.swap(ops_);
             if (!changed_.empty()) {
-                untaken_.insert(untaken_.end(), changed_.begin(), changed_.end());
-                Coalesce(std::vector<IRect>(untaken_), untaken_);
+                found_.assign(untaken_.begin(), untaken_.end());
+                found_.insert(found_.end(), changed_.begin(), changed_.end());
+                Coalesce(found_, untaken_);
             }
         }
         ops_.clear();
@@ -376,7 +377,8 @@ class SurfaceTarget : public RasterTarget {
     // lacks. The rest are matched in the order both frames draw them, so every pixel outside gets
     // the same drawings in the same order as last time, and keeps its colour.
     void FindChanged() {
-        std::vector<IRect> rects;
+        std::vector<IRect>& rects = found_;
+        rects.clear();
         if (!primed_) {
             rects.push_back(Full());
         } else {
@@ -570,7 +572,7 @@ class SurfaceTarget : public RasterTarget {
     // Kept frames: the last frame's drawings (their masks never read), and where this one differs.
     bool primed_ = false;
     std::vector<Op> last_;
-    std::vector<IRect> changed_, untaken_;
+    std::vector<IRect> found_, changed_, untaken_; // found_: scratch
     std::vector<std::pair<uint64_t, size_t>> index_;
     std::vector<bool> matched_;
 };
