@@ -93,15 +93,17 @@ tmpl=$work/tmpl
 "$game" --headless --data-dir "$tmpl" --seed 3 --script tests/e2e/start_easy_game.txt >/dev/null 2>&1
 rm -f "$tmpl"/*.json.bak "$tmpl/Easy.json"
 printf 'wait 2\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 3\nquit\n' >"$work/play.txt"
+# time(1) writes "Command exited with non-zero status N" above the figures when the command fails
+# (a peer ended by SIGTERM always does): only its last line is read.
 run_game() { # extra args -> "peak_kb cpu_seconds"
   rm -rf "$work/d"; cp -r "$tmpl" "$work/d"
   /usr/bin/time -f "%M %U %S" -o "$work/time" "$game" --data-dir "$work/d" --seed 3 --script "$work/play.txt" "$@" >/dev/null 2>&1
-  awk '{print $1, $2 + $3}' "$work/time"
+  tail -n 1 "$work/time" | awk '{print $1, $2 + $3}'
 }
 # A peer's run: started, Return after 3 s (its first screen's default starts a game), 3 s, ended.
 run_peer() {
   /usr/bin/time -f "%M %U %S" -o "$work/time" bash -c '"$1" >/dev/null 2>&1 & p=$!; sleep 3; xdotool key Return; sleep 3; kill -TERM $p; wait $p' _ "$1" >/dev/null 2>&1 || true
-  awk '{print $1, $2 + $3}' "$work/time"
+  tail -n 1 "$work/time" | awk '{print $1, $2 + $3}'
 }
 for i in $(seq "$runs"); do run_game; done >"$work/win"
 for i in $(seq "$runs"); do run_game --headless; done >"$work/headless"
