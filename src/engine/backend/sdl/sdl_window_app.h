@@ -43,15 +43,16 @@ KeyPress TranslateKey(int keycode, int scancode, int modifiers);
 // "540x960" -> 540, 960. False for anything else (sizes 64..16384).
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 
-// The game in a desktop window: SDL video, a renderer (hardware, else software), the UI system as
-// the engine's hooks, and the engine's platform (screen size, dpi, opening links, minimising).
-// Mouse and touch are the pointer; Escape (and Android's back) is the back key; digits, arrows,
-// Backspace, Delete, Enter and a few letters are keys; minimising pauses, focus changes are
-// focus events, closing the window quits.
+// The game in a desktop window: SDL video, a renderer (by default the engine's own, in software
+// into a frame the window keeps; with options.software off an SDL renderer, hardware else
+// software), the UI system as the engine's hooks, and the engine's platform (screen size, dpi,
+// opening links, minimising). Mouse and touch are the pointer; Escape (and Android's back) is the
+// back key; digits, arrows, Backspace, Delete, Enter and a few letters are keys; minimising pauses,
+// focus changes are focus events, closing the window quits.
 //
 // The loop does not spin: while the engine wants no frames it sleeps until an event arrives or
 // the next timer is due; while it wants frames they are paced by vsync (else about 60 a second).
-// A frame is drawn only when one runs.
+// A frame is drawn only when one runs; in software, only what it changed is drawn and sent.
 class SdlWindowApp : public PlatformBackend, public DriverTarget {
   public:
     static std::unique_ptr<SdlWindowApp> Create(Engine& engine, const WindowOptions& options,
