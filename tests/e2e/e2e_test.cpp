@@ -76,6 +76,15 @@ TEST_F(E2E, FirstLaunchAsksForPrivacyThenWelcomes) {
     EXPECT_TRUE(fs::exists(dir / "data/sudoku.log"));
 }
 
+// A later launch: the launch screen waits 1.5 s, and the menu takes a tap three frames later.
+TEST_F(E2E, TheMenuTakesInputTheMomentTheLaunchWaitEnds) {
+    ASSERT_NO_FATAL_FAILURE(PlayedOnce());
+    Write("early.txt", "wait 1.55\ntap BtnPlayClick\nwait 1.2\ndump early.json\n");
+    GameRun r = Game("--ads nofill --script early.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(HasObject(Json("early.json"), "SelectionDialog"));
+}
+
 TEST_F(E2E, CorruptPreferencesAreKeptAsideAndTheGameStarts) {
     Write("data/prefs.json", "{\"PrivacyPolicy\": 1, \"isSoundEn");
     Write("s.txt", "wait 3\ndump d.json\n");
