@@ -14,12 +14,12 @@
 #include <string>
 
 #include "rules/sudoku_board.h"
-#include "platform/remote_config_service.h"
+#include "standins/remote_config_service.h"
 #include "services/firebase_remote_config_handler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const platform::ConfigValue v(text, platform::ValueSource::Remote);
+    const standins::ConfigValue v(text, standins::ValueSource::Remote);
     if (v.StringValue() != text) __builtin_trap();
     (void)v.BooleanValue();
 

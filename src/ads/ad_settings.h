@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/platform/application.h"
-#include "platform/ad_network_service.h"
+#include "standins/ad_network_service.h"
 
 // Build settings of the advertising: the ad unit identifiers of the four formats, in the ad
 // network's form "pub-" + 16 digits + "/" + 10 digits, and the preference the ad controller reads
@@ -21,8 +21,8 @@ inline constexpr const char* kGdprPrefName = "PrivacyPolicy";
 
 // The unit a request of the ad controller goes to: in a development build the network's
 // published test unit of that format, else the configured one.
-inline std::string RequestUnit(platform::AdFormat format, const std::string& configured) {
-    return engine::Application::isDevelopmentBuild() ? platform::AdNetworkService::TestUnit(format) : configured;
+inline std::string RequestUnit(standins::AdFormat format, const std::string& configured) {
+    return engine::Application::isDevelopmentBuild() ? standins::AdNetworkService::TestUnit(format) : configured;
 }
 
 } // namespace AdSettings

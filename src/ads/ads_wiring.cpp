@@ -11,7 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
-#include "platform/ad_overlay.h"
+#include "standins/ad_overlay.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ class BannerBackground : public engine::Component {
 float BannerHeightInCanvasUnits() {
     const engine::Rect safe = engine::Screen::safeArea();
     const float width = safe.w > 0 ? safe.w : float(engine::Screen::width());
-    const int widthDp = int(width / platform::AdOverlay::DeviceScale());
-    const platform::AdSize size = platform::AdSize::AnchoredAdaptive(widthDp);
-    return float(size.height) * platform::AdOverlay::DeviceScale() / platform::AdOverlay::CanvasScale();
+    const int widthDp = int(width / standins::AdOverlay::DeviceScale());
+    const standins::AdSize size = standins::AdSize::AnchoredAdaptive(widthDp);
+    return float(size.height) * standins::AdOverlay::DeviceScale() / standins::AdOverlay::CanvasScale();
 }
 
 void BuildAdvertising(engine::GameObject& managers) {
@@ -57,7 +57,7 @@ void BuildAdvertising(engine::GameObject& managers) {
     managers.AddComponent<RewardedAdListener>();
 
     engine::GameObject* canvas = managers.CreateChild("BannerCanvas");
-    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = platform::AdOverlay::kSortingOrder - 1;
+    canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = standins::AdOverlay::kSortingOrder - 1;
     auto* scaler = canvas->AddComponent<engine::ui::CanvasScaler>();
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;

@@ -2,7 +2,7 @@
 
 #include "ads/google_mobile_ads_controller.h"
 #include "controllers/stack_manager.h"
-#include "platform/analytics_service.h"
+#include "standins/analytics_service.h"
 #include "services/firebase_remote_config_handler.h"
 
 namespace {
@@ -63,7 +63,7 @@ void BannerAdListener::HandleOnScreenStatusChangedEvent(bool isSpawn, const std:
 engine::Routine BannerAdListener::LogEventsInFirebase() {
     co_await engine::WaitForSeconds{kScreenSettleSeconds};
     ShowBannerAd();
-    platform::AnalyticsService::DefaultInstance().LogScreenView(curruntScreen, curruntScreen);
+    standins::AnalyticsService::DefaultInstance().LogScreenView(curruntScreen, curruntScreen);
 }
 
 void BannerAdListener::ShowBannerAd() {

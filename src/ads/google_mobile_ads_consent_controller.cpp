@@ -5,13 +5,13 @@
 
 namespace {
 
-platform::ConsentService& Service() { return platform::ConsentService::DefaultInstance(); }
+standins::ConsentService& Service() { return standins::ConsentService::DefaultInstance(); }
 
 GoogleMobileAdsController* Ads() {
     return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
 }
 
-std::optional<std::string> MessageOf(const std::optional<platform::FormError>& error) {
+std::optional<std::string> MessageOf(const std::optional<standins::FormError>& error) {
     if (!error) return std::nullopt;
     return error->message;
 }
@@ -20,14 +20,14 @@ std::optional<std::string> MessageOf(const std::optional<platform::FormError>& e
 
 void GoogleMobileAdsConsentController::Start() {
     if (GoogleMobileAdsController* ads = Ads()) ads->PrivacyButtonFlag = false;
-    request = platform::ConsentRequestParameters{};
+    request = standins::ConsentRequestParameters{};
     request.tagForUnderAgeOfConsent = false;
     UpdateConsentInformation(nullptr);
 }
 
 void GoogleMobileAdsConsentController::UpdateConsentInformation(Completion onComplete) {
     engine::Ref<GoogleMobileAdsConsentController> self = SelfRef<GoogleMobileAdsConsentController>();
-    Service().Update(request, [self, onComplete](std::optional<platform::FormError> error) {
+    Service().Update(request, [self, onComplete](std::optional<standins::FormError> error) {
         GoogleMobileAdsConsentController* c = self.Get();
         if (!c) return;
         c->UpdatePrivacyButton();
@@ -46,7 +46,7 @@ void GoogleMobileAdsConsentController::GatherConsent(Completion onComplete) {
         return;
     }
     engine::Ref<GoogleMobileAdsConsentController> self = SelfRef<GoogleMobileAdsConsentController>();
-    Service().LoadAndShowConsentFormIfRequired([self, onComplete](std::optional<platform::FormError> error) {
+    Service().LoadAndShowConsentFormIfRequired([self, onComplete](std::optional<standins::FormError> error) {
         if (GoogleMobileAdsConsentController* c = self.Get()) c->UpdatePrivacyButton();
         if (onComplete) onComplete(MessageOf(error));
     });
@@ -55,7 +55,7 @@ void GoogleMobileAdsConsentController::GatherConsent(Completion onComplete) {
 void GoogleMobileAdsConsentController::ShowPrivacyOptionsForm(Completion onComplete) {
     engine::LogInfo("Showing privacy options form.");
     engine::Ref<GoogleMobileAdsConsentController> self = SelfRef<GoogleMobileAdsConsentController>();
-    Service().ShowPrivacyOptionsForm([self, onComplete](std::optional<platform::FormError> error) {
+    Service().ShowPrivacyOptionsForm([self, onComplete](std::optional<standins::FormError> error) {
         if (GoogleMobileAdsConsentController* c = self.Get()) c->UpdatePrivacyButton();
         if (onComplete) onComplete(MessageOf(error));
     });
@@ -69,5 +69,5 @@ void GoogleMobileAdsConsentController::ResetConsentInformation() {
 void GoogleMobileAdsConsentController::UpdatePrivacyButton() {
     if (GoogleMobileAdsController* ads = Ads())
         ads->PrivacyButtonFlag =
-            Service().PrivacyOptionsRequirement() == platform::PrivacyOptionsRequirementStatus::Required;
+            Service().PrivacyOptionsRequirement() == standins::PrivacyOptionsRequirementStatus::Required;
 }

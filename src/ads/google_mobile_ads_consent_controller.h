@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "platform/consent_service.h"
+#include "standins/consent_service.h"
 
-// The ad controller's consent companion: asks the consent service (platform::ConsentService::
+// The ad controller's consent companion: asks the consent service (standins::ConsentService::
 // DefaultInstance()) for the consent information when it starts, gathers consent through the
 // consent form when one is required, shows the privacy-options form, and keeps the ad
 // controller's PrivacyButtonFlag in step with the service.
@@ -16,7 +16,7 @@ class GoogleMobileAdsConsentController : public engine::Component {
     using Completion = std::function<void(std::optional<std::string> error)>;
 
     // The consent request: the player is not under the age of consent.
-    platform::ConsentRequestParameters request;
+    standins::ConsentRequestParameters request;
     // The consent-information update reported an error.
     bool mConsentError = false;
 

@@ -8,14 +8,14 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
-#include "platform/ad_overlay.h"
+#include "standins/ad_overlay.h"
 #include "screens/consent_error.h"
 
 namespace {
 
-using platform::AdFormat;
+using standins::AdFormat;
 
-platform::AdNetworkService& Network() { return platform::AdNetworkService::DefaultInstance(); }
+standins::AdNetworkService& Network() { return standins::AdNetworkService::DefaultInstance(); }
 
 InterstitalAdListener* InterListener() {
     return InterstitalAdListener::HasInstance() ? InterstitalAdListener::Instance() : nullptr;
@@ -107,7 +107,7 @@ void GoogleMobileAdsController::InitializeGoogleMobileAdsConsent() {
             c->InitializeGoogleMobileAds();
         } else {
             engine::LogInfo(std::string("Consent status: ") +
-                            platform::ToString(platform::ConsentService::DefaultInstance().Status()));
+                            standins::ToString(standins::ConsentService::DefaultInstance().Status()));
         }
         if (!c->ConsentAllowsAds()) return;
         c->InitializeGoogleMobileAds();
@@ -121,13 +121,13 @@ void GoogleMobileAdsController::InitializeGoogleMobileAds() {
     _isInitialized = false;
     engine::LogInfo("ADS : Initializing the ad SDK.");
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
-    Network().Initialize([self](const platform::InitializationStatus* status) {
+    Network().Initialize([self](const standins::InitializationStatus* status) {
         GoogleMobileAdsController* c = self.Get();
         if (!c) {
             _isInitialized.reset();
             return;
         }
-        std::optional<platform::InitializationStatus> copy;
+        std::optional<standins::InitializationStatus> copy;
         if (status) copy = *status;
         c->Post([self, copy] {
             if (auto* c = self.Get()) c->OnInitializationComplete(copy ? &*copy : nullptr);
@@ -136,7 +136,7 @@ void GoogleMobileAdsController::InitializeGoogleMobileAds() {
     });
 }
 
-void GoogleMobileAdsController::OnInitializationComplete(const platform::InitializationStatus* status) {
+void GoogleMobileAdsController::OnInitializationComplete(const standins::InitializationStatus* status) {
     if (!status) {
         engine::LogWarning("ADS : Ad SDK initialization failed.");
         _isInitialized.reset();
@@ -178,7 +178,7 @@ std::string GoogleMobileAdsController::UnitFor(AdFormat format) const {
     return AdSettings::RequestUnit(format, AdSettings::kAppOpenUnitId);
 }
 
-void GoogleMobileAdsController::ApplyBlockerTest(const platform::AdError& error) {
+void GoogleMobileAdsController::ApplyBlockerTest(const standins::AdError& error) {
     if (error.message.find(kBlockerMark) == std::string::npos) return;
     if (AdsBlockerDetected) return;
     engine::LogWarning("ADS : ads are blocked on this device; no more requests");
@@ -191,14 +191,14 @@ void GoogleMobileAdsController::RequestBannerAd() {
     if (bannerView) bannerView->Destroy();
     const engine::Rect safe = engine::Screen::safeArea();
     const float width = safe.w > 0 ? safe.w : float(engine::Screen::width());
-    const int widthDp = int(width / platform::AdOverlay::DeviceScale());
-    bannerView = Network().CreateBannerView(UnitFor(AdFormat::Banner), platform::AdSize::AnchoredAdaptive(widthDp),
-                                            platform::AdPosition::Bottom);
+    const int widthDp = int(width / standins::AdOverlay::DeviceScale());
+    bannerView = Network().CreateBannerView(UnitFor(AdFormat::Banner), standins::AdSize::AnchoredAdaptive(widthDp),
+                                            standins::AdPosition::Bottom);
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
     bannerView->OnBannerAdLoaded.Add([self] {
         if (auto* c = self.Get()) c->PostEvent(OnAdLoadedEvent, AdType::BannerAd);
     });
-    bannerView->OnBannerAdLoadFailed.Add([self](platform::AdError error) {
+    bannerView->OnBannerAdLoadFailed.Add([self](standins::AdError error) {
         auto* c = self.Get();
         if (!c) return;
         c->Post([self, error] {
@@ -215,7 +215,7 @@ void GoogleMobileAdsController::RequestBannerAd() {
         if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::BannerAd);
     });
     OnAdRequested.Raise(AdType::BannerAd);
-    bannerView->LoadAd(platform::AdRequest{});
+    bannerView->LoadAd(standins::AdRequest{});
 }
 
 void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
@@ -227,8 +227,8 @@ void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
     InterstitialRequested = true;
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
     Network().LoadInterstitialAd(
-        UnitFor(AdFormat::Interstitial), platform::AdRequest{},
-        [self](std::shared_ptr<platform::InterstitialAd> ad, std::optional<platform::AdError> error) {
+        UnitFor(AdFormat::Interstitial), standins::AdRequest{},
+        [self](std::shared_ptr<standins::InterstitialAd> ad, std::optional<standins::AdError> error) {
             GoogleMobileAdsController* c = self.Get();
             if (!c) return;
             c->InterstitialRequested = false;
@@ -256,7 +256,7 @@ void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
             ad->OnAdFullScreenContentClosed.Add([self] {
                 if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::InterstitialAd);
             });
-            ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
+            ad->OnAdFullScreenContentFailed.Add([self](standins::AdError) {
                 if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, AdType::InterstitialAd);
             });
         });
@@ -268,8 +268,8 @@ void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
     VideoRequested = true;
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
     Network().LoadRewardedAd(
-        UnitFor(AdFormat::Rewarded), platform::AdRequest{},
-        [self](std::shared_ptr<platform::RewardedAd> ad, std::optional<platform::AdError> error) {
+        UnitFor(AdFormat::Rewarded), standins::AdRequest{},
+        [self](std::shared_ptr<standins::RewardedAd> ad, std::optional<standins::AdError> error) {
             GoogleMobileAdsController* c = self.Get();
             if (!c) return;
             c->VideoRequested = false;
@@ -297,7 +297,7 @@ void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
             ad->OnAdFullScreenContentClosed.Add([self] {
                 if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::RewardedAd);
             });
-            ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
+            ad->OnAdFullScreenContentFailed.Add([self](standins::AdError) {
                 if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, AdType::RewardedAd);
             });
         });
@@ -321,7 +321,7 @@ void GoogleMobileAdsController::ShowRewardedAd(AdPlacement mPlacement) {
         listener->OnRewardedAdShow();
         listener->iswatchedAdSuccesfully = false;
     }
-    rewardedAd->Show([](const platform::Reward& reward) {
+    rewardedAd->Show([](const standins::Reward& reward) {
         engine::LogInfo("ADS : rewarded with " + std::to_string(reward.amount) + " " + reward.type);
         if (RewardedAdListener* l = VideoListener()) l->iswatchedAdSuccesfully = true;
     });

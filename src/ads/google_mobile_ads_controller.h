@@ -10,11 +10,11 @@
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "game/game_types.h"
-#include "platform/ad_network_service.h"
+#include "standins/ad_network_service.h"
 
 class GoogleMobileAdsConsentController;
 
-// The one component that talks to the ad network (platform::AdNetworkService::DefaultInstance()):
+// The one component that talks to the ad network (standins::AdNetworkService::DefaultInstance()):
 // once the privacy policy is accepted it gathers consent through its companion, starts the
 // network, keeps one banner, one interstitial and one rewarded ad loaded, replaces loaded
 // full-screen ads after their lifetime, restarts loading when the network comes back after a trip
@@ -35,9 +35,9 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     // The player must be offered a way back to the privacy choices (written by the consent
     // controller, read by the settings dialog).
     bool PrivacyButtonFlag = false;
-    std::shared_ptr<platform::BannerView> bannerView;
-    std::shared_ptr<platform::InterstitialAd> interstitialAd;
-    std::shared_ptr<platform::RewardedAd> rewardedAd;
+    std::shared_ptr<standins::BannerView> bannerView;
+    std::shared_ptr<standins::InterstitialAd> interstitialAd;
+    std::shared_ptr<standins::RewardedAd> rewardedAd;
     std::string _Banner_Android_AllPrice = AdSettings::kBannerUnitId;
     std::string _Interstitial_Android_AllPrice = AdSettings::kInterstitialUnitId;
     std::string _Rewarded_Android_AllPrice = AdSettings::kRewardedUnitId;
@@ -133,14 +133,14 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
   private:
     engine::Routine TimerForAdExpireCheck();
     engine::Routine InternetConnectionCheck();
-    void OnInitializationComplete(const platform::InitializationStatus* status);
+    void OnInitializationComplete(const standins::InitializationStatus* status);
     // Runs fn at the next frame's update.
     void Post(std::function<void()> fn);
     // Queues the notification on the list, with the format.
     void PostEvent(engine::Event<AdType>& event, AdType type);
-    void ApplyBlockerTest(const platform::AdError& error);
+    void ApplyBlockerTest(const standins::AdError& error);
     // The unit a request of that format goes to (the test unit in a development build).
-    std::string UnitFor(platform::AdFormat format) const;
+    std::string UnitFor(standins::AdFormat format) const;
 
     std::vector<std::function<void()>> posted_;
     engine::Subscriptions reachability_;

@@ -5,13 +5,13 @@
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/platform/application.h"
-#include "platform/analytics_service.h"
-#include "platform/consent_service.h"
+#include "standins/analytics_service.h"
+#include "standins/consent_service.h"
 #include "profile/pref_keys.h"
 
 namespace {
 
-void Send(const char* event) { platform::AnalyticsService::DefaultInstance().LogEvent(event); }
+void Send(const char* event) { standins::AnalyticsService::DefaultInstance().LogEvent(event); }
 
 bool Reachable() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
@@ -23,7 +23,7 @@ void LoadingScene::Awake() {
     waitMultiplier = PrefKeys::OpenAdsWaitMultiplier.Get(waitMultiplier);
     // No ad before the player answered the consent form (or consent is known not to be needed).
     const bool qualifies = Reachable() && PrefKeys::PrivacyPolicy.Get() == 1 && PrefKeys::AppOpenAds.Get() == 1 &&
-                           platform::ConsentService::DefaultInstance().CanRequestAds();
+                           standins::ConsentService::DefaultInstance().CanRequestAds();
     if (!qualifies) return;
     const int occurrences = PrefKeys::OpenAdsOccurence.Increment();
     if (occurrences >= 2) {
@@ -55,9 +55,9 @@ engine::Routine LoadingScene::LoadMainScreen() {
 void LoadingScene::LoadAd() {
     Send("app_open_request");
     engine::Ref<LoadingScene> self = SelfRef<LoadingScene>();
-    platform::AdNetworkService::DefaultInstance().LoadAppOpenAd(
-        AD_UNIT_ID, platform::AdRequest{},
-        [self](std::shared_ptr<platform::AppOpenAd> ad, std::optional<platform::AdError> error) {
+    standins::AdNetworkService::DefaultInstance().LoadAppOpenAd(
+        AD_UNIT_ID, standins::AdRequest{},
+        [self](std::shared_ptr<standins::AppOpenAd> ad, std::optional<standins::AdError> error) {
             LoadingScene* scene = self.Get();
             if (!scene || scene->loading_) return; // too late: the main scene is on its way
             if (!ad || error) {
@@ -69,7 +69,7 @@ void LoadingScene::LoadAd() {
             scene->appOpenAd = ad;
             Send("app_open_loaded");
             // Subscribed before the show; the network reports nothing inside Show itself.
-            ad->OnAdPaid.Add([](platform::AdValue) { Send("app_open_paid"); });
+            ad->OnAdPaid.Add([](standins::AdValue) { Send("app_open_paid"); });
             ad->OnAdImpressionRecorded.Add([] { Send("app_open_impression"); });
             ad->OnAdFullScreenContentOpened.Add([] { Send("app_open_present"); });
             ad->OnAdFullScreenContentClosed.Add([self] {
@@ -79,7 +79,7 @@ void LoadingScene::LoadAd() {
                     s->Forget();
                 }
             });
-            ad->OnAdFullScreenContentFailed.Add([self](platform::AdError) {
+            ad->OnAdFullScreenContentFailed.Add([self](standins::AdError) {
                 if (LoadingScene* s = self.Get()) {
                     s->LoadMainSceneFromAppOpen();
                     s->Forget();

@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "platform/ad_network_service.h"
+#include "standins/ad_network_service.h"
 
 // The component of the launch scene: decides whether this launch shows an app-open ad, requests
 // and shows it through the ad network (not through the ad controller, which does not exist yet),
@@ -34,8 +34,8 @@ class LoadingScene : public engine::Component {
     bool isAfterOpenAds = false;
     // How long to wait for the ad, in half seconds.
     int waitMultiplier = 8;
-    const std::string AD_UNIT_ID = AdSettings::RequestUnit(platform::AdFormat::AppOpen, AdSettings::kAppOpenUnitId);
-    std::shared_ptr<platform::AppOpenAd> appOpenAd;
+    const std::string AD_UNIT_ID = AdSettings::RequestUnit(standins::AdFormat::AppOpen, AdSettings::kAppOpenUnitId);
+    std::shared_ptr<standins::AppOpenAd> appOpenAd;
 
     void Awake() override;
     void Start() override;

@@ -29,10 +29,10 @@
 #include "app/app_services.h"
 #include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
-#include "platform/ad_network_service.h"
-#include "platform/analytics_service.h"
-#include "platform/remote_config_service.h"
-#include "platform/store_service.h"
+#include "standins/ad_network_service.h"
+#include "standins/analytics_service.h"
+#include "standins/remote_config_service.h"
+#include "standins/store_service.h"
 #include "scenes/app_scenes.h"
 
 namespace {
@@ -248,13 +248,13 @@ int main(int argc, char** argv) {
     engine.AddFrameEndHook([&] { prefs.FlushIfDue(engine.unscaledTime); });
     engine.AddSuspendHook([&] { prefs.Flush(); });
 
-    platform::AnalyticsService analytics(folder.Root());
-    platform::AnalyticsService::Install(&analytics);
-    if (!opt.remoteConfig.empty()) platform::RemoteConfigService::DefaultInstance().SetServerFile(opt.remoteConfig);
-    if (auto mode = platform::ParseAdsMode(opt.ads)) platform::AdNetworkService::DefaultInstance().SetMode(*mode);
-    platform::StoreUpdateMode storeMode{};
-    if (platform::ParseStoreUpdateMode(opt.storeUpdate, storeMode))
-        platform::StoreService::DefaultInstance().SetUpdateMode(storeMode);
+    standins::AnalyticsService analytics(folder.Root());
+    standins::AnalyticsService::Install(&analytics);
+    if (!opt.remoteConfig.empty()) standins::RemoteConfigService::DefaultInstance().SetServerFile(opt.remoteConfig);
+    if (auto mode = standins::ParseAdsMode(opt.ads)) standins::AdNetworkService::DefaultInstance().SetMode(*mode);
+    standins::StoreUpdateMode storeMode{};
+    if (standins::ParseStoreUpdateMode(opt.storeUpdate, storeMode))
+        standins::StoreService::DefaultInstance().SetUpdateMode(storeMode);
 
     auto& loc = engine::Localization::Instance();
     loc.Load(assets / "i18n");

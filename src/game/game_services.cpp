@@ -5,7 +5,7 @@
 #include "engine/localization/localization.h"
 #include "engine/platform/application.h"
 #include "game/save_game_io.h"
-#include "platform/analytics_service.h"
+#include "standins/analytics_service.h"
 #include "profile/user_profile.h"
 #include "rules/sudoku_board.h"
 #include "services/firebase_remote_config_handler.h"
@@ -47,7 +47,7 @@ std::string InstanceProfileService::DifficultyRangeText(int type) {
 }
 
 void InstanceProfileService::AnalyticsEvent(const std::string& name) {
-    platform::AnalyticsService::DefaultInstance().LogEvent(name);
+    standins::AnalyticsService::DefaultInstance().LogEvent(name);
 }
 
 std::string EngineLocalizationService::Translate(std::string_view key) {

@@ -1,6 +1,6 @@
 #include "profile/user_profile.h"
 
-#include "platform/review_service.h"
+#include "standins/review_service.h"
 
 engine::Event<std::string>::Id
 UserProfile::AddLanguageChangesListener(std::function<void(std::string)> listener) {
@@ -16,14 +16,14 @@ void UserProfile::LanguageChangedFunction(const std::string& LangName) {
 }
 
 engine::Routine UserProfile::RequestReviewFlow() {
-    auto request = platform::ReviewService::DefaultInstance().RequestReviewFlow();
-    engine::WaitUntil requestDone = platform::UntilCompleted(request); // named: see platform/task.h
+    auto request = standins::ReviewService::DefaultInstance().RequestReviewFlow();
+    engine::WaitUntil requestDone = standins::UntilCompleted(request); // named: see standins/task.h
     co_await requestDone;
-    if (request.IsFaulted() || request.Result().error != platform::ReviewErrorCode::NoError) co_return;
+    if (request.IsFaulted() || request.Result().error != standins::ReviewErrorCode::NoError) co_return;
     // The client is looked up again rather than held across the wait, so a service uninstalled
     // meanwhile is never touched; a different one answers InvalidRequest, which ends the flow too.
-    auto launch = platform::ReviewService::DefaultInstance().LaunchReviewFlow(request.Result().info);
-    engine::WaitUntil launchDone = platform::UntilCompleted(launch);
+    auto launch = standins::ReviewService::DefaultInstance().LaunchReviewFlow(request.Result().info);
+    engine::WaitUntil launchDone = standins::UntilCompleted(launch);
     co_await launchDone;
     // Neither outcome of the launch changes anything.
 }

@@ -9,7 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
-#include "platform/analytics_service.h"
+#include "standins/analytics_service.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 
@@ -26,7 +26,7 @@ GameSelectionType CurrentType() {
 }
 
 void LogEvent(const std::string& name) {
-    if (!name.empty()) platform::AnalyticsService::DefaultInstance().LogEvent(name);
+    if (!name.empty()) standins::AnalyticsService::DefaultInstance().LogEvent(name);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "engine/localization/localization.h"
 #include "engine/ui/text.h"
 #include "game/sudoku_game_play.h"
-#include "platform/analytics_service.h"
+#include "standins/analytics_service.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
@@ -149,5 +149,5 @@ void LevelCompleteDialog::Start() {
 
     const GameSelectionType type = UserProfile::Instance()->currentGameSelectionType;
     if (InFiveTypes(type))
-        platform::AnalyticsService::DefaultInstance().LogEvent(GameOverDialog::EventName(type, "complete"));
+        standins::AnalyticsService::DefaultInstance().LogEvent(GameOverDialog::EventName(type, "complete"));
 }

@@ -7,13 +7,13 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
-#include "platform/analytics_service.h"
+#include "standins/analytics_service.h"
 #include "profile/pref_keys.h"
 
-using platform::AnalyticsService;
-using platform::DependencyStatus;
-using platform::LastFetchStatus;
-using platform::RemoteConfigService;
+using standins::AnalyticsService;
+using standins::DependencyStatus;
+using standins::LastFetchStatus;
+using standins::RemoteConfigService;
 
 namespace {
 
@@ -48,7 +48,7 @@ void FirebaseRemoteConfigHandler::InitFirebasePluginFirst() {
     _isInitialized = false;
     auto self = SelfRef<FirebaseRemoteConfigHandler>();
     RemoteConfigService::DefaultInstance().CheckAndFixDependenciesAsync().ContinueWithOnMainThread(
-        [self](const platform::Task<DependencyStatus>& task) {
+        [self](const standins::Task<DependencyStatus>& task) {
             const DependencyStatus status =
                 task.IsFaulted() ? DependencyStatus::UnavailableOther : task.Result();
             FirebaseRemoteConfigHandler* handler = self.Get();
@@ -61,7 +61,7 @@ void FirebaseRemoteConfigHandler::InitFirebasePluginFirst() {
                 engine::LogWarning("remote config: handler gone before the dependency check answered");
             else
                 engine::LogError(std::string("Could not resolve all Firebase dependencies: ") +
-                                 platform::ToString(status));
+                                 standins::ToString(status));
         });
 }
 
@@ -105,27 +105,27 @@ void FirebaseRemoteConfigHandler::RegisterDefaults() {
     });
 }
 
-platform::Task<platform::Unit> FirebaseRemoteConfigHandler::FetchDataAsync() {
+standins::Task<standins::Unit> FirebaseRemoteConfigHandler::FetchDataAsync() {
     engine::LogInfo("--> Fetching data...");
     auto task = RemoteConfigService::DefaultInstance().FetchAsync(kCacheExpirationSeconds);
     auto self = SelfRef<FirebaseRemoteConfigHandler>();
-    task.ContinueWithOnMainThread([self](const platform::Task<platform::Unit>& t) {
+    task.ContinueWithOnMainThread([self](const standins::Task<standins::Unit>& t) {
         if (auto* handler = self.Get()) handler->FetchComplete(t);
     });
     return task;
 }
 
-void FirebaseRemoteConfigHandler::FetchComplete(const platform::Task<platform::Unit>& fetchTask) {
+void FirebaseRemoteConfigHandler::FetchComplete(const standins::Task<standins::Unit>& fetchTask) {
     if (fetchTask.IsFaulted()) {
         engine::LogWarning("Fetch encountered an error: " + fetchTask.Error());
         return;
     }
     RemoteConfigService& service = RemoteConfigService::DefaultInstance();
-    const platform::ConfigInfo& info = service.Info();
+    const standins::ConfigInfo& info = service.Info();
     switch (info.lastFetchStatus) {
     case LastFetchStatus::Success: {
         auto self = SelfRef<FirebaseRemoteConfigHandler>();
-        service.ActivateAsync().ContinueWithOnMainThread([self](const platform::Task<bool>& activation) {
+        service.ActivateAsync().ContinueWithOnMainThread([self](const standins::Task<bool>& activation) {
             FirebaseRemoteConfigHandler* handler = self.Get();
             if (!handler) return;
             if (activation.IsFaulted()) {

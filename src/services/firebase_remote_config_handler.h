@@ -5,15 +5,15 @@
 
 #include "controllers/singleton.h"
 #include "game/game_types.h"
-#include "platform/remote_config_service.h"
-#include "platform/task.h"
+#include "standins/remote_config_service.h"
+#include "standins/task.h"
 
 // Starts the remote configuration and analytics services once the privacy policy is accepted,
 // fetches the tuning values, mirrors some into stored preferences for the next launch, and is
 // the front through which the ad listeners send analytics events.
 //
-// The services are platform::RemoteConfigService::DefaultInstance() and
-// platform::AnalyticsService::DefaultInstance(), looked up at each use.
+// The services are standins::RemoteConfigService::DefaultInstance() and
+// standins::AnalyticsService::DefaultInstance(), looked up at each use.
 //
 // Readers must clamp at use (the handler keeps what the server sends, unchanged):
 // - total_mistake (and the stored "total_mistake") may be 0 or negative: the mistake counter and
@@ -65,11 +65,11 @@ class FirebaseRemoteConfigHandler : public Orchardline::Controllers::Singleton<F
     void InitializeFirebase();
     // Logs "--> Fetching data...", fetches with a two-hour cache expiration and continues in
     // FetchComplete on the main thread. Returns the pending fetch task.
-    platform::Task<platform::Unit> FetchDataAsync();
+    standins::Task<standins::Unit> FetchDataAsync();
     // Looks at the service's record of the last fetch: Success -> activation, then the log line
     // "Remote data loaded and ready (last fetch time {0})." and InitRemoteData; Failure,
     // Throttled or Pending -> logged, nothing changes.
-    void FetchComplete(const platform::Task<platform::Unit>& fetchTask);
+    void FetchComplete(const standins::Task<standins::Unit>& fetchTask);
     // Reads every remote key in the table's order, converts it, sets the field and writes the
     // stored preference the table names ("app_open_ads_new" lands only in "app_open_ads").
     void InitRemoteData();

@@ -1,7 +1,7 @@
 #include "services/session_store_wiring.h"
 
-#include "platform/review_service.h"
-#include "platform/store_service.h"
+#include "standins/review_service.h"
+#include "standins/store_service.h"
 #include "profile/launch_session_counter.h"
 
 int LaunchSessionService::CurrentSessionCount() {
@@ -9,5 +9,5 @@ int LaunchSessionService::CurrentSessionCount() {
 }
 
 void PlugStoreReviewPresenter() {
-    platform::ReviewService::DefaultInstance().SetPresenter(platform::StoreService::ReviewPresenter());
+    standins::ReviewService::DefaultInstance().SetPresenter(standins::StoreService::ReviewPresenter());
 }

@@ -9,5 +9,5 @@ class LaunchSessionService : public SessionService {
 };
 
 // Makes the review service's presenter show the store stand-in's review sheet; once at start-up.
-// The update mode (--store-update) is set apart, on platform::StoreService::DefaultInstance().
+// The update mode (--store-update) is set apart, on standins::StoreService::DefaultInstance().
 void PlugStoreReviewPresenter();

@@ -6,7 +6,7 @@
 #include "profile/launch_session_counter.h"
 #include "profile/pref_keys.h"
 
-using platform::UpdateErrorCode;
+using standins::UpdateErrorCode;
 
 void UpdateGame::Start() {
     if (IsDuplicate()) return; // removing itself at the end of this frame
@@ -20,9 +20,9 @@ void UpdateGame::Start() {
 
 engine::Routine UpdateGame::CheckForUpdate() {
     auto request = appUpdateManager.GetAppUpdateInfo();
-    engine::WaitUntil answered = platform::UntilCompleted(request); // named: see platform/task.h
+    engine::WaitUntil answered = standins::UntilCompleted(request); // named: see standins/task.h
     co_await answered;
-    const platform::UpdateInfoResult result = request.IsFaulted() ? platform::UpdateInfoResult{UpdateErrorCode::ErrorUnknown, {}}
+    const standins::UpdateInfoResult result = request.IsFaulted() ? standins::UpdateInfoResult{UpdateErrorCode::ErrorUnknown, {}}
                                                                   : request.Result();
     if (result.error == UpdateErrorCode::ErrorUnknown) engine::LogInfo("there is some errors");
     if (!result.IsSuccessful()) {
@@ -30,8 +30,8 @@ engine::Routine UpdateGame::CheckForUpdate() {
         engine::LogInfo("there is no update for now");
         co_return;
     }
-    const platform::UpdateOptions options = platform::UpdateOptions::ImmediateUpdateOptions();
-    if (result.info.availability != platform::UpdateAvailability::Available || !result.info.IsUpdateTypeAllowed(options)) {
+    const standins::UpdateOptions options = standins::UpdateOptions::ImmediateUpdateOptions();
+    if (result.info.availability != standins::UpdateAvailability::Available || !result.info.IsUpdateTypeAllowed(options)) {
         PrefKeys::UpdateGame.Set(0);
         co_return;
     }
@@ -41,12 +41,12 @@ engine::Routine UpdateGame::CheckForUpdate() {
     StartCoroutine(kUpdateRoutine, StartImmediateUpdate(result.info, options));
 }
 
-engine::Routine UpdateGame::StartImmediateUpdate(platform::UpdateInfo info, platform::UpdateOptions options) {
+engine::Routine UpdateGame::StartImmediateUpdate(standins::UpdateInfo info, standins::UpdateOptions options) {
     // Stored before the wait too: a quit while the flow is up counts as a refusal.
     const int next = PrefKeys::SaturatingAdd(LaunchSessionCounter::CurrentSessionCount(), kSessionsBetweenOffers);
     PrefKeys::UpdateGame.Set(next);
     auto flow = appUpdateManager.StartUpdate(info, options);
-    engine::WaitUntil done = platform::UntilCompleted(flow);
+    engine::WaitUntil done = standins::UntilCompleted(flow);
     co_await done;
     // Whatever the outcome: the app keeps running on this version, so the offer waits.
     PrefKeys::UpdateGame.Set(next);

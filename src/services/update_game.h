@@ -1,7 +1,7 @@
 #pragma once
 #include "controllers/singleton.h"
 #include "engine/core/routine.h"
-#include "platform/store_service.h"
+#include "standins/store_service.h"
 
 // Checks once per launch whether the store offers a newer version and, if so, starts the store's
 // immediate (blocking) update flow. Once a flow has come back, whatever its outcome, the offer
@@ -18,7 +18,7 @@ class UpdateGame : public Orchardline::Controllers::Singleton<UpdateGame> {
     static constexpr const char* kUpdateRoutine = "StartImmediateUpdate";
 
     // The store's update manager, made when the component is created.
-    platform::AppUpdateManager appUpdateManager;
+    standins::AppUpdateManager appUpdateManager;
 
     // The one-time reset of the schedule ("GameUpdatePatch"), then CheckForUpdate.
     void Start() override;
@@ -27,5 +27,5 @@ class UpdateGame : public Orchardline::Controllers::Singleton<UpdateGame> {
     // has one, allows it, and the schedule permits it in this session.
     engine::Routine CheckForUpdate();
     // Runs the store's immediate update flow and, when it has come back, schedules the next offer.
-    engine::Routine StartImmediateUpdate(platform::UpdateInfo info, platform::UpdateOptions options);
+    engine::Routine StartImmediateUpdate(standins::UpdateInfo info, standins::UpdateOptions options);
 };

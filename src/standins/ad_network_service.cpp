@@ -1,4 +1,4 @@
-#include "platform/ad_network_service.h"
+#include "standins/ad_network_service.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "platform/ad_overlay.h"
-#include "platform/main_thread.h"
+#include "standins/ad_overlay.h"
+#include "standins/main_thread.h"
 
-namespace platform {
+namespace standins {
 namespace {
 
 AdNetworkService* g_installed = nullptr;
@@ -473,4 +473,4 @@ void AdNetworkService::FeedBackground(bool away) {
     }
 }
 
-} // namespace platform
+} // namespace standins

@@ -10,7 +10,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 
-namespace platform {
+namespace standins {
 
 class AdNetworkService;
 
@@ -203,7 +203,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
 
 // Stand-in for the mobile ad network's client library: start-up, the four formats, and test ads
 // drawn by AdOverlay. Everything it reports arrives on the main thread during a frame (through
-// platform::RunLater), after a latency of real time. Loads fail with a network error while
+// standins::RunLater), after a latency of real time. Loads fail with a network error while
 // engine::Application reports no reachability (checked when the answer is due), and with an
 // invalid-request error for an ad unit identifier that is not of the network's form
 // "pub-" + 16 digits + "/" + 10 digits.
@@ -326,4 +326,4 @@ class AdNetworkService {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-} // namespace platform
+} // namespace standins

@@ -1,4 +1,4 @@
-#include "platform/ad_overlay.h"
+#include "standins/ad_overlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "engine/ui/modal_keys.h"
 #include "engine/ui/text.h"
 
-namespace platform {
+namespace standins {
 namespace {
 
 using engine::Color;
@@ -285,4 +285,4 @@ bool AdOverlay::Press(const Ref<GameObject>& view, std::string_view buttonName) 
     return true;
 }
 
-} // namespace platform
+} // namespace standins

@@ -7,7 +7,7 @@
 
 #include "engine/core/game_object.h"
 
-namespace platform {
+namespace standins {
 
 // The views of the stand-in ad network and consent service, drawn with the engine's UI toolkit on
 // one canvas in front of everything: the "[AdOverlay]" object under the engine's persistent root
@@ -77,4 +77,4 @@ class AdOverlay {
     static bool Press(const engine::Ref<engine::GameObject>& view, std::string_view buttonName);
 };
 
-} // namespace platform
+} // namespace standins

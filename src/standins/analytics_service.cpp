@@ -1,4 +1,4 @@
-#include "platform/analytics_service.h"
+#include "standins/analytics_service.h"
 
 #include <cerrno>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 
-namespace platform {
+namespace standins {
 
 struct AnalyticsServicePrivate {
     static std::unique_ptr<AnalyticsService> Make() {
@@ -199,4 +199,4 @@ void AnalyticsService::Flush() {
     pending_.clear();
 }
 
-} // namespace platform
+} // namespace standins

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace platform {
+namespace standins {
 
 // A parameter value: text, integer or floating-point number.
 using AnalyticsValue = std::variant<std::string, std::int64_t, double>;
@@ -99,4 +99,4 @@ class AnalyticsService {
     friend struct AnalyticsServicePrivate;
 };
 
-} // namespace platform
+} // namespace standins

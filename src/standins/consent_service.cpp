@@ -1,14 +1,14 @@
-#include "platform/consent_service.h"
+#include "standins/consent_service.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/storage/data_folder.h"
-#include "platform/ad_overlay.h"
-#include "platform/main_thread.h"
+#include "standins/ad_overlay.h"
+#include "standins/main_thread.h"
 
-namespace platform {
+namespace standins {
 namespace {
 
 ConsentService* g_installed = nullptr;
@@ -241,4 +241,4 @@ void ConsentService::Reset() {
 
 bool ConsentService::PressFormButton(const std::string& button) { return AdOverlay::Press(form_, button); }
 
-} // namespace platform
+} // namespace standins

@@ -8,7 +8,7 @@
 
 #include "engine/core/game_object.h"
 
-namespace platform {
+namespace standins {
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 const char* ToString(ConsentStatus status);
@@ -138,4 +138,4 @@ class ConsentService {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-} // namespace platform
+} // namespace standins

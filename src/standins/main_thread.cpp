@@ -1,4 +1,4 @@
-#include "platform/main_thread.h"
+#include "standins/main_thread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
-namespace platform {
+namespace standins {
 namespace {
 
 constexpr const char* kHostName = "[PlatformServices]";
@@ -45,4 +45,4 @@ bool RunLater(double realSeconds, std::function<void()> fn) {
     return true;
 }
 
-} // namespace platform
+} // namespace standins

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-namespace platform {
+namespace standins {
 
 // Delivery of the stand-in services' answers on the main thread: fn runs during a frame of the
 // current engine once `realSeconds` of real time (the engine's unscaled clock, which a game time
@@ -12,4 +12,4 @@ namespace platform {
 // Answers still waiting when the engine is destroyed are dropped with it.
 bool RunLater(double realSeconds, std::function<void()> fn);
 
-} // namespace platform
+} // namespace standins

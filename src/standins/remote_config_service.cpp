@@ -1,4 +1,4 @@
-#include "platform/remote_config_service.h"
+#include "standins/remote_config_service.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,9 +14,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "platform/main_thread.h"
+#include "standins/main_thread.h"
 
-namespace platform {
+namespace standins {
 namespace {
 
 RemoteConfigService* g_installed = nullptr;
@@ -385,4 +385,4 @@ ConfigValue RemoteConfigService::GetValue(std::string_view key) const {
     return ConfigValue();
 }
 
-} // namespace platform
+} // namespace standins

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/task.h"
+#include "standins/task.h"
 
-namespace platform {
+namespace standins {
 
 // Answer of the services' dependency check (the client library's CheckAndFixDependenciesAsync).
 enum class DependencyStatus {
@@ -200,4 +200,4 @@ class RemoteConfigService {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-} // namespace platform
+} // namespace standins

@@ -1,10 +1,10 @@
-#include "platform/review_service.h"
+#include "standins/review_service.h"
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "platform/main_thread.h"
+#include "standins/main_thread.h"
 
-namespace platform {
+namespace standins {
 
 namespace {
 bool Offline() {
@@ -115,4 +115,4 @@ Task<ReviewLaunchResult> ReviewService::LaunchReviewFlow(const ReviewInfo& info)
     return tcs.GetTask();
 }
 
-} // namespace platform
+} // namespace standins

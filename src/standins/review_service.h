@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/task.h"
+#include "standins/task.h"
 
-namespace platform {
+namespace standins {
 
 // Error codes of the store's in-app review service.
 enum class ReviewErrorCode {
@@ -83,4 +83,4 @@ class ReviewService {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-} // namespace platform
+} // namespace standins

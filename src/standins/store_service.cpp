@@ -1,4 +1,4 @@
-#include "platform/store_service.h"
+#include "standins/store_service.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,9 +12,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/modal_keys.h"
 #include "engine/ui/text.h"
-#include "platform/main_thread.h"
+#include "standins/main_thread.h"
 
-namespace platform {
+namespace standins {
 namespace {
 
 using engine::Color;
@@ -480,4 +480,4 @@ void StoreReviewOverlay::OnDestroy() {
     if (fn) fn(0);
 }
 
-} // namespace platform
+} // namespace standins

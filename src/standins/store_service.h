@@ -8,8 +8,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "platform/review_service.h"
-#include "platform/task.h"
+#include "standins/review_service.h"
+#include "standins/task.h"
 
 namespace engine::ui {
 class Button;
@@ -17,7 +17,7 @@ class Image;
 class Text;
 } // namespace engine::ui
 
-namespace platform {
+namespace standins {
 
 // What --store-update says the store has for this installation.
 enum class StoreUpdateMode {
@@ -91,7 +91,7 @@ struct UpdateFlowResult {
 // sheet, an overlay of the test store with five stars, "Submit" (once a star is chosen) and
 // "Not now"; either closes the sheet and ends the review launch. The game is not told which.
 //
-// Every answer arrives on the main thread during a frame (platform::RunLater); tasks never fault,
+// Every answer arrives on the main thread during a frame (standins::RunLater); tasks never fault,
 // errors come as codes. The overlays sit under the engine's persistent root, so scene loads keep
 // them; an overlay destroyed unanswered ends its flow as Canceled (the review sheet as closed).
 // While one is up it takes every key; the back key is "No thanks" on the update flow (nothing
@@ -233,4 +233,4 @@ class StoreReviewOverlay : public engine::Component {
     bool closed_ = false;
 };
 
-} // namespace platform
+} // namespace standins

@@ -7,7 +7,7 @@
 
 #include "engine/core/routine.h"
 
-namespace platform {
+namespace standins {
 
 // The result type of an operation that completes without a value.
 struct Unit {};
@@ -15,7 +15,7 @@ struct Unit {};
 // The pending result of an asynchronous service operation, in the shape of the client libraries'
 // tasks: it completes once, either with a result or with an error text (faulted). Completion and
 // every continuation happen on the main thread, during a frame (the services complete their
-// tasks through platform::RunLater). A routine waits for one with
+// tasks through standins::RunLater). A routine waits for one with
 //   engine::WaitUntil w{[task] { return task.IsCompleted(); }}; co_await w;
 // Copies share one state. A default-constructed task never completes.
 template <class T> class Task {
@@ -89,4 +89,4 @@ template <class T> engine::WaitUntil UntilCompleted(Task<T> task) {
     return engine::WaitUntil{[task] { return task.IsCompleted(); }};
 }
 
-} // namespace platform
+} // namespace standins

@@ -13,10 +13,10 @@ TEST_F(AdAnalyticsEventsTest, ARunThroughEveryFormatSendsTheWholeCatalogueAndNot
     LaunchReady();
     stack->SpawnUIScreen("SudokuGamePlay", false, true);
     RunFor(*engine, 31); // a banner refresh
-    ASSERT_TRUE(platform::AdOverlay::Press(ads->bannerView->View(), platform::AdOverlay::kBannerName));
+    ASSERT_TRUE(standins::AdOverlay::Press(ads->bannerView->View(), standins::AdOverlay::kBannerName));
     Frames(*engine, 2);
     ASSERT_TRUE(ShowingTestAd()); // the banner's landing page
-    ASSERT_TRUE(platform::AdOverlay::Press(ShowingTestAd()->SelfRef(), platform::AdOverlay::kCloseButton));
+    ASSERT_TRUE(standins::AdOverlay::Press(ShowingTestAd()->SelfRef(), standins::AdOverlay::kCloseButton));
     Frames(*engine, 2);
 
     ASSERT_TRUE(ads->ShowInterstitialAd());

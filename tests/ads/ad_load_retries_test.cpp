@@ -20,7 +20,7 @@ TEST_F(AdLoadRetriesTest, EachFormatRetriesThreeTimesWithItsDelaysThenStops) {
         {AdFormat::Interstitial, {2, 10, 20}, [this] { return interstitial->FailCount; }},
         {AdFormat::Rewarded, {2, 5, 10}, [this] { return rewarded->FailCount; }},
     };
-    network().SetMode(platform::AdsMode::NoFill);
+    network().SetMode(standins::AdsMode::NoFill);
     consent.SetConsentRequired(false);
     Launch(true);
     std::map<AdFormat, std::vector<double>> requests;
@@ -33,9 +33,9 @@ TEST_F(AdLoadRetriesTest, EachFormatRetriesThreeTimesWithItsDelaysThenStops) {
                 requests[c.format].push_back(engine->time);
             }
     }
-    const double latency = platform::AdNetworkService::kDefaultLoadLatency;
+    const double latency = standins::AdNetworkService::kDefaultLoadLatency;
     for (const Case& c : cases) {
-        SCOPED_TRACE(platform::ToString(c.format));
+        SCOPED_TRACE(standins::ToString(c.format));
         const std::vector<double>& at = requests[c.format];
         ASSERT_EQ(at.size(), 4u); // the first load and three retries
         for (size_t i = 0; i < 3; ++i) {
@@ -47,13 +47,13 @@ TEST_F(AdLoadRetriesTest, EachFormatRetriesThreeTimesWithItsDelaysThenStops) {
     }
 
     // A load that succeeds starts the count afresh.
-    network().SetMode(platform::AdsMode::Fill);
+    network().SetMode(standins::AdsMode::Fill);
     ads->RequestBannerAd();
     interstitial->CheckAndLoadInterstitalAds();
     ads->RequestAndLoadRewardedAd();
     RunFor(*engine, 1);
     for (const Case& c : cases)
-        EXPECT_EQ(c.failCount(), 0) << platform::ToString(c.format);
+        EXPECT_EQ(c.failCount(), 0) << standins::ToString(c.format);
 }
 
 } // namespace

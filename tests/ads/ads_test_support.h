@@ -26,12 +26,12 @@
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/canvas_group.h"
-#include "platform/ad_network_service.h"
-#include "platform/ad_overlay.h"
-#include "platform/analytics_service.h"
-#include "platform/consent_service.h"
-#include "platform/remote_config_service.h"
-#include "platform/service_test_support.h"
+#include "standins/ad_network_service.h"
+#include "standins/ad_overlay.h"
+#include "standins/analytics_service.h"
+#include "standins/consent_service.h"
+#include "standins/remote_config_service.h"
+#include "standins/service_test_support.h"
 #include "profile/pref_keys.h"
 #include "screens/consent_error.h"
 #include "services/firebase_remote_config_handler.h"
@@ -41,7 +41,7 @@ namespace ads_test {
 using Orchardline::Controllers::InputController;
 using Orchardline::Controllers::PauseResumeHandler;
 using Orchardline::Controllers::StackManager;
-using platform::AdFormat;
+using standins::AdFormat;
 using service_test::Frames;
 using service_test::RunFor;
 
@@ -55,31 +55,31 @@ class AdsTest : public ::testing::Test {
         engine::PlayerPrefs::Install(nullptr);
         engine::Application::SetReachable(true);
         analytics.SetAnalyticsCollectionEnabled(true);
-        platform::AnalyticsService::Install(&analytics);
+        standins::AnalyticsService::Install(&analytics);
         FreshNetwork();
         consent.SetStorageFolder(dir.path());
-        platform::ConsentService::Install(&consent);
+        standins::ConsentService::Install(&consent);
         ResetProcessState();
     }
     void TearDown() override {
         engine.reset();
         ResetProcessState();
         networkPtr.reset();
-        platform::ConsentService::Install(nullptr);
-        platform::AdNetworkService::Install(nullptr);
-        platform::AnalyticsService::Install(nullptr);
-        platform::RemoteConfigService::Install(nullptr);
+        standins::ConsentService::Install(nullptr);
+        standins::AdNetworkService::Install(nullptr);
+        standins::AnalyticsService::Install(nullptr);
+        standins::RemoteConfigService::Install(nullptr);
         engine::PlayerPrefs::Install(nullptr);
         engine::Application::SetReachable(true);
     }
     // A new ad network (counts from zero); refreshes only where a test asks for them.
     void FreshNetwork() {
-        auto next = std::make_unique<platform::AdNetworkService>();
+        auto next = std::make_unique<standins::AdNetworkService>();
         next->SetBannerRefreshSeconds(0);
-        platform::AdNetworkService::Install(next.get());
+        standins::AdNetworkService::Install(next.get());
         networkPtr = std::move(next);
     }
-    platform::AdNetworkService& network() { return *networkPtr; }
+    standins::AdNetworkService& network() { return *networkPtr; }
 
     static void ResetProcessState() {
         GoogleMobileAdsController::_isInitialized.reset();
@@ -175,17 +175,17 @@ class AdsTest : public ::testing::Test {
 
     // The full-screen test ad on the overlay, or nullptr.
     engine::GameObject* ShowingTestAd() const {
-        engine::GameObject* host = engine->PersistentRoot().Find(platform::AdOverlay::kHostName);
-        engine::GameObject* o = host ? host->Find(platform::AdOverlay::kFullScreenName) : nullptr;
+        engine::GameObject* host = engine->PersistentRoot().Find(standins::AdOverlay::kHostName);
+        engine::GameObject* o = host ? host->Find(standins::AdOverlay::kFullScreenName) : nullptr;
         return o && o->activeInHierarchy() && !o->IsDestroyRequested() ? o : nullptr;
     }
     bool BannerDrawn() const { return ads->bannerView && ads->bannerView->IsVisible(); }
 
     service_test::LogCapture log;
     service_test::ScratchDir dir;
-    platform::AnalyticsService analytics{dir.path()};
-    std::unique_ptr<platform::AdNetworkService> networkPtr;
-    platform::ConsentService consent;
+    standins::AnalyticsService analytics{dir.path()};
+    std::unique_ptr<standins::AdNetworkService> networkPtr;
+    standins::ConsentService consent;
     ControllerAdService adService; // the ads as the screens see them
     std::unique_ptr<engine::Engine> engine;
     engine::GameObject* managers = nullptr;

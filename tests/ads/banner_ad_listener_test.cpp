@@ -71,7 +71,7 @@ TEST_F(BannerAdListenerTest, ARequestThenTwoLoadsSendRequestLoadedAndRefresh) {
     EXPECT_EQ(bannerEvents, (std::vector<std::string>{"ads_init_start", "ads_init_done", "ads_banner_request",
                                                       "ads_banner_loaded", "ads_banner_refresh"}));
     // A tap on the banner opens its landing page.
-    ASSERT_TRUE(platform::AdOverlay::Press(ads->bannerView->View(), platform::AdOverlay::kBannerName));
+    ASSERT_TRUE(standins::AdOverlay::Press(ads->bannerView->View(), standins::AdOverlay::kBannerName));
     Frames(*engine, 3);
     EXPECT_EQ(Count("ads_banner_open"), 1);
 }

@@ -4,9 +4,9 @@
 namespace ads_test {
 namespace {
 
-using platform::AdsMode;
+using standins::AdsMode;
 
-int AllLoads(const platform::AdNetworkService& n) {
+int AllLoads(const standins::AdNetworkService& n) {
     return n.LoadCount(AdFormat::Banner) + n.LoadCount(AdFormat::Interstitial) + n.LoadCount(AdFormat::Rewarded);
 }
 
@@ -28,7 +28,7 @@ TEST_F(GoogleMobileAdsControllerTest, NothingHappensBeforeAcceptanceAndAccepting
     ASSERT_TRUE(consent.FormView()); // consent is required here and not given yet
     EXPECT_EQ(network().InitializeCount(), 0);
 
-    ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kAcceptButton));
+    ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kAcceptButton));
     RunFor(*engine, 0.5);
     EXPECT_EQ(network().InitializeCount(), 1);
     EXPECT_TRUE(ads->IsInitialized);
@@ -42,7 +42,7 @@ TEST_F(GoogleMobileAdsControllerTest, NothingHappensBeforeAcceptanceAndAccepting
     EXPECT_EQ(Count("ads_init_done"), 1);
     // A development build asks for the network's test units.
     EXPECT_EQ(ads->interstitialAd->AdUnitId(), engine::Application::isDevelopmentBuild()
-                                                   ? platform::AdNetworkService::kTestInterstitialUnit
+                                                   ? standins::AdNetworkService::kTestInterstitialUnit
                                                    : AdSettings::kInterstitialUnitId);
 }
 
@@ -50,7 +50,7 @@ TEST_F(GoogleMobileAdsControllerTest, AReturningPlayerStartsOneSecondAfterStartA
     // Consent given in an earlier launch.
     Launch(true);
     RunFor(*engine, 1.5);
-    ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kDeclineButton));
+    ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kDeclineButton));
     RunFor(*engine, 1);
     ASSERT_EQ(network().InitializeCount(), 1);
 
@@ -73,11 +73,11 @@ TEST_F(GoogleMobileAdsControllerTest, AReturningPlayerStartsOneSecondAfterStartA
 TEST_F(GoogleMobileAdsControllerTest, ConsentFailuresStillStartTheNetwork) {
     struct Case {
         const char* name;
-        void (platform::ConsentService::*steer)(std::optional<std::string>);
+        void (standins::ConsentService::*steer)(std::optional<std::string>);
         const char* logged;
     };
-    for (Case c : {Case{"update error", &platform::ConsentService::SetUpdateError, "Consent information update failed: "},
-                   Case{"form error", &platform::ConsentService::SetFormError, "Failed to gather consent with error: "}}) {
+    for (Case c : {Case{"update error", &standins::ConsentService::SetUpdateError, "Consent information update failed: "},
+                   Case{"form error", &standins::ConsentService::SetFormError, "Failed to gather consent with error: "}}) {
         SCOPED_TRACE(c.name);
         (consent.*c.steer)("the consent service is down");
         Launch(true);
@@ -163,7 +163,7 @@ TEST_F(GoogleMobileAdsControllerTest, TheNetworkComingBackInTheForegroundResumes
         RunFor(*engine, 1);
         ASSERT_TRUE(consent.FormView()) << "the consent form comes once the network is back";
         EXPECT_EQ(AllLoads(network()), 0);
-        ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kAcceptButton));
+        ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kAcceptButton));
         RunFor(*engine, 1 + GoogleMobileAdsController::kRewardedLoadDelay);
         EXPECT_EQ(network().InitializeCount(), 1);
         EXPECT_TRUE(ads->isInterstitalLoaded());
@@ -205,7 +205,7 @@ TEST_F(GoogleMobileAdsControllerTest, LoadingThatFailedOfflineResumesOnlineAndAP
 TEST_F(GoogleMobileAdsControllerTest, AdsThatExpiredInTheBackgroundAreReplacedOnReturn) {
     LaunchReady();
     const int inter = network().LoadCount(AdFormat::Interstitial), video = network().LoadCount(AdFormat::Rewarded);
-    Background(platform::AdNetworkService::kDefaultAdLifetime + 60);
+    Background(standins::AdNetworkService::kDefaultAdLifetime + 60);
     RunFor(*engine, 1);
     EXPECT_EQ(network().LoadCount(AdFormat::Interstitial), inter + 1);
     EXPECT_EQ(network().LoadCount(AdFormat::Rewarded), video + 1);
@@ -213,7 +213,7 @@ TEST_F(GoogleMobileAdsControllerTest, AdsThatExpiredInTheBackgroundAreReplacedOn
     EXPECT_TRUE(ads->isRewardedAdAvailable());
 
     // Asking is enough too: an ad past its lifetime is never reported as available.
-    engine->SkipRealTime(platform::AdNetworkService::kDefaultAdLifetime);
+    engine->SkipRealTime(standins::AdNetworkService::kDefaultAdLifetime);
     EXPECT_FALSE(ads->isRewardedAdAvailable());
     RunFor(*engine, 1);
     EXPECT_TRUE(ads->isRewardedAdAvailable());
@@ -269,13 +269,13 @@ TEST_F(GoogleMobileAdsControllerTest, LoadedAdsAreReplacedAfterTheRemoteLifetime
 TEST_F(GoogleMobileAdsControllerTest, ThePrivacyOptionsFormOrTheConsentErrorPopupWithItsMessage) {
     Launch(true);
     RunFor(*engine, 1.5);
-    ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kAcceptButton));
+    ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kAcceptButton));
     RunFor(*engine, 1);
     EXPECT_TRUE(adService.PrivacyButtonFlag());
 
     adService.OpenPrivacyOptions();
     RunFor(*engine, 0.5);
-    ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kCloseButton));
+    ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kCloseButton));
     Frames(*engine, 2);
     EXPECT_NE(log.Text().find("Privacy form opened successfully."), std::string::npos);
     EXPECT_EQ(stack->PeekScreen(), nullptr);

@@ -13,11 +13,11 @@
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
-#include "platform/ad_network_service.h"
-#include "platform/ad_overlay.h"
-#include "platform/analytics_service.h"
-#include "platform/consent_service.h"
-#include "platform/service_test_support.h"
+#include "standins/ad_network_service.h"
+#include "standins/ad_overlay.h"
+#include "standins/analytics_service.h"
+#include "standins/consent_service.h"
+#include "standins/service_test_support.h"
 #include "profile/pref_keys.h"
 #include "scenes/launch_scene.h"
 
@@ -31,23 +31,23 @@ class LoadingSceneTest : public ::testing::Test {
         engine::PlayerPrefs::Install(nullptr);
         engine::Application::SetReachable(true);
         analytics.SetAnalyticsCollectionEnabled(true);
-        platform::AnalyticsService::Install(&analytics);
-        platform::AdNetworkService::Install(&network);
+        standins::AnalyticsService::Install(&analytics);
+        standins::AdNetworkService::Install(&network);
         consent.SetStorageFolder(dir.path());
-        platform::ConsentService::Install(&consent);
+        standins::ConsentService::Install(&consent);
         Answered(true);
     }
     // Whether the player answered the consent form in an earlier launch.
     void Answered(bool answered) {
-        if (answered) service_test::WriteFile(dir / platform::ConsentService::kFileName, R"({"consent": "obtained", "personalized": false})");
-        else std::filesystem::remove(dir / platform::ConsentService::kFileName);
+        if (answered) service_test::WriteFile(dir / standins::ConsentService::kFileName, R"({"consent": "obtained", "personalized": false})");
+        else std::filesystem::remove(dir / standins::ConsentService::kFileName);
         consent.SetStorageFolder(dir.path()); // read again
     }
     void TearDown() override {
         engine.reset();
-        platform::AdNetworkService::Install(nullptr);
-        platform::ConsentService::Install(nullptr);
-        platform::AnalyticsService::Install(nullptr);
+        standins::AdNetworkService::Install(nullptr);
+        standins::ConsentService::Install(nullptr);
+        standins::AnalyticsService::Install(nullptr);
         engine::PlayerPrefs::Install(nullptr);
         engine::Application::SetReachable(true);
     }
@@ -76,7 +76,7 @@ class LoadingSceneTest : public ::testing::Test {
         std::optional<double> adSince;
         while (engine->unscaledTime - launchedAt_ < seconds) {
             engine->Step(kFrame);
-            if (platform::AdNetworkService::DefaultInstance().ShowingAd()) {
+            if (standins::AdNetworkService::DefaultInstance().ShowingAd()) {
                 out.adShown = true;
                 if (!adSince) adSince = engine->unscaledTime;
                 if (engine->unscaledTime - *adSince >= closeAdAfter) network.CloseShowingAd();
@@ -95,9 +95,9 @@ class LoadingSceneTest : public ::testing::Test {
 
     service_test::LogCapture log;
     service_test::ScratchDir dir;
-    platform::AnalyticsService analytics{dir.path()};
-    platform::AdNetworkService network;
-    platform::ConsentService consent;
+    standins::AnalyticsService analytics{dir.path()};
+    standins::AdNetworkService network;
+    standins::ConsentService consent;
     std::unique_ptr<engine::Engine> engine;
     double launchedAt_ = 0;
 };
@@ -140,7 +140,7 @@ TEST_F(LoadingSceneTest, EveryQualifyingLaunchButTheFirstShowsTheAd) {
         Launch launch = Run(4);
         EXPECT_EQ(PrefKeys::OpenAdsOccurence.Get(), s.occurrenceAfter);
         requests += s.requested;
-        EXPECT_EQ(network.LoadCount(platform::AdFormat::AppOpen), requests);
+        EXPECT_EQ(network.LoadCount(standins::AdFormat::AppOpen), requests);
         EXPECT_EQ(launch.adShown, s.requested);
         if (!s.requested) {
             EXPECT_MAIN_AFTER(launch, LoadingScene::kWaitWithoutAd);
@@ -153,7 +153,7 @@ TEST_F(LoadingSceneTest, AnAdClosedByThePlayerLeadsToTheMainScene05SecondsAfterT
     PrefKeys::PrivacyPolicy.Set(1);
     PrefKeys::OpenAdsOccurence.Set(1);
     // The ad stays up longer than the launch would wait for it: the wait holds while it is shown.
-    const double shownAt = platform::AdNetworkService::kDefaultLoadLatency;
+    const double shownAt = standins::AdNetworkService::kDefaultLoadLatency;
     Launch launch = Run(10, /*closeAdAfter=*/6);
     ASSERT_TRUE(launch.adShown);
     EXPECT_MAIN_AFTER(launch, shownAt + 6 + LoadingScene::kWaitAfterAd);
@@ -186,14 +186,14 @@ TEST_F(LoadingSceneTest, TheLaunchWaitsForALateAdAtMostItsMultiplierOfHalfSecond
 TEST_F(LoadingSceneTest, AnAdThatFailsToLoadOrToShowLeadsToTheMainScene05SecondsLater) {
     struct Case {
         const char* name;
-        platform::AdsMode mode;
+        standins::AdsMode mode;
         bool showFails;
         std::vector<std::string> events;
     };
     const std::vector<Case> cases = {
-        {"no fill", platform::AdsMode::NoFill, false, {"app_open_request", "app_open_fail"}},
-        {"blocked", platform::AdsMode::Blocked, false, {"app_open_request", "app_open_fail"}},
-        {"show fails", platform::AdsMode::Fill, true, {"app_open_request", "app_open_loaded", "app_open_show"}},
+        {"no fill", standins::AdsMode::NoFill, false, {"app_open_request", "app_open_fail"}},
+        {"blocked", standins::AdsMode::Blocked, false, {"app_open_request", "app_open_fail"}},
+        {"show fails", standins::AdsMode::Fill, true, {"app_open_request", "app_open_loaded", "app_open_show"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +202,8 @@ TEST_F(LoadingSceneTest, AnAdThatFailsToLoadOrToShowLeadsToTheMainScene05Seconds
         network.SetMode(c.mode);
         network.SetShowError(c.showFails ? std::optional<std::string>("refused") : std::nullopt);
         Launch launch = Run(4);
-        const double answer = c.mode == platform::AdsMode::Blocked ? platform::AdNetworkService::kBlockedLoadLatency
-                                                                   : platform::AdNetworkService::kDefaultLoadLatency;
+        const double answer = c.mode == standins::AdsMode::Blocked ? standins::AdNetworkService::kBlockedLoadLatency
+                                                                   : standins::AdNetworkService::kDefaultLoadLatency;
         EXPECT_MAIN_AFTER(launch, answer + LoadingScene::kWaitAfterAd);
         EXPECT_EQ(launch.events, c.events);
     }

@@ -39,7 +39,7 @@
 #include "app/app_services.h"
 #include "rules/random_source.h"
 #include "game/save_game_io.h"
-#include "platform/ad_overlay.h"
+#include "standins/ad_overlay.h"
 #include "game/sudoku_game_play.h"
 #include "profile/user_profile.h"
 #include "scenes/app_scenes.h"
@@ -256,7 +256,7 @@ class Soak : public ::testing::Test {
     bool FullScreenAdUp() {
         bool up = false;
         std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
-            if (o.name() == platform::AdOverlay::kFullScreenName && o.activeInHierarchy()) up = true;
+            if (o.name() == standins::AdOverlay::kFullScreenName && o.activeInHierarchy()) up = true;
             for (auto& c : o.children()) visit(*c);
         };
         visit(app->engine.World());

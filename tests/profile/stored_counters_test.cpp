@@ -16,8 +16,8 @@
 #include "engine/storage/player_prefs.h"
 #include "game/fake_services.h"
 #include "game/sudoku_game_play.h"
-#include "platform/consent_service.h"
-#include "platform/service_test_support.h"
+#include "standins/consent_service.h"
+#include "standins/service_test_support.h"
 #include "profile/launch_session_counter.h"
 #include "profile/pref_keys.h"
 
@@ -51,15 +51,15 @@ void LaunchScreenOnce() {
     PrefKeys::AppOpenAds.Set(1);
     // The launch screen counts only once the player has answered the consent form.
     service_test::ScratchDir dir;
-    service_test::WriteFile(dir / platform::ConsentService::kFileName, R"({"consent": "obtained", "personalized": false})");
-    platform::ConsentService consent;
+    service_test::WriteFile(dir / standins::ConsentService::kFileName, R"({"consent": "obtained", "personalized": false})");
+    standins::ConsentService consent;
     consent.SetStorageFolder(dir.path());
-    platform::ConsentService::Install(&consent);
+    standins::ConsentService::Install(&consent);
     {
         engine::Engine e;
         e.CreateObject("Launch")->AddComponent<LoadingScene>();
     }
-    platform::ConsentService::Install(nullptr);
+    standins::ConsentService::Install(nullptr);
 }
 
 void GameCounter(GameSelectionType type, bool completed) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/review_service.h"
-#include "platform/service_test_support.h"
+#include "standins/review_service.h"
+#include "standins/service_test_support.h"
 #include "profile/constants.h"
 #include "profile/user_profile.h"
 
@@ -16,15 +16,15 @@ class UserProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         UserProfile::LanguageChangesEvent.Clear();
-        platform::ReviewService::Install(&review);
+        standins::ReviewService::Install(&review);
     }
     void TearDown() override {
         UserProfile::LanguageChangesEvent.Clear();
-        platform::ReviewService::Install(nullptr);
+        standins::ReviewService::Install(nullptr);
     }
     engine::Engine engine;
     service_test::LogCapture log;
-    platform::ReviewService review;
+    standins::ReviewService review;
 };
 
 TEST_F(UserProfileTest, FieldsStartWithTheirInitialValues) {
@@ -65,16 +65,16 @@ TEST_F(UserProfileTest, ReviewFlowRequestsThenLaunches) {
     EXPECT_TRUE(p->IsRunning("RequestReviewFlow"));
     EXPECT_EQ(review.RequestCount(), 1);
     EXPECT_EQ(review.LaunchCount(), 0);
-    RunFor(engine, platform::ReviewService::kDefaultLatency + 0.05);
+    RunFor(engine, standins::ReviewService::kDefaultLatency + 0.05);
     EXPECT_EQ(review.LaunchCount(), 1);
-    RunFor(engine, platform::ReviewService::kDefaultLatency + 0.05);
+    RunFor(engine, standins::ReviewService::kDefaultLatency + 0.05);
     EXPECT_EQ(review.ShownCount(), 1);
     EXPECT_FALSE(p->IsRunning("RequestReviewFlow"));
     EXPECT_EQ(log.Count("review: the store's review sheet would show now"), 1);
 }
 
 TEST_F(UserProfileTest, ReviewFlowEndsSilentlyOnARequestError) {
-    review.SetRequestError(platform::ReviewErrorCode::PlayStoreNotFound);
+    review.SetRequestError(standins::ReviewErrorCode::PlayStoreNotFound);
     UserProfile* p = UserProfile::Instance();
     p->StartRequestReviewFlow();
     RunFor(engine, 1);
@@ -86,7 +86,7 @@ TEST_F(UserProfileTest, ReviewFlowEndsSilentlyOnARequestError) {
 TEST_F(UserProfileTest, ReviewFlowWaitsForThePresenterSeam) {
     std::function<void()> close;
     review.SetPresenter([&](std::function<void()> done) { close = std::move(done); });
-    review.SetLaunchError(platform::ReviewErrorCode::NoError);
+    review.SetLaunchError(standins::ReviewErrorCode::NoError);
     UserProfile* p = UserProfile::Instance();
     p->StartRequestReviewFlow();
     RunFor(engine, 1);
@@ -98,7 +98,7 @@ TEST_F(UserProfileTest, ReviewFlowWaitsForThePresenterSeam) {
 }
 
 TEST_F(UserProfileTest, ReviewLaunchErrorsAndStaleInfosEndTheFlowToo) {
-    review.SetLaunchError(platform::ReviewErrorCode::Internal);
+    review.SetLaunchError(standins::ReviewErrorCode::Internal);
     UserProfile* p = UserProfile::Instance();
     p->StartRequestReviewFlow();
     RunFor(engine, 1);
@@ -106,9 +106,9 @@ TEST_F(UserProfileTest, ReviewLaunchErrorsAndStaleInfosEndTheFlowToo) {
     EXPECT_EQ(review.ShownCount(), 0);
     EXPECT_FALSE(p->IsRunning("RequestReviewFlow"));
 
-    auto stale = review.LaunchReviewFlow(platform::ReviewInfo{42});
+    auto stale = review.LaunchReviewFlow(standins::ReviewInfo{42});
     RunFor(engine, 1);
-    EXPECT_EQ(stale.Result().error, platform::ReviewErrorCode::InvalidRequest);
+    EXPECT_EQ(stale.Result().error, standins::ReviewErrorCode::InvalidRequest);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "game/save_game_io.h"
 #include "game/sudoku_game_play.h"
 #include "game/sudoku_game_play_fixture.h"
-#include "platform/analytics_service.h"
+#include "standins/analytics_service.h"
 #include "popup_test_support.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
@@ -47,9 +47,9 @@ class DialogTest : public PopupTest {
         profile->isLaunch = true;
         profile->currentGameSelectionType = GameSelectionType::Easy;
         profile->currentGamePlayType = GamePlayType::NewGame;
-        analytics = std::make_unique<platform::AnalyticsService>(dataDir);
+        analytics = std::make_unique<standins::AnalyticsService>(dataDir);
         analytics->SetAnalyticsCollectionEnabled(true);
-        platform::AnalyticsService::Install(analytics.get());
+        standins::AnalyticsService::Install(analytics.get());
     }
 
     // A game screen "SudokuGamePlay" for the dialogs to act on: the game component with the real
@@ -83,7 +83,7 @@ class DialogTest : public PopupTest {
     }
 
     void TearDown() override {
-        platform::AnalyticsService::Install(nullptr);
+        standins::AnalyticsService::Install(nullptr);
         analytics.reset();
         PopupTest::TearDown();
         std::error_code ec;
@@ -112,7 +112,7 @@ class DialogTest : public PopupTest {
         return o && o->activeInHierarchy();
     }
 
-    std::unique_ptr<platform::AnalyticsService> analytics;
+    std::unique_ptr<standins::AnalyticsService> analytics;
 
   private:
     static inline int counter_ = 0;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/service_test_support.h"
+#include "standins/service_test_support.h"
 
 using namespace dialog_test;
 

@@ -10,11 +10,11 @@
 #include "contrast_check.h"
 #include "dialog_test_support.h"
 #include "game_moves.h"
-#include "platform/ad_network_service.h"
-#include "platform/ad_overlay.h"
-#include "platform/consent_service.h"
-#include "platform/review_service.h"
-#include "platform/store_service.h"
+#include "standins/ad_network_service.h"
+#include "standins/ad_overlay.h"
+#include "standins/consent_service.h"
+#include "standins/review_service.h"
+#include "standins/store_service.h"
 #include "rules/random_source.h"
 #include "scenes/game_screen_template.h"
 #include "scenes/launch_scene.h"
@@ -48,26 +48,26 @@ class ScreenContrast : public DialogTest, public ::testing::WithParamInterface<S
     using DialogTest::Wait;
     using DialogTest::WriteSaveFile;
     DefaultRandomSource random{20240305};
-    platform::AdNetworkService network;
-    platform::ConsentService consent;
-    platform::StoreService store;
-    platform::ReviewService review;
-    std::shared_ptr<platform::BannerView> banner;
+    standins::AdNetworkService network;
+    standins::ConsentService consent;
+    standins::StoreService store;
+    standins::ReviewService review;
+    std::shared_ptr<standins::BannerView> banner;
 
     void SetUp() override {
         SudokuGamePlay::SetDefaultRandomSource(&random);
-        platform::AdNetworkService::Install(&network);
-        platform::ConsentService::Install(&consent);
-        platform::StoreService::Install(&store);
-        platform::ReviewService::Install(&review);
+        standins::AdNetworkService::Install(&network);
+        standins::ConsentService::Install(&consent);
+        standins::StoreService::Install(&store);
+        standins::ReviewService::Install(&review);
     }
     void TearDown() override {
         banner.reset();
         DialogTest::TearDown();
-        platform::ReviewService::Install(nullptr);
-        platform::StoreService::Install(nullptr);
-        platform::ConsentService::Install(nullptr);
-        platform::AdNetworkService::Install(nullptr);
+        standins::ReviewService::Install(nullptr);
+        standins::StoreService::Install(nullptr);
+        standins::ConsentService::Install(nullptr);
+        standins::AdNetworkService::Install(nullptr);
         SudokuGamePlay::SetDefaultRandomSource(nullptr);
     }
 
@@ -84,8 +84,8 @@ class ScreenContrast : public DialogTest, public ::testing::WithParamInterface<S
     template <class Ad> void ShowAd(std::shared_ptr<Ad>& ad) {
         Wait(1);
         ASSERT_TRUE(ad);
-        if constexpr (std::is_same_v<Ad, platform::RewardedAd>)
-            ad->Show([](const platform::Reward&) {});
+        if constexpr (std::is_same_v<Ad, standins::RewardedAd>)
+            ad->Show([](const standins::Reward&) {});
         else
             ad->Show();
         Wait(0.2);
@@ -162,22 +162,22 @@ const Screen kScreens[] = {
      }},
     {"RewardedTestAd",
      [](ScreenContrast& t) {
-         std::shared_ptr<platform::RewardedAd> ad;
+         std::shared_ptr<standins::RewardedAd> ad;
          t.network.LoadRewardedAd("pub-1234567890123456/1234567890", {}, [&](auto a, auto) { ad = a; });
          t.ShowAd(ad);
      }},
     {"InterstitialTestAd",
      [](ScreenContrast& t) {
-         std::shared_ptr<platform::InterstitialAd> ad;
-         t.network.LoadInterstitialAd(platform::AdNetworkService::kTestInterstitialUnit, {},
+         std::shared_ptr<standins::InterstitialAd> ad;
+         t.network.LoadInterstitialAd(standins::AdNetworkService::kTestInterstitialUnit, {},
                                       [&](auto a, auto) { ad = a; });
          t.ShowAd(ad);
      }},
     {"TestBanner",
      [](ScreenContrast& t) {
          t.banner = t.network.CreateBannerView("pub-1234567890123456/1234567890",
-                                               platform::AdSize::AnchoredAdaptive(360),
-                                               platform::AdPosition::Bottom);
+                                               standins::AdSize::AnchoredAdaptive(360),
+                                               standins::AdPosition::Bottom);
          t.banner->LoadAd({});
          t.Wait(1);
          ASSERT_TRUE(t.banner->IsVisible());
@@ -195,23 +195,23 @@ const Screen kScreens[] = {
          t.Wait(0.5);
          t.consent.LoadAndShowConsentFormIfRequired(nullptr);
          t.Wait(0.5);
-         ASSERT_TRUE(t.consent.PressFormButton(platform::ConsentService::kAcceptButton));
+         ASSERT_TRUE(t.consent.PressFormButton(standins::ConsentService::kAcceptButton));
          t.Frames(2);
          t.consent.ShowPrivacyOptionsForm(nullptr);
          t.Wait(0.5);
      }},
     {"StoreReviewSheet",
      [](ScreenContrast& t) {
-         platform::StoreService::ReviewPresenter()([] {});
+         standins::StoreService::ReviewPresenter()([] {});
          t.Wait(0.2);
          ASSERT_TRUE(t.store.ReviewSheetOverlay());
      }},
     {"StoreUpdateFlow",
      [](ScreenContrast& t) {
-         t.store.SetUpdateMode(platform::StoreUpdateMode::Available);
+         t.store.SetUpdateMode(standins::StoreUpdateMode::Available);
          auto info = t.store.GetAppUpdateInfo();
          t.Wait(0.5);
-         t.store.StartUpdate(info.Result().info, platform::UpdateOptions::ImmediateUpdateOptions());
+         t.store.StartUpdate(info.Result().info, standins::UpdateOptions::ImmediateUpdateOptions());
          t.Wait(0.5);
          ASSERT_TRUE(t.store.UpdateFlowOverlay());
      }},

@@ -5,14 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/player_prefs.h"
-#include "platform/analytics_service.h"
-#include "platform/remote_config_service.h"
-#include "platform/service_test_support.h"
+#include "standins/analytics_service.h"
+#include "standins/remote_config_service.h"
+#include "standins/service_test_support.h"
 #include "services/firebase_remote_config_handler.h"
 
 using engine::PlayerPrefs;
-using platform::DependencyStatus;
-using platform::LastFetchStatus;
+using standins::DependencyStatus;
+using standins::LastFetchStatus;
 using service_test::RunFor;
 
 namespace {
@@ -25,14 +25,14 @@ class FirebaseRemoteConfigHandlerTest : public ::testing::Test {
     void SetUp() override {
         PlayerPrefs::Install(nullptr); // a fresh in-memory store: a new installation
         server = dir / "remote-config.json";
-        platform::AnalyticsService::Install(&analytics);
+        standins::AnalyticsService::Install(&analytics);
         Launch();
     }
     void TearDown() override {
         engine.reset();
         Handler::_isInitialized.reset();
-        platform::RemoteConfigService::Install(nullptr);
-        platform::AnalyticsService::Install(nullptr);
+        standins::RemoteConfigService::Install(nullptr);
+        standins::AnalyticsService::Install(nullptr);
         PlayerPrefs::Install(nullptr);
     }
     // A new launch: new engine, remote configuration client and handler (the static state of the
@@ -42,9 +42,9 @@ class FirebaseRemoteConfigHandlerTest : public ::testing::Test {
         Handler::_isInitialized.reset();
         engine = std::make_unique<engine::Engine>();
         engine->SetVirtualClockStart(1'700'000'000);
-        remote = std::make_unique<platform::RemoteConfigService>(server);
+        remote = std::make_unique<standins::RemoteConfigService>(server);
         remote->SetFetchLatency(0.3);
-        platform::RemoteConfigService::Install(remote.get());
+        standins::RemoteConfigService::Install(remote.get());
     }
     Handler* AddHandler() {
         return engine->CreateObject("FirebaseRemoteConfigHandler")->AddComponent<Handler>();
@@ -57,8 +57,8 @@ class FirebaseRemoteConfigHandlerTest : public ::testing::Test {
     service_test::LogCapture log;
     service_test::ScratchDir dir;
     std::filesystem::path server;
-    platform::AnalyticsService analytics{dir.path()};
-    std::unique_ptr<platform::RemoteConfigService> remote;
+    standins::AnalyticsService analytics{dir.path()};
+    std::unique_ptr<standins::RemoteConfigService> remote;
     std::unique_ptr<engine::Engine> engine;
 };
 
@@ -102,7 +102,7 @@ TEST_F(FirebaseRemoteConfigHandlerTest, WithAcceptedPrivacyPolicyTheServicesStar
     RunFor(*engine, 0.05);
     ASSERT_TRUE(Handler::_isInitialized.has_value());
     EXPECT_FALSE(*Handler::_isInitialized) << "the dependency check is under way";
-    RunFor(*engine, platform::RemoteConfigService::kDefaultDependencyLatency);
+    RunFor(*engine, standins::RemoteConfigService::kDefaultDependencyLatency);
     EXPECT_TRUE(Handler::_isInitialized.value_or(false));
     EXPECT_TRUE(analytics.CollectionEnabled());
     EXPECT_EQ(remote->FetchRequestCount(), 1);

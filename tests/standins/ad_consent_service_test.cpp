@@ -8,13 +8,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
-#include "platform/consent_service.h"
-#include "platform/service_test_support.h"
+#include "standins/consent_service.h"
+#include "standins/service_test_support.h"
 
-using platform::ConsentService;
-using platform::ConsentStatus;
-using platform::FormError;
-using platform::PrivacyOptionsRequirementStatus;
+using standins::ConsentService;
+using standins::ConsentStatus;
+using standins::FormError;
+using standins::PrivacyOptionsRequirementStatus;
 using service_test::Frames;
 using service_test::RunFor;
 
@@ -23,7 +23,7 @@ namespace {
 // The answers a callback received.
 struct Answers {
     std::vector<std::optional<FormError>> got;
-    platform::ConsentCallback Callback() {
+    standins::ConsentCallback Callback() {
         return [this](std::optional<FormError> e) { got.push_back(e); };
     }
     bool OneWithoutError() const { return got.size() == 1 && !got[0]; }

@@ -8,15 +8,15 @@
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/ui/text.h"
-#include "platform/ad_network_service.h"
-#include "platform/ad_overlay.h"
-#include "platform/service_test_support.h"
+#include "standins/ad_network_service.h"
+#include "standins/ad_overlay.h"
+#include "standins/service_test_support.h"
 
-using platform::AdError;
-using platform::AdFormat;
-using platform::AdNetworkService;
-using platform::AdOverlay;
-using platform::AdsMode;
+using standins::AdError;
+using standins::AdFormat;
+using standins::AdNetworkService;
+using standins::AdOverlay;
+using standins::AdsMode;
 using service_test::Frames;
 using service_test::RunFor;
 
@@ -36,10 +36,10 @@ class AppStateRecorder : public engine::Component {
 struct AdLog {
     std::vector<std::string> calls;
     std::optional<AdError> failure;
-    void Attach(platform::FullScreenAd& ad) {
+    void Attach(standins::FullScreenAd& ad) {
         ad.OnAdFullScreenContentOpened.Add([this] { calls.push_back("opened"); });
         ad.OnAdImpressionRecorded.Add([this] { calls.push_back("impression"); });
-        ad.OnAdPaid.Add([this](platform::AdValue v) { calls.push_back("paid " + std::to_string(v.valueMicros)); });
+        ad.OnAdPaid.Add([this](standins::AdValue v) { calls.push_back("paid " + std::to_string(v.valueMicros)); });
         ad.OnAdClicked.Add([this] { calls.push_back("clicked"); });
         ad.OnAdFullScreenContentClosed.Add([this] { calls.push_back("closed"); });
         ad.OnAdFullScreenContentFailed.Add([this](AdError e) {
@@ -67,8 +67,8 @@ class AdNetworkServiceTest : public ::testing::Test {
         std::shared_ptr<Ad> ad;
         std::optional<AdError> error;
     };
-    std::shared_ptr<Loaded<platform::InterstitialAd>> LoadInterstitial(const std::string& unit = kUnit) {
-        auto out = std::make_shared<Loaded<platform::InterstitialAd>>();
+    std::shared_ptr<Loaded<standins::InterstitialAd>> LoadInterstitial(const std::string& unit = kUnit) {
+        auto out = std::make_shared<Loaded<standins::InterstitialAd>>();
         network.LoadInterstitialAd(unit, {}, [out](auto ad, auto error) {
             ++out->answers;
             out->ad = ad;
@@ -76,8 +76,8 @@ class AdNetworkServiceTest : public ::testing::Test {
         });
         return out;
     }
-    std::shared_ptr<platform::RewardedAd> LoadRewarded() {
-        auto out = std::make_shared<std::shared_ptr<platform::RewardedAd>>();
+    std::shared_ptr<standins::RewardedAd> LoadRewarded() {
+        auto out = std::make_shared<std::shared_ptr<standins::RewardedAd>>();
         network.LoadRewardedAd(kUnit, {}, [out](auto ad, auto) { *out = ad; });
         RunFor(*engine, 1);
         return *out;
@@ -115,7 +115,7 @@ TEST_F(AdNetworkServiceTest, LoadsAnswerAfterTheModesLatencyWithTheModesOutcome)
          "ca-test/1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(platform::ToString(c.mode)) + (c.reachable ? "" : " offline") + " " + c.unit);
+        SCOPED_TRACE(std::string(standins::ToString(c.mode)) + (c.reachable ? "" : " offline") + " " + c.unit);
         network.SetMode(c.mode);
         engine::Application::SetReachable(c.reachable);
         auto loaded = LoadInterstitial(c.unit);
@@ -188,11 +188,11 @@ TEST_F(AdNetworkServiceTest, AShownInterstitialCoversTheGameSendsItAwayAndReport
 TEST_F(AdNetworkServiceTest, ARewardedAdGrantsItsRewardOnlyAfterTheCountdown) {
     for (double closeAfter : {2.0, AdNetworkService::kDefaultRewardCountdown + 0.2}) {
         SCOPED_TRACE(closeAfter);
-        std::shared_ptr<platform::RewardedAd> ad = LoadRewarded();
+        std::shared_ptr<standins::RewardedAd> ad = LoadRewarded();
         ASSERT_TRUE(ad);
         AdLog log;
         log.Attach(*ad);
-        ad->Show([&log](const platform::Reward&) { log.calls.push_back("reward"); });
+        ad->Show([&log](const standins::Reward&) { log.calls.push_back("reward"); });
         Frames(*engine, 1);
         engine::GameObject* view = Overlay(AdOverlay::kFullScreenName);
         ASSERT_TRUE(view);
@@ -231,7 +231,7 @@ TEST_F(AdNetworkServiceTest, LoadedAdsExpireOnTheRealClockBackgroundIncluded) {
 
 TEST_F(AdNetworkServiceTest, ABannerShowsWhenLoadedFollowsShowAndHideRefreshesAndOpensItsLandingPage) {
     network.SetBannerRefreshSeconds(30);
-    auto banner = network.CreateBannerView(kUnit, platform::AdSize::AnchoredAdaptive(411), platform::AdPosition::Bottom);
+    auto banner = network.CreateBannerView(kUnit, standins::AdSize::AnchoredAdaptive(411), standins::AdPosition::Bottom);
     EXPECT_EQ(banner->Size().height, 62);
     std::vector<std::string> calls;
     banner->OnBannerAdLoaded.Add([&] { calls.push_back("loaded"); });
@@ -288,7 +288,7 @@ TEST_F(AdNetworkServiceTest, StartUpAnswersWithTheAdaptersOrWithNothingWhenSteer
         network.SetInitializationFails(fails);
         int answers = 0;
         bool gotStatus = false;
-        network.Initialize([&](const platform::InitializationStatus* status) {
+        network.Initialize([&](const standins::InitializationStatus* status) {
             ++answers;
             gotStatus = status && !status->adapters.empty() && status->adapters.begin()->second.ready;
         });
@@ -301,12 +301,12 @@ TEST_F(AdNetworkServiceTest, StartUpAnswersWithTheAdaptersOrWithNothingWhenSteer
 }
 
 TEST(AdsModeTest, ParsesTheCommandLineWords) {
-    EXPECT_EQ(platform::ParseAdsMode("fill"), AdsMode::Fill);
-    EXPECT_EQ(platform::ParseAdsMode("nofill"), AdsMode::NoFill);
-    EXPECT_EQ(platform::ParseAdsMode("slow"), AdsMode::Slow);
-    EXPECT_EQ(platform::ParseAdsMode("blocked"), AdsMode::Blocked);
-    EXPECT_FALSE(platform::ParseAdsMode("Fill"));
-    EXPECT_FALSE(platform::ParseAdsMode(""));
+    EXPECT_EQ(standins::ParseAdsMode("fill"), AdsMode::Fill);
+    EXPECT_EQ(standins::ParseAdsMode("nofill"), AdsMode::NoFill);
+    EXPECT_EQ(standins::ParseAdsMode("slow"), AdsMode::Slow);
+    EXPECT_EQ(standins::ParseAdsMode("blocked"), AdsMode::Blocked);
+    EXPECT_FALSE(standins::ParseAdsMode("Fill"));
+    EXPECT_FALSE(standins::ParseAdsMode(""));
     EXPECT_TRUE(AdNetworkService::IsValidAdUnitId(AdNetworkService::kTestRewardedUnit));
     EXPECT_FALSE(AdNetworkService::IsValidAdUnitId("pub-123/1234567890"));
 }

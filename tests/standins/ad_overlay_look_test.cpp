@@ -18,12 +18,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "platform/ad_network_service.h"
-#include "platform/ad_overlay.h"
-#include "platform/consent_service.h"
-#include "platform/service_test_support.h"
+#include "standins/ad_network_service.h"
+#include "standins/ad_overlay.h"
+#include "standins/consent_service.h"
+#include "standins/service_test_support.h"
 
-using platform::AdOverlay;
+using standins::AdOverlay;
 
 namespace {
 
@@ -50,16 +50,16 @@ class AdOverlayLook : public ::testing::TestWithParam<Phone> {
         game->rect().StretchToFill();
         game->AddComponent<engine::ui::Image>()->color = {244, 246, 250, 255};
         game->AddComponent<engine::ui::Button>();
-        platform::AdNetworkService::Install(&network);
-        platform::ConsentService::Install(&consent);
+        standins::AdNetworkService::Install(&network);
+        standins::ConsentService::Install(&consent);
         service_test::Frames(*engine, 1);
     }
     void TearDown() override {
         engine->SetPlatform(nullptr);
         offscreen.reset();
         engine.reset();
-        platform::ConsentService::Install(nullptr);
-        platform::AdNetworkService::Install(nullptr);
+        standins::ConsentService::Install(nullptr);
+        standins::AdNetworkService::Install(nullptr);
     }
 
     // Labels of the overlay that do not fit their rectangles, one per line.
@@ -80,8 +80,8 @@ class AdOverlayLook : public ::testing::TestWithParam<Phone> {
         offscreen->Screenshot(std::filesystem::path(dir) /
                               ("ads_" + name + "_" + std::to_string(p.width) + "x" + std::to_string(p.height) + ".png"));
     }
-    std::shared_ptr<platform::RewardedAd> Rewarded() {
-        std::shared_ptr<platform::RewardedAd> ad;
+    std::shared_ptr<standins::RewardedAd> Rewarded() {
+        std::shared_ptr<standins::RewardedAd> ad;
         network.LoadRewardedAd("pub-1234567890123456/1234567890", {}, [&](auto a, auto) { ad = a; });
         service_test::RunFor(*engine, 1);
         return ad;
@@ -91,14 +91,14 @@ class AdOverlayLook : public ::testing::TestWithParam<Phone> {
     std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
     std::unique_ptr<engine::HeadlessPlatform> platform;
     std::unique_ptr<engine::sdl::OffscreenTarget> offscreen;
-    platform::AdNetworkService network;
-    platform::ConsentService consent;
+    standins::AdNetworkService network;
+    standins::ConsentService consent;
 };
 
 TEST_P(AdOverlayLook, AFullScreenTestAdCoversTheGameWithItsCloseButtonAndFits) {
-    std::shared_ptr<platform::RewardedAd> ad = Rewarded();
+    std::shared_ptr<standins::RewardedAd> ad = Rewarded();
     ASSERT_TRUE(ad);
-    ad->Show([](const platform::Reward&) {});
+    ad->Show([](const standins::Reward&) {});
     service_test::Frames(*engine, 2);
     EXPECT_TRUE(offscreen->FindTappable(AdOverlay::kCloseButton));
     EXPECT_TRUE(offscreen->FindTappable(AdOverlay::kAdButton));
@@ -113,7 +113,7 @@ TEST_P(AdOverlayLook, AFullScreenTestAdCoversTheGameWithItsCloseButtonAndFits) {
 TEST_P(AdOverlayLook, TheBannerIsAStripAtTheBottomOfItsDensityIndependentSize) {
     const int widthDp = int(GetParam().width / AdOverlay::DeviceScale());
     auto banner = network.CreateBannerView("pub-1234567890123456/1234567890",
-                                           platform::AdSize::AnchoredAdaptive(widthDp), platform::AdPosition::Bottom);
+                                           standins::AdSize::AnchoredAdaptive(widthDp), standins::AdPosition::Bottom);
     banner->LoadAd({});
     service_test::RunFor(*engine, 1);
     ASSERT_TRUE(banner->IsVisible());
@@ -133,17 +133,17 @@ TEST_P(AdOverlayLook, TheConsentAndPrivacyOptionsFormsFitAndTakeTheirTaps) {
     service_test::RunFor(*engine, 0.5);
     consent.LoadAndShowConsentFormIfRequired(nullptr);
     service_test::RunFor(*engine, 0.5);
-    EXPECT_TRUE(offscreen->FindTappable(platform::ConsentService::kAcceptButton));
-    EXPECT_TRUE(offscreen->FindTappable(platform::ConsentService::kDeclineButton));
+    EXPECT_TRUE(offscreen->FindTappable(standins::ConsentService::kAcceptButton));
+    EXPECT_TRUE(offscreen->FindTappable(standins::ConsentService::kDeclineButton));
     EXPECT_FALSE(offscreen->FindTappable("GameButton"));
     EXPECT_EQ(Overflows(), "");
     Shot("consent_form");
-    ASSERT_TRUE(consent.PressFormButton(platform::ConsentService::kAcceptButton));
+    ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kAcceptButton));
     service_test::Frames(*engine, 2);
 
     consent.ShowPrivacyOptionsForm(nullptr);
     service_test::RunFor(*engine, 0.5);
-    EXPECT_TRUE(offscreen->FindTappable(platform::ConsentService::kCloseButton));
+    EXPECT_TRUE(offscreen->FindTappable(standins::ConsentService::kCloseButton));
     EXPECT_EQ(Overflows(), "");
     Shot("privacy_options");
 }

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/application.h"
-#include "platform/analytics_service.h"
-#include "platform/service_test_support.h"
+#include "standins/analytics_service.h"
+#include "standins/service_test_support.h"
 
-using namespace platform;
+using namespace standins;
 using service_test::Frames;
 
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/application.h"
-#include "platform/remote_config_service.h"
-#include "platform/service_test_support.h"
+#include "standins/remote_config_service.h"
+#include "standins/service_test_support.h"
 
-using namespace platform;
+using namespace standins;
 using service_test::Frames;
 using service_test::RunFor;
 

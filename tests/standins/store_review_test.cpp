@@ -26,9 +26,9 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "platform/review_service.h"
-#include "platform/service_test_support.h"
-#include "platform/store_service.h"
+#include "standins/review_service.h"
+#include "standins/service_test_support.h"
+#include "standins/store_service.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 #include "scenes/review_screen_template.h"
@@ -44,8 +44,8 @@ constexpr double kFrame = 1.0 / 60;
 class ReviewPromptTest : public ::testing::Test {
   protected:
     service_test::LogCapture log;
-    platform::ReviewService review;
-    platform::StoreService store;
+    standins::ReviewService review;
+    standins::StoreService store;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::HeadlessPlatform> platform;
     std::unique_ptr<engine::sdl::OffscreenTarget> offscreen;
@@ -59,8 +59,8 @@ class ReviewPromptTest : public ::testing::Test {
         loc.SetStore({});
         loc.SetLanguage("English");
         Orchardline::Controllers::AudioManager::SoundStatus = true;
-        platform::ReviewService::Install(&review);
-        platform::StoreService::Install(&store);
+        standins::ReviewService::Install(&review);
+        standins::StoreService::Install(&store);
         PlugStoreReviewPresenter();
 
         engine = std::make_unique<engine::Engine>();
@@ -99,8 +99,8 @@ class ReviewPromptTest : public ::testing::Test {
         engine.reset();
         InputController::EnableInput();
         engine::Localization::Instance().SetLanguage("English");
-        platform::StoreService::Install(nullptr);
-        platform::ReviewService::Install(nullptr);
+        standins::StoreService::Install(nullptr);
+        standins::ReviewService::Install(nullptr);
         engine::PlayerPrefs::Install(nullptr);
     }
     void Frames(int n) {
@@ -114,9 +114,9 @@ class ReviewPromptTest : public ::testing::Test {
         ASSERT_TRUE(o) << name;
         o->GetComponent<engine::ui::Button>()->onClick.Raise();
     }
-    platform::StoreReviewOverlay* Sheet() const {
+    standins::StoreReviewOverlay* Sheet() const {
         engine::GameObject* o = store.ReviewSheetOverlay();
-        return o ? o->GetComponent<platform::StoreReviewOverlay>() : nullptr;
+        return o ? o->GetComponent<standins::StoreReviewOverlay>() : nullptr;
     }
 };
 
@@ -136,7 +136,7 @@ TEST_F(ReviewPromptTest, YesRunsTheStoreReviewOnTheProfileAndClosesThePrompt) {
     EXPECT_FALSE(prompt) << "closed through the screen stack";
     EXPECT_EQ(stack->PeekScreenName(), "");
 
-    Wait(2 * platform::ReviewService::kDefaultLatency + 0.1);
+    Wait(2 * standins::ReviewService::kDefaultLatency + 0.1);
     ASSERT_TRUE(Sheet()) << "the store's sheet shows after the request and the launch";
     EXPECT_TRUE(UserProfile::Instance()->IsRunning("RequestReviewFlow"));
     Sheet()->OnStarClick(5);
@@ -160,7 +160,7 @@ TEST_F(ReviewPromptTest, NotNowClosesThePromptWithoutAsking) {
 
 TEST_F(ReviewPromptTest, AReviewRequestErrorEndsTheFlowSilently) {
     Start();
-    review.SetRequestError(platform::ReviewErrorCode::PlayStoreNotFound);
+    review.SetRequestError(standins::ReviewErrorCode::PlayStoreNotFound);
     Click(OpenPrompt(), "OnLikeButtonClick");
     Wait(1.5);
     EXPECT_EQ(review.RequestCount(), 1);
@@ -177,7 +177,7 @@ TEST_F(ReviewPromptTest, OfflineTheReviewFlowFailsAndNoSheetShows) {
         const char* logLine;
         int launches;
     };
-    const double latency = platform::ReviewService::kDefaultLatency;
+    const double latency = standins::ReviewService::kDefaultLatency;
     const Case cases[] = {
         {"offline before the request", 0, "review: request failed: ", 0},
         {"offline between the request and the launch", 0.35 + latency + 0.05,
@@ -249,16 +249,16 @@ TEST_F(ReviewPromptTest, ThePromptAndTheStoreSheetsFitInEveryLanguage) {
     }
     // The store's own sheets are not translated.
     loc.SetLanguage("English");
-    platform::StoreService::ReviewPresenter()([] {});
+    standins::StoreService::ReviewPresenter()([] {});
     Wait(0.1);
     ASSERT_TRUE(store.ReviewSheetOverlay());
     offscreen->Render();
     if (const char* dir = ShotDir()) offscreen->Screenshot(std::filesystem::path(dir) / "StoreReviewSheet.png");
     EXPECT_EQ(LabelProblems(*store.ReviewSheetOverlay(), "en", pixelsPerUnit, fonts), "");
-    store.SetUpdateMode(platform::StoreUpdateMode::Available);
+    store.SetUpdateMode(standins::StoreUpdateMode::Available);
     auto info = store.GetAppUpdateInfo();
     Wait(0.5);
-    store.StartUpdate(info.Result().info, platform::UpdateOptions::ImmediateUpdateOptions());
+    store.StartUpdate(info.Result().info, standins::UpdateOptions::ImmediateUpdateOptions());
     Wait(0.5);
     ASSERT_TRUE(store.UpdateFlowOverlay());
     offscreen->Render();

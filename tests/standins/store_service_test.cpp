@@ -12,10 +12,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "platform/service_test_support.h"
-#include "platform/store_service.h"
+#include "standins/service_test_support.h"
+#include "standins/store_service.h"
 
-using namespace platform;
+using namespace standins;
 using service_test::RunFor;
 
 namespace {
