@@ -7,6 +7,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "game/game_types.h"
+#include "profile/game_selection.h"
 #include "rules/records.h"
 
 // The services the screens and the game screen use but do not own, one interface per owner. The

@@ -1,14 +1,7 @@
 #pragma once
 
-// The enums shared by the whole game. Their integer values are fixed: they select files, keys
-// and table rows, and they are stored nowhere else.
-
-// Game type: selects the saved-game file, the timer, best-time and counter keys, the difficulty
-// range and the analytics event names. A value outside Easy..Daily is each user's to handle.
-enum class GameSelectionType : int { Easy = 0, Medium = 1, Hard = 2, Expert = 3, Daily = 4 };
-
-// Whether the game screen generates a new puzzle or continues the saved one.
-enum class GamePlayType : int { NewGame = 0, Continue = 1 };
+// The ad enums shared by the screens and the advertising. Their integer values are fixed.
+// (The game type and the play type are the profile's: profile/game_selection.h.)
 
 // The format carried by every ad notification.
 enum class AdType : int { BannerAd = 0, InterstitialAd = 1, RewardedAd = 2 };

@@ -3,7 +3,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
-#include "game/game_types.h"
+#include "profile/game_selection.h"
 
 namespace engine::ui {
 class Text;

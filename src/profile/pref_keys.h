@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/game_types.h"
+#include "profile/game_selection.h"
 
 // The catalogue of stored preferences: every key the system keeps, spelled exactly (case-sensitive,
 // including "open_ads_occurence"), with the default of its reads.

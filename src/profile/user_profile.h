@@ -5,7 +5,7 @@
 #include "controllers/singleton.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
-#include "game/game_types.h"
+#include "profile/game_selection.h"
 
 // The run's choices passed from screen to screen, the language-change relay and the store's
 // in-app review flow. One instance for the whole run (Singleton); nothing of it is stored: every

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/tween.h"
-#include "game/game_types.h"
+#include "profile/game_selection.h"
 
 // The component of the popup "SelectionDialog": the four regular game types, each with a New button
 // and, when the type has a saved game, a Continue button. A choice sets the profile's game type and

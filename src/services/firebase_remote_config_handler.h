@@ -4,7 +4,7 @@
 #include <string>
 
 #include "controllers/singleton.h"
-#include "game/game_types.h"
+#include "profile/game_selection.h"
 #include "standins/remote_config_service.h"
 #include "standins/task.h"
 
