@@ -45,4 +45,23 @@ AudioManager::ListenerId AudioManager::AddVibrateStatusListener(std::function<vo
 }
 void AudioManager::RemoveVibrateStatusListener(ListenerId id) { OnVibrateStatusChangedEvent.Remove(id); }
 
+void AudioManager::audio_playOneShot(engine::AudioSource* source, const engine::AudioClipPtr& clip,
+                                     bool fromPlayer) {
+    if (!source || !clip) return;
+    if (SoundStatus || fromPlayer) source->PlayOneShot(clip);
+}
+
+void AudioManager::audio_play(engine::AudioSource* source, const engine::AudioClipPtr& clip) {
+    if (!source) return;
+    if (clip) source->SetClip(clip);
+    source->Play();
+}
+
+void AudioManager::audio_playDelayed(engine::AudioSource* source, double delay,
+                                     const engine::AudioClipPtr& clip) {
+    if (!source) return;
+    if (clip) source->SetClip(clip);
+    source->PlayDelayed(delay);
+}
+
 } // namespace Orchardline::Controllers

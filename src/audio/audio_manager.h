@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/event.h"
 
 namespace Orchardline::Controllers {
@@ -48,6 +50,16 @@ class AudioManager {
     static void RemoveMusicStatusListener(ListenerId id);
     static ListenerId AddVibrateStatusListener(std::function<void(bool)> listener);
     static void RemoveVibrateStatusListener(ListenerId id);
+
+    // Plays the clip once on the source when sound is on or fromPlayer is true.
+    static void audio_playOneShot(engine::AudioSource* source, const engine::AudioClipPtr& clip,
+                                  bool fromPlayer = false);
+    // Makes the clip the source's clip (keeps the current one when none is given) and starts the
+    // source. No sound check.
+    static void audio_play(engine::AudioSource* source, const engine::AudioClipPtr& clip = nullptr);
+    // As audio_play, starting after `delay` seconds.
+    static void audio_playDelayed(engine::AudioSource* source, double delay,
+                                  const engine::AudioClipPtr& clip = nullptr);
 };
 
 } // namespace Orchardline::Controllers

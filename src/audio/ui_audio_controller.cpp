@@ -1,7 +1,6 @@
 #include "audio/ui_audio_controller.h"
 
 #include "audio/audio_manager.h"
-#include "controllers/extention_methods.h"
 #include "controllers/float_seconds.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
@@ -134,22 +133,22 @@ engine::GameObject* UIAudioController::SelectedButtonObject() {
 }
 
 void UIAudioController::OnButtonTap() {
-    ExtentionMethods::audio_playOneShot(thisAudioSource, ButtonTapSound);
+    AudioManager::audio_playOneShot(thisAudioSource, ButtonTapSound);
     PressAnimation(SelectedButtonObject());
 }
 
 void UIAudioController::OnButtonTap(engine::ui::Button* clickedbutton) {
-    ExtentionMethods::audio_playOneShot(thisAudioSource, ButtonTapSound);
+    AudioManager::audio_playOneShot(thisAudioSource, ButtonTapSound);
     if (clickedbutton) PressAnimation(clickedbutton->owner());
 }
 
 void UIAudioController::OnButtonTap(engine::GameObject* clickedbutton, bool PlayTapSound) {
-    if (PlayTapSound) ExtentionMethods::audio_playOneShot(thisAudioSource, ButtonTapSound);
+    if (PlayTapSound) AudioManager::audio_playOneShot(thisAudioSource, ButtonTapSound);
     PressAnimation(clickedbutton);
 }
 
 void UIAudioController::PlayButtonCloseSound() {
-    ExtentionMethods::audio_playOneShot(thisAudioSource, Close_Button);
+    AudioManager::audio_playOneShot(thisAudioSource, Close_Button);
     PressAnimation(SelectedButtonObject());
 }
 
@@ -160,7 +159,7 @@ void UIAudioController::OnPlayAudioOneShot(const engine::AudioClipPtr& clip, flo
 
 engine::Routine UIAudioController::PlayOneShotAfter(engine::AudioClipPtr clip, float delay) {
     if (delay > 0) co_await engine::WaitForSeconds{Orchardline::Controllers::FloatSeconds(delay)};
-    if (AudioManager::SoundStatus) ExtentionMethods::audio_playOneShot(thisAudioSource, clip);
+    if (AudioManager::SoundStatus) AudioManager::audio_playOneShot(thisAudioSource, clip);
 }
 
 void UIAudioController::PressAnimation(engine::GameObject* button) {

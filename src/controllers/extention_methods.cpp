@@ -1,6 +1,5 @@
 #include "controllers/extention_methods.h"
 
-#include "audio/audio_manager.h"
 #include "controllers/fade_game_object_anim.h"
 #include "controllers/scale_game_object_anim.h"
 
@@ -34,22 +33,4 @@ void ExtentionMethods::ResetRectTransform(engine::GameObject* window) {
     r.anchoredPosition = {0, 0};
     r.localScale = {1, 1, 1};
     r.sizeDelta = {0, 0};
-}
-
-void ExtentionMethods::audio_playOneShot(engine::AudioSource* source, const engine::AudioClipPtr& clip,
-                                         bool fromPlayer) {
-    if (!source || !clip) return;
-    if (Orchardline::Controllers::AudioManager::SoundStatus || fromPlayer) source->PlayOneShot(clip);
-}
-
-void ExtentionMethods::audio_play(engine::AudioSource* source, const engine::AudioClipPtr& clip) {
-    if (!source) return;
-    if (clip) source->SetClip(clip);
-    source->Play();
-}
-
-void ExtentionMethods::audio_playDelayed(engine::AudioSource* source, double delay, const engine::AudioClipPtr& clip) {
-    if (!source) return;
-    if (clip) source->SetClip(clip);
-    source->PlayDelayed(delay);
 }

@@ -1,10 +1,8 @@
 #pragma once
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 
-// Shared static operations: the window transitions the screen stack runs, the rectangle reset of a
-// loaded window, and audio playback that respects the sound switch.
+// Shared static operations: the window transitions the screen stack runs and the rectangle reset of
+// a loaded window. (Audio playback that respects the sound switch is AudioManager's.)
 class ExtentionMethods {
   public:
     ExtentionMethods() = delete;
@@ -18,13 +16,4 @@ class ExtentionMethods {
     static bool OnWindowDespawned(engine::GameObject* window);
     // Local position (0, 0, 0), local scale 1, size offsets (0, 0): the window fills its anchors.
     static void ResetRectTransform(engine::GameObject* window);
-
-    // Plays the clip once on the source when sound is on (AudioManager) or fromPlayer is true.
-    static void audio_playOneShot(engine::AudioSource* source, const engine::AudioClipPtr& clip,
-                                  bool fromPlayer = false);
-    // Makes the clip the source's clip (keeps the current one when none is given) and starts the
-    // source. No sound check.
-    static void audio_play(engine::AudioSource* source, const engine::AudioClipPtr& clip = nullptr);
-    // As audio_play, starting after `delay` seconds.
-    static void audio_playDelayed(engine::AudioSource* source, double delay, const engine::AudioClipPtr& clip = nullptr);
 };

@@ -175,19 +175,19 @@ TEST_F(SharedUtilitiesTest, AudioHelpersRespectTheSoundSwitch) {
     auto clip = engine::AudioClip::Load("quarter");
 
     AudioManager::SoundStatus = false;
-    ExtentionMethods::audio_playOneShot(source, clip);
+    AudioManager::audio_playOneShot(source, clip);
     EXPECT_EQ(source->oneShotsPlaying(), 0);
-    ExtentionMethods::audio_playOneShot(source, clip, true);
+    AudioManager::audio_playOneShot(source, clip, true);
     EXPECT_EQ(source->oneShotsPlaying(), 1) << "fromPlayer plays whatever the switch";
     AudioManager::SoundStatus = true;
-    ExtentionMethods::audio_playOneShot(source, clip);
+    AudioManager::audio_playOneShot(source, clip);
     EXPECT_EQ(source->oneShotsPlaying(), 2);
 
-    ExtentionMethods::audio_play(source, engine::AudioClip::Load("second"));
+    AudioManager::audio_play(source, engine::AudioClip::Load("second"));
     EXPECT_TRUE(source->isPlaying());
-    ExtentionMethods::audio_play(source); // keeps the clip
+    AudioManager::audio_play(source); // keeps the clip
     EXPECT_EQ(source->clip()->name(), "second");
-    ExtentionMethods::audio_playDelayed(source, 0.5, clip);
+    AudioManager::audio_playDelayed(source, 0.5, clip);
     EXPECT_FALSE(source->isPlaying());
     Wait(0.5);
     EXPECT_TRUE(source->isPlaying());
