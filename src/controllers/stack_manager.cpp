@@ -13,7 +13,6 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/sudoku_game_play.h"
 
 namespace Orchardline::Controllers {
 
@@ -216,9 +215,8 @@ bool StackManager::ClosePopup(engine::GameObject& window) {
     return true;
 }
 
-void StackManager::CloseResultDialog(engine::GameObject& window) {
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
-    const bool playAgain = game && game->playAgain;
+void StackManager::CloseResultDialog(engine::GameObject& window, engine::GameObject* gameScreen,
+                                     bool playAgain) {
     if (backByKey_ && !playAgain) {
         ResultDialog* result = window.GetComponent<ResultDialog>();
         if (!result) result = window.GetComponentInChildren<ResultDialog>(true);
@@ -226,7 +224,7 @@ void StackManager::CloseResultDialog(engine::GameObject& window) {
     }
     PopNow();
     engine::Destroy(&window);
-    CloseGameScreen(game);
+    CloseGameScreen(gameScreen);
     if (playAgain) {
         // The overlay covers the second until the next board is built (the new game
         // screen fades it out).
@@ -248,10 +246,10 @@ BackHandler* StackManager::FindBackHandler(engine::GameObject* window) {
     return window->GetComponentInChildren<BackHandler>(true);
 }
 
-void StackManager::CloseGameScreen(SudokuGamePlay* game) {
+void StackManager::CloseGameScreen(engine::GameObject* gameScreen) {
     // The game screen the result belongs to, never just whatever lies in front: windows above it
     // go with it.
-    engine::GameObject* screen = game ? &game->gameObject() : nullptr;
+    engine::GameObject* screen = gameScreen;
     while (screen && !StackContains(screen)) screen = screen->parent();
     if (!screen) return;
     while (engine::GameObject* front = PopNow()) {
@@ -261,14 +259,13 @@ void StackManager::CloseGameScreen(SudokuGamePlay* game) {
     }
 }
 
-bool StackManager::HandleGamePlayFlow(engine::GameObject* /*RemovingScreen*/, bool doRemoveScreen) {
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
-    if (game && game->isHomeButtonPressed) {
+bool StackManager::HandleGamePlayFlow(bool homeButtonPressed, bool pauseBlocked, bool doRemoveScreen) {
+    if (homeButtonPressed) {
         PopNow();
         SpawnNow(kMainMenu);
         return doRemoveScreen;
     }
-    if (!game || (!game->isHelpAvailable && !game->isLevelCompleted)) SpawnNow(kPauseDialog);
+    if (!pauseBlocked) SpawnNow(kPauseDialog);
     return false;
 }
 

@@ -14,8 +14,7 @@
 namespace engine::ui {
 class CanvasGroup;
 class Image;
-}
-class SudokuGamePlay;
+} // namespace engine::ui
 
 namespace Orchardline::Controllers {
 
@@ -80,13 +79,14 @@ class StackManager : public Singleton<StackManager> {
     void OnBackButtonPressed(bool ignoreInput);
     // Opens "SudokuGamePlay"; run by name ("SpawnGameplay") 1 s after a result dialog's replay.
     void SpawnGameplay();
-    // The back rule of the game screen; RemovingScreen is not used. Runs while a back request is
-    // applied (GamePlayBack).
-    bool HandleGamePlayFlow(engine::GameObject* RemovingScreen, bool doRemoveScreen);
-    // The back rule of a result dialog (ResultDialogBack): closes it and the game beneath it, then
-    // starts a new game 1 s later (playAgain) or opens the main menu. Left by the back key for
+    // The back rule of the game screen, from the game's state: once the pause dialog's home button
+    // was pressed the screen gives way to the main menu (and doRemoveScreen is returned), else the
+    // pause dialog opens unless pauseBlocked. Runs while a back request is applied (GamePlayBack).
+    bool HandleGamePlayFlow(bool homeButtonPressed, bool pauseBlocked, bool doRemoveScreen);
+    // The back rule of a result dialog (ResultDialogBack): closes it and the game screen beneath it,
+    // then starts a new game 1 s later (playAgain) or opens the main menu. Left by the back key for
     // the menu, the dialog's ResultDialog hears of it first.
-    void CloseResultDialog(engine::GameObject& window);
+    void CloseResultDialog(engine::GameObject& window, engine::GameObject* gameScreen, bool playAgain);
     // The standard back rule of a popup: pops it and starts its closing animation. True: the
     // request then hides or destroys it.
     bool ClosePopup(engine::GameObject& window);
@@ -130,8 +130,9 @@ class StackManager : public Singleton<StackManager> {
     void QuitThisGame();
     // Opens "CommonPopup"; with doSetAsLastSibling, draws it above its siblings. The two text
     // identifiers are not displayed (the popup shows its own texts).
-    // Removes the game screen of `game` from the stack with every window above it.
-    void CloseGameScreen(SudokuGamePlay* game);
+    // Removes the game screen (the window holding gameScreen) from the stack with every window
+    // above it.
+    void CloseGameScreen(engine::GameObject* gameScreen);
     void ShowMessage(const std::string& titleID, const std::string& messageID, bool doSetAsLastSibling);
     // Pointer routing after an opening (true) or a closing (false).
     void ManageUIInput(bool isSpawning);

@@ -14,15 +14,6 @@ std::optional<bool> ClosableDialog::OnBackRequest(StackManager& stack, engine::G
     return stack.ClosePopup(window);
 }
 
-std::optional<bool> GamePlayBack::OnBackRequest(StackManager& stack, engine::GameObject& window) {
-    return stack.HandleGamePlayFlow(&window, true);
-}
-
-std::optional<bool> ResultDialogBack::OnBackRequest(StackManager& stack, engine::GameObject& window) {
-    stack.CloseResultDialog(window);
-    return false;
-}
-
 bool QuitOnBack::OnBackKey() {
     if (StackManager* stack = StackManager::Instance())
         stack->SpawnUIScreen("QuitGamePopup", false, 0, true, true);

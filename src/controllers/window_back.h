@@ -6,18 +6,8 @@
 
 namespace Orchardline::Controllers {
 
-// The game screen's back rule (StackManager::HandleGamePlayFlow): the pause dialog, or the way
-// home once the pause dialog's home button was pressed.
-class GamePlayBack : public engine::Component, public BackHandler {
-  public:
-    std::optional<bool> OnBackRequest(StackManager& stack, engine::GameObject& window) override;
-};
-
-// A result dialog closes together with the game beneath it (StackManager::CloseResultDialog).
-class ResultDialogBack : public engine::Component, public BackHandler {
-  public:
-    std::optional<bool> OnBackRequest(StackManager& stack, engine::GameObject& window) override;
-};
+// The back rules of the game screen and of the result dialogs read the game's state:
+// game/game_screen_back.h.
 
 // The main menu: the back key asks whether to leave the game ("QuitGamePopup").
 class QuitOnBack : public engine::Component, public BackHandler {

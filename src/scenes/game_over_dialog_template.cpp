@@ -1,9 +1,9 @@
 // The game-over dialog: the loss message, the second chance by video with its countdown, Restart,
 // New Game and leaving to the main menu.
-#include "controllers/window_back.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/game_screen_back.h"
 #include "scenes/dialog_templates.h"
 #include "scenes/theme.h"
 #include "screens/game_over_dialog.h"

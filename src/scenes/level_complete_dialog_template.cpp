@@ -1,9 +1,9 @@
 // The level-complete dialog: headline, game type, finishing and best time, and New Game (Play Again
 // for a Daily game) and Main Menu.
-#include "controllers/window_back.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/game_screen_back.h"
 #include "profile/user_profile.h"
 #include "scenes/dialog_templates.h"
 #include "scenes/theme.h"

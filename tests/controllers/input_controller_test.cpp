@@ -1,6 +1,7 @@
 #include "controllers_test_support.h"
 
 #include "controllers/pause_resume_handler.h"
+#include "game/game_screen_back.h"
 #include "game/sudoku_game_play.h"
 
 using namespace controllers_test;

@@ -2,10 +2,10 @@
 
 #include "controllers/closable_dialog.h"
 #include "controllers/fade_game_object_anim.h"
+#include "controllers/game_screen_wiring.h"
 #include "controllers/scale_game_object_anim.h"
-#include "controllers/game_screen_wiring.h"
 #include "engine/ui/image.h"
-#include "controllers/game_screen_wiring.h"
+#include "game/game_screen_back.h"
 #include "game/sudoku_game_play.h"
 
 using namespace controllers_test;

@@ -9,18 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "controllers/window_back.h"
 #include "engine/storage/player_prefs.h"
+#include "game/game_screen_back.h"
 #include "game/save_game_io.h"
 #include "game/sudoku_game_play.h"
 #include "game/sudoku_game_play_fixture.h"
-#include "standins/analytics_service.h"
 #include "popup_test_support.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 #include "scenes/dialog_templates.h"
 #include "scenes/game_board_template.h"
 #include "screens/main_menu.h"
+#include "standins/analytics_service.h"
 
 namespace dialog_test {
 
