@@ -1,8 +1,8 @@
 #pragma once
 #include "ads/ads_wiring.h"
-#include "controllers/game_screen_wiring.h"
+#include "app/game_screen_wiring.h"
+#include "app/session_store_wiring.h"
 #include "game/game_services.h"
-#include "services/session_store_wiring.h"
 
 // The real services the screens use, built once in main (before the engine, so that they outlive
 // every scene) and handed to the main scene's root.

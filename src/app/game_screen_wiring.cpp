@@ -1,4 +1,4 @@
-#include "controllers/game_screen_wiring.h"
+#include "app/game_screen_wiring.h"
 
 #include "audio/ui_audio_controller.h"
 #include "board/key_pad_ui_manage.h"

@@ -1,4 +1,4 @@
-#include "services/session_store_wiring.h"
+#include "app/session_store_wiring.h"
 
 #include "standins/review_service.h"
 #include "standins/store_service.h"

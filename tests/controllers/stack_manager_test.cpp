@@ -1,8 +1,8 @@
 #include "controllers_test_support.h"
 
+#include "app/game_screen_wiring.h"
 #include "controllers/closable_dialog.h"
 #include "controllers/fade_game_object_anim.h"
-#include "controllers/game_screen_wiring.h"
 #include "controllers/scale_game_object_anim.h"
 #include "engine/ui/image.h"
 #include "game/game_screen_back.h"

@@ -19,9 +19,10 @@
 #include <vector>
 
 #include "ads/ads_wiring.h"
+#include "app/app_services.h"
+#include "app/game_screen_wiring.h"
 #include "board/cell_details.h"
 #include "board/mistake_ui_manage.h"
-#include "controllers/game_screen_wiring.h"
 #include "controllers/stack_manager.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
@@ -36,13 +37,12 @@
 #include "engine/storage/preferences_store.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
-#include "app/app_services.h"
-#include "rules/random_source.h"
 #include "game/save_game_io.h"
-#include "standins/ad_overlay.h"
 #include "game/sudoku_game_play.h"
 #include "profile/user_profile.h"
+#include "rules/random_source.h"
 #include "scenes/app_scenes.h"
+#include "standins/ad_overlay.h"
 
 namespace fs = std::filesystem;
 using Orchardline::Controllers::StackManager;

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/session_store_wiring.h"
 #include "controllers/pause_resume_handler.h"
 #include "engine/core/engine.h"
 #include "engine/storage/player_prefs.h"
-#include "standins/review_service.h"
-#include "standins/service_test_support.h"
 #include "profile/launch_session_counter.h"
 #include "profile/pref_keys.h"
-#include "services/session_store_wiring.h"
+#include "standins/review_service.h"
+#include "standins/service_test_support.h"
 
 using engine::PlayerPrefs;
 using service_test::RunFor;

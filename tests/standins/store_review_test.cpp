@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session_store_wiring.h"
 #include "audio/audio_manager.h"
 #include "audio/ui_audio_controller.h"
 #include "controllers/input_controller.h"
@@ -26,13 +27,12 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "standins/review_service.h"
-#include "standins/service_test_support.h"
-#include "standins/store_service.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 #include "scenes/review_screen_template.h"
-#include "services/session_store_wiring.h"
+#include "standins/review_service.h"
+#include "standins/service_test_support.h"
+#include "standins/store_service.h"
 
 using Orchardline::Controllers::InputController;
 using Orchardline::Controllers::StackManager;
