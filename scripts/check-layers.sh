@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 # Layers, lowest first, each a list of folders; "*" marks a pure layer.
-layers='engine | standins | *rules | controllers profile audio board game screens ads services scenes | app'
+layers='engine | standins | *rules | controllers profile audio board game screens ads services scenes widgets | app'
 
 grep -rE --include='*.h' --include='*.cpp' '^#include ["<]' . | awk -v layers="$layers" '
 BEGIN {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/cell_details.h"
-#include "controllers/button_action.h"
 #include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/tween.h"
@@ -13,6 +12,7 @@
 #include "game/sudoku_game_play.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
+#include "widgets/button_action.h"
 
 using Orchardline::Controllers::StackManager;
 

@@ -11,7 +11,7 @@ namespace Orchardline::Controllers {
 //
 // The gate is static: it exists before and apart from the component, starts open, and lives for
 // the whole process. Button handlers ask canInput() first and close the gate for a short time
-// after each tap (ButtonAction, button_action.h), so that one tap cannot act twice. The reopening
+// after each tap (ButtonAction, widgets/button_action.h), so that one tap cannot act twice. The reopening
 // runs as the routine "EnableInputAfterDelay" on the single InputController component, on real
 // time (unaffected by time scaling and pauses); each DisableInputForDelay replaces it.
 //

@@ -8,7 +8,7 @@ class Engine;
 }
 
 // The screen templates of the main menu and the game's dialogs, built with the shared look
-// (scenes/theme.h). Object names are listed in docs/ui-names.md.
+// (widgets/theme.h). Object names are listed in docs/ui-names.md.
 
 // Registers the dialog templates under their screen names, so that the screen stack loads them
 // by name: "SelectionDialog", "GameOverDialog", "LevelCompleteDialog", "PauseDialog".

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/core/game_object.h"
-#include "scenes/theme.h"
+#include "widgets/theme.h"
 
 class SudokuGamePlay;
 

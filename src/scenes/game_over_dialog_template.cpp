@@ -5,8 +5,8 @@
 #include "engine/ui/text.h"
 #include "game/game_screen_back.h"
 #include "scenes/dialog_templates.h"
-#include "scenes/theme.h"
 #include "screens/game_over_dialog.h"
+#include "widgets/theme.h"
 
 namespace DialogTemplates {
 

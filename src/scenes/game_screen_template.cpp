@@ -27,7 +27,7 @@
 #include "game/sudoku_game_play.h"
 #include "game/timer_manage.h"
 #include "scenes/game_board_template.h"
-#include "scenes/theme.h"
+#include "widgets/theme.h"
 
 namespace GameScreenTemplate {
 

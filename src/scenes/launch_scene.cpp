@@ -6,7 +6,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "scenes/theme.h"
+#include "widgets/theme.h"
 
 namespace scenes {
 namespace {

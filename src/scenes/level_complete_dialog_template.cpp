@@ -6,9 +6,9 @@
 #include "game/game_screen_back.h"
 #include "profile/user_profile.h"
 #include "scenes/dialog_templates.h"
-#include "scenes/theme.h"
 #include "screens/level_complete_dialog.h"
 #include "screens/level_complete_dialog_confetti.h"
+#include "widgets/theme.h"
 
 namespace DialogTemplates {
 

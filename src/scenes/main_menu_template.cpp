@@ -6,11 +6,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scenes/dialog_templates.h"
-#include "scenes/localized_text.h"
-#include "scenes/theme.h"
 #include "screens/main_menu.h"
 #include "screens/set_day_of_the_month.h"
 #include "screens/set_month_ofthe_year.h"
+#include "widgets/localized_text.h"
+#include "widgets/theme.h"
 
 namespace DialogTemplates {
 

@@ -2,8 +2,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scenes/dialog_templates.h"
-#include "scenes/theme.h"
 #include "screens/pause_dialog.h"
+#include "widgets/theme.h"
 
 namespace DialogTemplates {
 

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "controllers/button_action.h"
 #include "controllers/stack_manager.h"
 #include "controllers/window_back.h"
 #include "engine/core/engine.h"
@@ -20,8 +19,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "scenes/game_screen_template.h"
-#include "scenes/localized_text.h"
-#include "scenes/theme.h"
 #include "screens/common_popup.h"
 #include "screens/consent_error.h"
 #include "screens/daily_challenge_intro.h"
@@ -36,6 +33,9 @@
 #include "screens/set_app_version.h"
 #include "screens/set_date_time_gameplay.h"
 #include "screens/settings_dialog.h"
+#include "widgets/button_action.h"
+#include "widgets/localized_text.h"
+#include "widgets/theme.h"
 
 namespace PopupTemplates {
 

@@ -8,7 +8,7 @@ class Engine;
 }
 
 // The screen templates of the settings and language dialogs and of the help, quit, privacy and
-// notice popups, built with the shared look (scenes/theme.h). Object names are listed in
+// notice popups, built with the shared look (widgets/theme.h). Object names are listed in
 // docs/ui-names.md.
 
 // Registers every template below under its screen name, so that the screen stack loads it by name:

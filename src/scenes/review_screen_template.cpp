@@ -3,8 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "scenes/theme.h"
 #include "screens/google_review_screen.h"
+#include "widgets/theme.h"
 
 namespace ReviewScreenTemplate {
 

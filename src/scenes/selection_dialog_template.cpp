@@ -6,8 +6,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "scenes/dialog_templates.h"
-#include "scenes/theme.h"
 #include "screens/selection_dialog.h"
+#include "widgets/theme.h"
 
 namespace DialogTemplates {
 

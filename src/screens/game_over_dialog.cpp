@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
-#include "controllers/button_action.h"
 #include "controllers/stack_manager.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/text.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
-#include "standins/analytics_service.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
+#include "standins/analytics_service.h"
+#include "widgets/button_action.h"
 
 using Orchardline::Controllers::StackManager;
 

@@ -1,8 +1,8 @@
 #include "screens/google_review_screen.h"
 
-#include "controllers/button_action.h"
 #include "controllers/stack_manager.h"
 #include "profile/user_profile.h"
+#include "widgets/button_action.h"
 
 namespace {
 

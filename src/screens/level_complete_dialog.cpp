@@ -3,18 +3,18 @@
 #include <cstdio>
 
 #include "audio/ui_audio_controller.h"
-#include "controllers/button_action.h"
 #include "controllers/input_controller.h"
 #include "controllers/stack_manager.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/text.h"
 #include "game/sudoku_game_play.h"
-#include "standins/analytics_service.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 #include "screens/game_over_dialog.h"
 #include "services/firebase_remote_config_handler.h"
+#include "standins/analytics_service.h"
+#include "widgets/button_action.h"
 
 using Orchardline::Controllers::InputController;
 using Orchardline::Controllers::StackManager;

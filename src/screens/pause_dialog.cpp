@@ -1,12 +1,12 @@
 #include "screens/pause_dialog.h"
 
 #include "audio/audio_manager.h"
-#include "controllers/button_action.h"
 #include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/sudoku_game_play.h"
+#include "widgets/button_action.h"
 
 using Orchardline::Controllers::AudioManager;
 using Orchardline::Controllers::StackManager;

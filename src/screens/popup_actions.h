@@ -3,8 +3,8 @@
 // tap feedback of the handler tables and the close operation of every popup.
 #include <string>
 
-#include "controllers/button_action.h"
 #include "controllers/stack_manager.h"
+#include "widgets/button_action.h"
 
 namespace PopupActions {
 

@@ -1,6 +1,5 @@
 #include "screens/selection_dialog.h"
 
-#include "controllers/button_action.h"
 #include "controllers/float_seconds.h"
 #include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
@@ -11,6 +10,7 @@
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
+#include "widgets/button_action.h"
 
 using Orchardline::Controllers::StackManager;
 

@@ -3,7 +3,7 @@
 #include "engine/platform/application.h"
 #include "engine/ui/text.h"
 #include "profile/user_profile.h"
-#include "scenes/localized_text.h"
+#include "widgets/localized_text.h"
 
 void SetAppVersion::AppendVersion() {
     auto* label = gameObject().GetComponent<engine::ui::Text>();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/ui/text.h"
-#include "screens/date_label_clock.h"
+#include "widgets/date_label_clock.h"
 
 // Format "MMMM d".
 void SetDateTimeGameplay::Start() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ui/text.h"
-#include "screens/date_label_clock.h"
+#include "widgets/date_label_clock.h"
 
 // Format "dd", then stripped of its leading "0" characters.
 void SetDayOfTheMonth::Start() {

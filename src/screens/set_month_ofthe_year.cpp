@@ -1,7 +1,7 @@
 #include "screens/set_month_ofthe_year.h"
 
 #include "engine/ui/text.h"
-#include "screens/date_label_clock.h"
+#include "widgets/date_label_clock.h"
 
 // Format "MMMM".
 void SetMonthOftheYear::Start() {

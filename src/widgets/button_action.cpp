@@ -1,4 +1,4 @@
-#include "controllers/button_action.h"
+#include "widgets/button_action.h"
 
 #include "audio/ui_audio_controller.h"
 #include "controllers/float_seconds.h"

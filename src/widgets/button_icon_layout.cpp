@@ -1,4 +1,4 @@
-#include "scenes/button_icon_layout.h"
+#include "widgets/button_icon_layout.h"
 
 #include <algorithm>
 

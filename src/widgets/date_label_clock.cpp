@@ -1,4 +1,4 @@
-#include "screens/date_label_clock.h"
+#include "widgets/date_label_clock.h"
 
 #include <array>
 #include <cmath>

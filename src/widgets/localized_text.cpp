@@ -1,4 +1,4 @@
-#include "scenes/localized_text.h"
+#include "widgets/localized_text.h"
 
 #include "engine/ui/text.h"
 

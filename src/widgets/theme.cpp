@@ -1,4 +1,4 @@
-#include "scenes/theme.h"
+#include "widgets/theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "engine/ui/fill_screen.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "scenes/button_icon_layout.h"
-#include "scenes/localized_text.h"
+#include "widgets/button_icon_layout.h"
+#include "widgets/localized_text.h"
 
 namespace Theme {
 

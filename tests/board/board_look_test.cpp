@@ -7,7 +7,7 @@
 #include "engine/ui/text.h"
 #include "scenes/dialog_templates.h"
 #include "scenes/game_board_template.h"
-#include "scenes/theme.h"
+#include "widgets/theme.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "controllers_test_support.h"
 
 #include "audio/ui_audio_controller.h"
-#include "controllers/button_action.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/silent_audio_backend.h"
 #include "engine/audio/audio_test_support.h"
+#include "engine/audio/silent_audio_backend.h"
 #include "engine/ui/button.h"
+#include "widgets/button_action.h"
 
 using namespace controllers_test;
 using Orchardline::Controllers::AudioManager;

@@ -11,7 +11,7 @@
 #include "popup_test_support.h"
 #include "rules/random_source.h"
 #include "scenes/game_screen_template.h"
-#include "scenes/theme.h"
+#include "widgets/theme.h"
 
 using namespace popup_test;
 

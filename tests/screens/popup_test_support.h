@@ -30,7 +30,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/fake_services.h"
 #include "scenes/popup_templates.h"
-#include "scenes/theme.h"
+#include "widgets/theme.h"
 
 namespace popup_test {
 
