@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
+#include "screens/popups/consent_error.h"
 #include "standins/ad_overlay.h"
-#include "screens/consent_error.h"
 
 namespace {
 

@@ -18,11 +18,12 @@
 #include "game/game_services.h"
 #include "profile/launch_session_counter.h"
 #include "profile/user_profile.h"
-#include "scenes/dialog_templates.h"
+#include "scenes/game_screen_template.h"
 #include "scenes/launch_scene.h"
-#include "scenes/popup_templates.h"
-#include "scenes/review_screen_template.h"
-#include "screens/save_failure_notice.h"
+#include "screens/dialog_templates.h"
+#include "screens/popups/popup_templates.h"
+#include "screens/review/review_screen_template.h"
+#include "screens/save_failure/save_failure_notice.h"
 #include "services/firebase_remote_config_handler.h"
 #include "services/update_game.h"
 #include "widgets/theme.h"
@@ -122,6 +123,7 @@ void BuildMainScene(GameObject& root, const GameServices& services) {
 void RegisterScenes(Engine& engine, const GameServices& services) {
     RegisterDialogTemplates(engine);
     RegisterPopupTemplates(engine);
+    RegisterGameScreenTemplate(engine);
     RegisterReviewTemplates(engine);
     engine.RegisterScene(kLaunchScene, BuildLaunchScene);
     engine.RegisterScene(kMainScene, [services](GameObject& root) { BuildMainScene(root, services); });

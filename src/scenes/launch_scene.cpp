@@ -1,11 +1,11 @@
 #include "scenes/launch_scene.h"
 
-#include "ads/loading_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "scenes/loading_scene.h"
 #include "widgets/theme.h"
 
 namespace scenes {

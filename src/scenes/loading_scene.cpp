@@ -1,4 +1,4 @@
-#include "ads/loading_scene.h"
+#include "scenes/loading_scene.h"
 
 #include <algorithm>
 

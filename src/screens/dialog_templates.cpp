@@ -1,4 +1,4 @@
-#include "scenes/dialog_templates.h"
+#include "screens/dialog_templates.h"
 
 #include "engine/core/engine.h"
 

@@ -26,15 +26,15 @@
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/canvas_group.h"
+#include "profile/pref_keys.h"
+#include "screens/popups/consent_error.h"
+#include "services/firebase_remote_config_handler.h"
 #include "standins/ad_network_service.h"
 #include "standins/ad_overlay.h"
 #include "standins/analytics_service.h"
 #include "standins/consent_service.h"
 #include "standins/remote_config_service.h"
 #include "standins/service_test_support.h"
-#include "profile/pref_keys.h"
-#include "screens/consent_error.h"
-#include "services/firebase_remote_config_handler.h"
 
 namespace ads_test {
 

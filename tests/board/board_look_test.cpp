@@ -5,8 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
-#include "scenes/dialog_templates.h"
 #include "scenes/game_board_template.h"
+#include "screens/dialog_templates.h"
 #include "widgets/theme.h"
 
 #include <algorithm>

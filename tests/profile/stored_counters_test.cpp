@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "ads/loading_scene.h"
 #include "controllers/pause_resume_handler.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -16,10 +15,11 @@
 #include "engine/storage/player_prefs.h"
 #include "game/fake_services.h"
 #include "game/sudoku_game_play.h"
-#include "standins/consent_service.h"
-#include "standins/service_test_support.h"
 #include "profile/launch_session_counter.h"
 #include "profile/pref_keys.h"
+#include "scenes/loading_scene.h"
+#include "standins/consent_service.h"
+#include "standins/service_test_support.h"
 
 using engine::PlayerPrefs;
 

@@ -9,17 +9,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/loading_scene.h"
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
+#include "profile/pref_keys.h"
+#include "scenes/launch_scene.h"
+#include "scenes/loading_scene.h"
 #include "standins/ad_network_service.h"
 #include "standins/ad_overlay.h"
 #include "standins/analytics_service.h"
 #include "standins/consent_service.h"
 #include "standins/service_test_support.h"
-#include "profile/pref_keys.h"
-#include "scenes/launch_scene.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "dialog_test_support.h"
 #include "engine/localization/font_resolver.h"
-#include "screens/game_over_dialog.h"
+#include "screens/game_over/game_over_dialog.h"
 #include "screens/label_check.h"
-#include "screens/level_complete_dialog.h"
-#include "screens/selection_dialog.h"
+#include "screens/level_complete/level_complete_dialog.h"
+#include "screens/selection/selection_dialog.h"
 #include "widgets/date_label_clock.h"
 
 using namespace dialog_test;

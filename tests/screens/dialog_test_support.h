@@ -17,9 +17,9 @@
 #include "popup_test_support.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "scenes/dialog_templates.h"
 #include "scenes/game_board_template.h"
-#include "screens/main_menu.h"
+#include "screens/dialog_templates.h"
+#include "screens/main_menu/main_menu.h"
 #include "standins/analytics_service.h"
 
 namespace dialog_test {

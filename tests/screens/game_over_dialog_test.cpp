@@ -3,7 +3,7 @@
 #include "dialog_test_support.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
-#include "screens/game_over_dialog.h"
+#include "screens/game_over/game_over_dialog.h"
 
 using namespace dialog_test;
 

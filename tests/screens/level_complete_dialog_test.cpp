@@ -2,7 +2,7 @@
 // scheduling, the completion event, and its buttons.
 #include "dialog_test_support.h"
 
-#include "screens/level_complete_dialog.h"
+#include "screens/level_complete/level_complete_dialog.h"
 #include <climits>
 
 using namespace dialog_test;

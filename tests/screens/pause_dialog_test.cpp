@@ -2,7 +2,7 @@
 // paused, and the switches animate over 0.15 s.
 #include "audio/audio_manager.h"
 #include "dialog_test_support.h"
-#include "screens/pause_dialog.h"
+#include "screens/pause/pause_dialog.h"
 
 using namespace dialog_test;
 using Orchardline::Controllers::AudioManager;

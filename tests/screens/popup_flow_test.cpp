@@ -9,12 +9,12 @@
 #include "popup_test_support.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "screens/consent_error.h"
-#include "screens/language_dialog.h"
-#include "screens/set_app_version.h"
-#include "screens/set_date_time_gameplay.h"
-#include "screens/set_day_of_the_month.h"
-#include "screens/set_month_ofthe_year.h"
+#include "screens/main_menu/set_day_of_the_month.h"
+#include "screens/main_menu/set_month_ofthe_year.h"
+#include "screens/popups/consent_error.h"
+#include "screens/popups/language_dialog.h"
+#include "screens/popups/set_app_version.h"
+#include "screens/popups/set_date_time_gameplay.h"
 #include "services/firebase_remote_config_handler.h"
 
 using namespace popup_test;

@@ -8,8 +8,8 @@
 #include "engine/localization/font_resolver.h"
 #include "engine/ui/image.h"
 #include "popup_test_support.h"
-#include "screens/consent_error.h"
 #include "screens/label_check.h"
+#include "screens/popups/consent_error.h"
 
 using namespace popup_test;
 

@@ -29,7 +29,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/fake_services.h"
-#include "scenes/popup_templates.h"
+#include "scenes/game_screen_template.h"
+#include "screens/popups/popup_templates.h"
 #include "widgets/theme.h"
 
 namespace popup_test {
@@ -93,6 +94,7 @@ class PopupTest : public ::testing::Test {
         stack = engine->CreateObject("StackManager")->AddComponent<StackManager>();
         stack->UICanvas = uiCanvas->SelfRef();
         RegisterPopupTemplates(*engine);
+        RegisterGameScreenTemplate(*engine);
         Frames(1);
     }
 

@@ -6,20 +6,20 @@
 #include <map>
 #include <type_traits>
 
-#include "ads/loading_scene.h"
 #include "contrast_check.h"
 #include "dialog_test_support.h"
 #include "game_moves.h"
+#include "rules/random_source.h"
+#include "scenes/game_screen_template.h"
+#include "scenes/launch_scene.h"
+#include "scenes/loading_scene.h"
+#include "screens/popups/consent_error.h"
+#include "screens/review/review_screen_template.h"
 #include "standins/ad_network_service.h"
 #include "standins/ad_overlay.h"
 #include "standins/consent_service.h"
 #include "standins/review_service.h"
 #include "standins/store_service.h"
-#include "rules/random_source.h"
-#include "scenes/game_screen_template.h"
-#include "scenes/launch_scene.h"
-#include "scenes/review_screen_template.h"
-#include "screens/consent_error.h"
 
 using namespace dialog_test;
 

@@ -1,7 +1,7 @@
 // The game selection dialog: which buttons show, the new and continue sequences, and the two-step
 // back (isCloseClick).
 #include "dialog_test_support.h"
-#include "screens/selection_dialog.h"
+#include "screens/selection/selection_dialog.h"
 
 using namespace dialog_test;
 

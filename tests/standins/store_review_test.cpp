@@ -29,7 +29,7 @@
 #include "engine/ui/ui_system.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "scenes/review_screen_template.h"
+#include "screens/review/review_screen_template.h"
 #include "standins/review_service.h"
 #include "standins/service_test_support.h"
 #include "standins/store_service.h"

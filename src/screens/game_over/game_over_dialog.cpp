@@ -1,4 +1,4 @@
-#include "screens/game_over_dialog.h"
+#include "screens/game_over/game_over_dialog.h"
 
 #include <algorithm>
 #include <cctype>

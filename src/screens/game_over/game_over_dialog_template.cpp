@@ -4,8 +4,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/game_screen_back.h"
-#include "scenes/dialog_templates.h"
-#include "screens/game_over_dialog.h"
+#include "screens/dialog_templates.h"
+#include "screens/game_over/game_over_dialog.h"
 #include "widgets/theme.h"
 
 namespace DialogTemplates {

@@ -1,4 +1,4 @@
-#include "screens/level_complete_dialog.h"
+#include "screens/level_complete/level_complete_dialog.h"
 
 #include <cstdio>
 
@@ -11,7 +11,7 @@
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "screens/game_over_dialog.h"
+#include "screens/game_over/game_over_dialog.h"
 #include "services/firebase_remote_config_handler.h"
 #include "standins/analytics_service.h"
 #include "widgets/button_action.h"

@@ -1,4 +1,4 @@
-#include "screens/level_complete_dialog_confetti.h"
+#include "screens/level_complete/level_complete_dialog_confetti.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/graphic.h"

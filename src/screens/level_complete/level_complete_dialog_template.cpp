@@ -5,9 +5,9 @@
 #include "engine/ui/text.h"
 #include "game/game_screen_back.h"
 #include "profile/user_profile.h"
-#include "scenes/dialog_templates.h"
-#include "screens/level_complete_dialog.h"
-#include "screens/level_complete_dialog_confetti.h"
+#include "screens/dialog_templates.h"
+#include "screens/level_complete/level_complete_dialog.h"
+#include "screens/level_complete/level_complete_dialog_confetti.h"
 #include "widgets/theme.h"
 
 namespace DialogTemplates {

@@ -1,4 +1,4 @@
-#include "screens/main_menu.h"
+#include "screens/main_menu/main_menu.h"
 
 #include "audio/ui_audio_controller.h"
 #include "controllers/float_seconds.h"

@@ -1,4 +1,4 @@
-#include "screens/set_day_of_the_month.h"
+#include "screens/main_menu/set_day_of_the_month.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "screens/set_month_ofthe_year.h"
+#include "screens/main_menu/set_month_ofthe_year.h"
 
 #include "engine/ui/text.h"
 #include "widgets/date_label_clock.h"

@@ -1,4 +1,4 @@
-#include "screens/pause_dialog.h"
+#include "screens/pause/pause_dialog.h"
 
 #include "audio/audio_manager.h"
 #include "controllers/stack_manager.h"

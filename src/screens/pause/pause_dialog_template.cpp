@@ -1,8 +1,8 @@
 // The pause dialog: Resume, Main Menu, and the sound and music switches.
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "scenes/dialog_templates.h"
-#include "screens/pause_dialog.h"
+#include "screens/dialog_templates.h"
+#include "screens/pause/pause_dialog.h"
 #include "widgets/theme.h"
 
 namespace DialogTemplates {

@@ -1,6 +1,6 @@
-#include "screens/common_popup.h"
+#include "screens/popups/common_popup.h"
 
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 void CommonPopup::BtnCloseClick(engine::GameObject* pressed) {
     ButtonAction::Perform(

@@ -1,7 +1,7 @@
-#include "screens/consent_error.h"
+#include "screens/popups/consent_error.h"
 
 #include "engine/ui/text.h"
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 void ConsentError::BtnCloseClick() {
     ButtonAction::Perform(

@@ -1,7 +1,7 @@
-#include "screens/daily_challenge_intro.h"
+#include "screens/popups/daily_challenge_intro.h"
 
 #include "profile/pref_keys.h"
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 void DailyChallengeIntro::BtnOkClick() {
     ButtonAction::Perform(

@@ -1,8 +1,8 @@
-#include "screens/first_time_enter_help_popup.h"
+#include "screens/popups/first_time_enter_help_popup.h"
 
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 void FirstTimeEnterHelpPopup::BtnCloseClick(engine::GameObject* pressed) {
     ButtonAction::Perform(

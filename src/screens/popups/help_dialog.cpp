@@ -1,7 +1,7 @@
-#include "screens/help_dialog.h"
+#include "screens/popups/help_dialog.h"
 
 #include "profile/user_profile.h"
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 void HelpDialog::OnStartButtonClicked() {
     ButtonAction::Perform(

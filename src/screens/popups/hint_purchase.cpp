@@ -1,7 +1,7 @@
-#include "screens/hint_purchase.h"
+#include "screens/popups/hint_purchase.h"
 
 #include "game/game_services.h"
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 void HintPurchase::BtnVideoClick() {
     ButtonAction::Perform(

@@ -1,4 +1,4 @@
-#include "screens/language_dialog.h"
+#include "screens/popups/language_dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/toggle.h"
 #include "profile/user_profile.h"
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "screens/no_internet.h"
+#include "screens/popups/no_internet.h"
 
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 void NoInternet::BtnCloseClick() {
     ButtonAction::Perform(

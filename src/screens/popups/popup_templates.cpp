@@ -2,7 +2,7 @@
 // window with the dimmed backdrop "BlackBg" and one white panel "MainContent" whose contents are
 // stacked from its top; the panel takes the height its contents need, so short translations leave
 // no gaps and long ones have the room best fit needs.
-#include "scenes/popup_templates.h"
+#include "screens/popups/popup_templates.h"
 
 #include <functional>
 #include <string>
@@ -18,21 +18,20 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "scenes/game_screen_template.h"
-#include "screens/common_popup.h"
-#include "screens/consent_error.h"
-#include "screens/daily_challenge_intro.h"
-#include "screens/first_time_enter_help_popup.h"
-#include "screens/help_dialog.h"
-#include "screens/hint_purchase.h"
-#include "screens/language_dialog.h"
-#include "screens/no_internet.h"
-#include "screens/popup_actions.h"
-#include "screens/privacy_policy_ask.h"
-#include "screens/quit_game_popup.h"
-#include "screens/set_app_version.h"
-#include "screens/set_date_time_gameplay.h"
-#include "screens/settings_dialog.h"
+#include "screens/popups/common_popup.h"
+#include "screens/popups/consent_error.h"
+#include "screens/popups/daily_challenge_intro.h"
+#include "screens/popups/first_time_enter_help_popup.h"
+#include "screens/popups/help_dialog.h"
+#include "screens/popups/hint_purchase.h"
+#include "screens/popups/language_dialog.h"
+#include "screens/popups/no_internet.h"
+#include "screens/popups/popup_actions.h"
+#include "screens/popups/privacy_policy_ask.h"
+#include "screens/popups/quit_game_popup.h"
+#include "screens/popups/set_app_version.h"
+#include "screens/popups/set_date_time_gameplay.h"
+#include "screens/popups/settings_dialog.h"
 #include "widgets/button_action.h"
 #include "widgets/localized_text.h"
 #include "widgets/theme.h"
@@ -602,5 +601,4 @@ void RegisterPopupTemplates(engine::Engine& engine) {
     engine.RegisterTemplate("ConsentError", BuildConsentError);
     engine.RegisterTemplate("CommonPopup", BuildCommonPopup);
     engine.RegisterTemplate("DailyChallengeIntro", BuildDailyChallengeIntro);
-    RegisterGameScreenTemplate(engine);
 }

@@ -14,8 +14,7 @@ class Engine;
 // Registers every template below under its screen name, so that the screen stack loads it by name:
 // "SettingsDialog", "LanguageDialog", "PrivacyPolicyAsk", "FirstTimeEnterHelpPopup", "HelpDialog",
 // "QuitGamePopup", "HintPurchase", "NoInternet", "NoAdsAvailable", "ConsentError", "CommonPopup",
-// "DailyChallengeIntro", and the game screen "SudokuGamePlay" (RegisterGameScreenTemplate,
-// game_screen_template.h).
+// "DailyChallengeIntro".
 void RegisterPopupTemplates(engine::Engine& engine);
 
 namespace PopupTemplates {

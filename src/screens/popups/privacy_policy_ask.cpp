@@ -1,10 +1,10 @@
-#include "screens/privacy_policy_ask.h"
+#include "screens/popups/privacy_policy_ask.h"
 
 #include "controllers/input_controller.h"
-#include "game/game_services.h"
 #include "engine/platform/application.h"
+#include "game/game_services.h"
 #include "profile/pref_keys.h"
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 #include "services/firebase_remote_config_handler.h"
 
 using Orchardline::Controllers::InputController;

@@ -1,6 +1,6 @@
-#include "screens/quit_game_popup.h"
+#include "screens/popups/quit_game_popup.h"
 
-#include "screens/popup_actions.h"
+#include "screens/popups/popup_actions.h"
 
 void QuitGamePopup::OnYesButtonPressed() {
     ButtonAction::Perform(

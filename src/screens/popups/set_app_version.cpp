@@ -1,4 +1,4 @@
-#include "screens/set_app_version.h"
+#include "screens/popups/set_app_version.h"
 
 #include "engine/platform/application.h"
 #include "engine/ui/text.h"

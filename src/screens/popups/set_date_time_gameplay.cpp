@@ -1,4 +1,4 @@
-#include "screens/set_date_time_gameplay.h"
+#include "screens/popups/set_date_time_gameplay.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
-#include "screens/settings_dialog.h"
+#include "screens/popups/settings_dialog.h"
 
 #include "audio/audio_manager.h"
-#include "game/game_services.h"
 #include "engine/localization/localization.h"
 #include "engine/platform/application.h"
 #include "engine/ui/text.h"
+#include "game/game_services.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "screens/pause_dialog.h"
-#include "screens/popup_actions.h"
+#include "screens/pause/pause_dialog.h"
+#include "screens/popups/popup_actions.h"
 
 using Orchardline::Controllers::AudioManager;
 

@@ -1,4 +1,4 @@
-#include "screens/google_review_screen.h"
+#include "screens/review/google_review_screen.h"
 
 #include "controllers/stack_manager.h"
 #include "profile/user_profile.h"

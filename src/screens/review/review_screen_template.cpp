@@ -1,9 +1,9 @@
-#include "scenes/review_screen_template.h"
+#include "screens/review/review_screen_template.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "screens/google_review_screen.h"
+#include "screens/review/google_review_screen.h"
 #include "widgets/theme.h"
 
 namespace ReviewScreenTemplate {

@@ -1,4 +1,4 @@
-#include "screens/save_failure_notice.h"
+#include "screens/save_failure/save_failure_notice.h"
 
 #include "engine/storage/save_status.h"
 

@@ -1,4 +1,4 @@
-#include "screens/selection_dialog.h"
+#include "screens/selection/selection_dialog.h"
 
 #include "controllers/float_seconds.h"
 #include "controllers/stack_manager.h"

@@ -5,8 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "scenes/dialog_templates.h"
-#include "screens/selection_dialog.h"
+#include "screens/dialog_templates.h"
+#include "screens/selection/selection_dialog.h"
 #include "widgets/theme.h"
 
 namespace DialogTemplates {
