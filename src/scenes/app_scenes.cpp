@@ -43,27 +43,6 @@ GameObject* MakeCanvas(GameObject& root, const std::string& name) {
     return c;
 }
 
-
-// Above every window and the loading overlay, near the top: over the game screen it covers the
-// mistake count and the clock for a moment, not the board. It takes no pointer input.
-void BuildSaveFailureNotice(GameObject& root) {
-    GameObject* canvas = MakeCanvas(root, "NoticeCanvas");
-    canvas->GetComponent<ui::Canvas>()->sortingOrder = 110;
-    ui::Image* panel = Theme::MakeRect(*canvas, "SaveFailureNotice", Theme::kTextPrimary, {900, 120}, {}, 30);
-    panel->raycastTarget = false;
-    panel->shadow = true;
-    panel->shadowOffset = {0, -6};
-    panel->shadowSoftness = 18;
-    panel->shadowColor = {16, 24, 40, 60};
-    Theme::Anchor(panel->gameObject(), {0.5f, 1}, {0, -150});
-    ui::Text* text = Theme::MakeLabel(panel->gameObject(), "Text", "Your progress could not be saved",
-                                      Theme::kFontSmall, Theme::kTextOnAccent, {840, 96});
-    text->raycastTarget = false;
-    panel->gameObject().SetActive(false);
-    auto* notice = canvas->AddComponent<SaveFailureNotice>();
-    notice->panel = panel->gameObject().SelfRef();
-}
-
 void BuildMainScene(GameObject& root, const GameServices& services) {
     using namespace Orchardline::Controllers;
     ServiceRoot::Install(root, services);
@@ -115,7 +94,11 @@ void BuildMainScene(GameObject& root, const GameServices& services) {
     DialogTemplates::BuildLogo(*content, {0, 0});
     stack->t_loadingContent = group->SelfRef<ui::CanvasGroup>();
 
-    BuildSaveFailureNotice(root);
+    // Above every window and the loading overlay, near the top: over the game screen it covers the
+    // mistake count and the clock for a moment, not the board.
+    GameObject* notices = MakeCanvas(root, "NoticeCanvas");
+    notices->GetComponent<ui::Canvas>()->sortingOrder = 110;
+    BuildSaveFailureNotice(*notices);
 }
 
 } // namespace

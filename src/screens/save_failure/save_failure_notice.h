@@ -24,3 +24,7 @@ class SaveFailureNotice : public engine::Component {
     engine::Subscription failed_;
     int shownStreak_ = 0;
 };
+
+// The notice's template on `canvas` (the main scene's notice canvas), hidden until a save fails. It
+// takes no pointer input.
+void BuildSaveFailureNotice(engine::GameObject& canvas);
