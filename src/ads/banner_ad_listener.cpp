@@ -1,22 +1,15 @@
 #include "ads/banner_ad_listener.h"
 
-#include "ads/google_mobile_ads_controller.h"
+#include "ads/ad_listeners.h"
 #include "controllers/stack_manager.h"
-#include "standins/analytics_service.h"
 #include "services/firebase_remote_config_handler.h"
+#include "standins/analytics_service.h"
 
 namespace {
 
 using Orchardline::Controllers::StackManager;
 
-GoogleMobileAdsController* Ads() {
-    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
-}
-
-// Ad events go through the remote configuration handler, and nowhere while it does not exist.
-void SendEvent(const std::string& name) {
-    if (FirebaseRemoteConfigHandler::HasInstance()) FirebaseRemoteConfigHandler::Instance()->FirebaseAnalyticsEvent(name);
-}
+using AdListeners::SendEvent;
 
 bool HidesBanner(const std::string& screen) {
     return screen == "MainMenu" || screen == "SelectionDialog" || screen == "FirstTimeEnterHelpPopup";
@@ -26,22 +19,19 @@ bool HidesBanner(const std::string& screen) {
 
 void BannerAdListener::OnEnable() {
     using C = GoogleMobileAdsController;
+    using L = BannerAdListener;
     engine::Ref<BannerAdListener> self = SelfRef<BannerAdListener>();
-    auto on = [self](void (BannerAdListener::*handler)(AdType)) {
-        return [self, handler](AdType type) {
-            if (BannerAdListener* l = self.Get()) (l->*handler)(type);
-        };
-    };
     subs_ += C::OnAdMobInitializeStart.Subscribe([self] {
         if (BannerAdListener* l = self.Get()) l->OnAdMobInitializeStart();
     });
     subs_ += C::OnAdMobInitializeEnd.Subscribe([self] {
         if (BannerAdListener* l = self.Get()) l->OnAdMobInitializeEnd();
     });
-    subs_ += C::OnAdRequested.Subscribe(on(&BannerAdListener::OnAdRequested));
-    subs_ += C::OnAdLoadedEvent.Subscribe(on(&BannerAdListener::OnAdLoaded));
-    subs_ += C::OnAdFailedToLoadEvent.Subscribe(on(&BannerAdListener::OnAdFailedToLoaded));
-    subs_ += C::OnAdOpeningEvent.Subscribe(on(&BannerAdListener::OnAdOpening));
+    AdListeners::Subscribe<L>(subs_, *this,
+                              {.requested = &L::OnAdRequested,
+                               .loaded = &L::OnAdLoaded,
+                               .failedToLoad = &L::OnAdFailedToLoaded,
+                               .opening = &L::OnAdOpening});
     subs_ += StackManager::OnScreenStatusChangedEvent.Subscribe([self](bool isSpawn, std::string name) {
         if (BannerAdListener* l = self.Get()) l->HandleOnScreenStatusChangedEvent(isSpawn, name);
     });
@@ -73,19 +63,19 @@ void BannerAdListener::ShowBannerAd() {
     }
     if (!isBannerAdLoaded) return;
     if (engine::GameObject* bg = BannerBG.Get()) bg->SetActive(true);
-    if (GoogleMobileAdsController* ads = Ads()) ads->ChangeStatusOfBannerAd(true);
+    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->ChangeStatusOfBannerAd(true);
     isBannerShowing = true;
 }
 
 void BannerAdListener::HideBanner() {
     if (engine::GameObject* bg = BannerBG.Get()) bg->SetActive(false);
-    if (GoogleMobileAdsController* ads = Ads()) ads->ChangeStatusOfBannerAd(false);
+    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->ChangeStatusOfBannerAd(false);
     isBannerShowing = false;
 }
 
 void BannerAdListener::DestroyBannerAd() {
     HideBanner();
-    if (GoogleMobileAdsController* ads = Ads()) ads->DestroyBannerAd();
+    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->DestroyBannerAd();
 }
 
 void BannerAdListener::OnAdMobInitializeStart() { SendEvent("ads_init_start"); }
@@ -93,7 +83,7 @@ void BannerAdListener::OnAdMobInitializeStart() { SendEvent("ads_init_start"); }
 void BannerAdListener::OnAdMobInitializeEnd() {
     if (!FirebaseRemoteConfigHandler::HasInstance()) return;
     SendEvent("ads_init_done");
-    GoogleMobileAdsController* ads = Ads();
+    GoogleMobileAdsController* ads = AdListeners::Controller();
     if (!ads) return;
     // A lifetime of no minutes cannot be meant: such a value keeps the lifetime in force.
     const int minutes = FirebaseRemoteConfigHandler::Instance()->ads_expire_time;
@@ -124,7 +114,7 @@ void BannerAdListener::OnAdFailedToLoaded(AdType type) {
     if (engine::GameObject* bg = BannerBG.Get()) bg->SetActive(false);
     isBannerAdLoaded = false;
     ++FailCount;
-    GoogleMobileAdsController* ads = Ads();
+    GoogleMobileAdsController* ads = AdListeners::Controller();
     if (!ads || FailCount > 3) return;
     engine::Ref<GoogleMobileAdsController> target = ads->SelfRef<GoogleMobileAdsController>();
     ads->Invoke("RequestBannerAd", kRetryDelays[FailCount - 1], [target] {

@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/google_mobile_ads_controller.h"
+#include "ads/ad_listeners.h"
 #include "controllers/pause_resume_handler.h"
 #include "engine/core/engine.h"
 #include "services/firebase_remote_config_handler.h"
 
 namespace {
 
-GoogleMobileAdsController* Ads() {
-    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
-}
-
-void SendEvent(const std::string& name) {
-    if (FirebaseRemoteConfigHandler::HasInstance()) FirebaseRemoteConfigHandler::Instance()->FirebaseAnalyticsEvent(name);
-}
+using AdListeners::SendEvent;
 
 // The cool-down in force: the remote value (90 until a fetch says otherwise); a negative one
 // means no cool-down.
@@ -35,19 +29,15 @@ float RealSecondsSinceStart() {
 } // namespace
 
 void InterstitalAdListener::OnEnable() {
-    using C = GoogleMobileAdsController;
+    using L = InterstitalAdListener;
+    AdListeners::Subscribe<L>(subs_, *this,
+                              {.requested = &L::OnAdRequested,
+                               .loaded = &L::OnAdLoaded,
+                               .failedToLoad = &L::OnAdFailedToLoaded,
+                               .opening = &L::OnAdOpening,
+                               .closed = &L::OnAdClosed,
+                               .failedToShow = &L::OnAdFailedToShow});
     engine::Ref<InterstitalAdListener> self = SelfRef<InterstitalAdListener>();
-    auto on = [self](void (InterstitalAdListener::*handler)(AdType)) {
-        return [self, handler](AdType type) {
-            if (InterstitalAdListener* l = self.Get()) (l->*handler)(type);
-        };
-    };
-    subs_ += C::OnAdRequested.Subscribe(on(&InterstitalAdListener::OnAdRequested));
-    subs_ += C::OnAdLoadedEvent.Subscribe(on(&InterstitalAdListener::OnAdLoaded));
-    subs_ += C::OnAdFailedToLoadEvent.Subscribe(on(&InterstitalAdListener::OnAdFailedToLoaded));
-    subs_ += C::OnAdOpeningEvent.Subscribe(on(&InterstitalAdListener::OnAdOpening));
-    subs_ += C::OnAdClosedEvent.Subscribe(on(&InterstitalAdListener::OnAdClosed));
-    subs_ += C::OnAdFailedToShowEvent.Subscribe(on(&InterstitalAdListener::OnAdFailedToShow));
     subs_ += Orchardline::Controllers::PauseResumeHandler::OnAppPauseResumeHandle.Subscribe([self](bool paused) {
         if (InterstitalAdListener* l = self.Get()) l->OnAppPauseResumeHandle(paused);
     });
@@ -56,12 +46,12 @@ void InterstitalAdListener::OnEnable() {
 void InterstitalAdListener::OnDisable() { subs_.Clear(); }
 
 bool InterstitalAdListener::IsAdAvailable() const {
-    GoogleMobileAdsController* ads = Ads();
+    GoogleMobileAdsController* ads = AdListeners::Controller();
     return ads && ads->isInterstitalLoaded() && ShowAdInInterval;
 }
 
 void InterstitalAdListener::CheckAndLoadInterstitalAds() {
-    GoogleMobileAdsController* ads = Ads();
+    GoogleMobileAdsController* ads = AdListeners::Controller();
     if (!ads || !ads->IsInitialized || AdShowing) return;
     if (!ads->isInterstitalLoaded()) ads->RequestAndLoadInterstitialAd();
 }
@@ -102,7 +92,7 @@ void InterstitalAdListener::OnAppPauseResumeHandle(bool paused) {
 }
 
 void InterstitalAdListener::ShowInterstitialAdOnPause() {
-    GoogleMobileAdsController* ads = Ads();
+    GoogleMobileAdsController* ads = AdListeners::Controller();
     if (ads && IsAdAvailable() && !AdShowing && !ads->RewardedShow) ads->ShowInterstitialAd();
 }
 

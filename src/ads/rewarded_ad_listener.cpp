@@ -1,21 +1,14 @@
 #include "ads/rewarded_ad_listener.h"
 
-#include "ads/google_mobile_ads_controller.h"
-#include "services/firebase_remote_config_handler.h"
+#include "ads/ad_listeners.h"
 
 namespace {
 
-GoogleMobileAdsController* Ads() {
-    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
-}
-
-void SendEvent(const std::string& name) {
-    if (FirebaseRemoteConfigHandler::HasInstance()) FirebaseRemoteConfigHandler::Instance()->FirebaseAnalyticsEvent(name);
-}
+using AdListeners::SendEvent;
 
 // Schedules the controller's rewarded load on the controller, so its name shows there.
 void ScheduleRewardedLoad(double delay) {
-    GoogleMobileAdsController* ads = Ads();
+    GoogleMobileAdsController* ads = AdListeners::Controller();
     if (!ads) return;
     engine::Ref<GoogleMobileAdsController> target = ads->SelfRef<GoogleMobileAdsController>();
     ads->Invoke("RequestAndLoadRewardedAd", delay, [target] {
@@ -26,28 +19,23 @@ void ScheduleRewardedLoad(double delay) {
 } // namespace
 
 void RewardedAdListener::OnEnable() {
-    using C = GoogleMobileAdsController;
-    engine::Ref<RewardedAdListener> self = SelfRef<RewardedAdListener>();
-    auto on = [self](void (RewardedAdListener::*handler)(AdType)) {
-        return [self, handler](AdType type) {
-            if (RewardedAdListener* l = self.Get()) (l->*handler)(type);
-        };
-    };
-    subs_ += C::OnAdRequested.Subscribe(on(&RewardedAdListener::OnAdRequested));
-    subs_ += C::OnAdLoadedEvent.Subscribe(on(&RewardedAdListener::OnAdLoaded));
-    subs_ += C::OnAdFailedToLoadEvent.Subscribe(on(&RewardedAdListener::OnAdFailedToLoaded));
-    subs_ += C::OnAdClosedEvent.Subscribe(on(&RewardedAdListener::OnAdClosed));
+    using L = RewardedAdListener;
+    AdListeners::Subscribe<L>(subs_, *this,
+                              {.requested = &L::OnAdRequested,
+                               .loaded = &L::OnAdLoaded,
+                               .failedToLoad = &L::OnAdFailedToLoaded,
+                               .closed = &L::OnAdClosed});
 }
 
 void RewardedAdListener::OnDisable() { subs_.Clear(); }
 
 void RewardedAdListener::OnRewardedAdShow() {
-    if (GoogleMobileAdsController* ads = Ads()) ads->RewardedShow = true;
+    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->RewardedShow = true;
     SendEvent("ads_video_show");
 }
 
 void RewardedAdListener::FalseRewardedVideo() {
-    if (GoogleMobileAdsController* ads = Ads()) ads->RewardedShow = false;
+    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->RewardedShow = false;
 }
 
 void RewardedAdListener::OnAdRequested(AdType type) {

@@ -1,0 +1,16 @@
+#include "ads/ad_listeners.h"
+
+#include "services/firebase_remote_config_handler.h"
+
+namespace AdListeners {
+
+GoogleMobileAdsController* Controller() {
+    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
+}
+
+void SendEvent(const std::string& name) {
+    if (FirebaseRemoteConfigHandler::HasInstance())
+        FirebaseRemoteConfigHandler::Instance()->FirebaseAnalyticsEvent(name);
+}
+
+} // namespace AdListeners
