@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Fails when an include points up the layers; the build runs it before anything compiles.
 # A folder includes its own headers and those of the layers below it; a pure layer only its
-# own; SDL only engine/backend/sdl.
+# own; SDL only engine/backend/sdl. The libraries of CMakeLists.txt hold the same order when
+# compiling (an upper layer's header is not found); this says it sooner, and in words.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 # Layers, lowest first, each a list of folders; "*" marks a pure layer.
-layers='engine | standins | *rules | controllers profile audio board game screens ads services scenes widgets | app'
+layers='engine | standins | *rules | controllers | profile | audio | services | widgets | game board | screens | ads | scenes | app'
 
 grep -rE --include='*.h' --include='*.cpp' '^#include ["<]' . | awk -v layers="$layers" '
 BEGIN {
