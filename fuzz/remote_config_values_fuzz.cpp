@@ -14,8 +14,8 @@
 #include <string>
 
 #include "rules/sudoku_board.h"
-#include "standins/remote_config_service.h"
 #include "services/firebase_remote_config_handler.h"
+#include "standins/remote_config_service.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

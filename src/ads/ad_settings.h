@@ -22,7 +22,8 @@ inline constexpr const char* kGdprPrefName = "PrivacyPolicy";
 // The unit a request of the ad controller goes to: in a development build the network's
 // published test unit of that format, else the configured one.
 inline std::string RequestUnit(standins::AdFormat format, const std::string& configured) {
-    return engine::Application::isDevelopmentBuild() ? standins::AdNetworkService::TestUnit(format) : configured;
+    return engine::Application::isDevelopmentBuild() ? standins::AdNetworkService::TestUnit(format)
+                                                     : configured;
 }
 
 } // namespace AdSettings

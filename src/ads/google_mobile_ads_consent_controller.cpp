@@ -5,7 +5,9 @@
 
 namespace {
 
-standins::ConsentService& Service() { return standins::ConsentService::DefaultInstance(); }
+standins::ConsentService& Service() {
+    return standins::ConsentService::DefaultInstance();
+}
 
 GoogleMobileAdsController* Ads() {
     return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;

@@ -15,7 +15,9 @@ namespace {
 
 using standins::AdFormat;
 
-standins::AdNetworkService& Network() { return standins::AdNetworkService::DefaultInstance(); }
+standins::AdNetworkService& Network() {
+    return standins::AdNetworkService::DefaultInstance();
+}
 
 InterstitalAdListener* InterListener() {
     return InterstitalAdListener::HasInstance() ? InterstitalAdListener::Instance() : nullptr;
@@ -192,8 +194,8 @@ void GoogleMobileAdsController::RequestBannerAd() {
     const engine::Rect safe = engine::Screen::safeArea();
     const float width = safe.w > 0 ? safe.w : float(engine::Screen::width());
     const int widthDp = int(width / standins::AdOverlay::DeviceScale());
-    bannerView = Network().CreateBannerView(UnitFor(AdFormat::Banner), standins::AdSize::AnchoredAdaptive(widthDp),
-                                            standins::AdPosition::Bottom);
+    bannerView = Network().CreateBannerView(
+        UnitFor(AdFormat::Banner), standins::AdSize::AnchoredAdaptive(widthDp), standins::AdPosition::Bottom);
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
     bannerView->OnBannerAdLoaded.Add([self] {
         if (auto* c = self.Get()) c->PostEvent(OnAdLoadedEvent, AdType::BannerAd);

@@ -1,8 +1,8 @@
 #include "app/session_store_wiring.h"
 
+#include "profile/launch_session_counter.h"
 #include "standins/review_service.h"
 #include "standins/store_service.h"
-#include "profile/launch_session_counter.h"
 
 int LaunchSessionService::CurrentSessionCount() {
     return LaunchSessionCounter::CurrentSessionCount();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/app_services.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/automation/script_driver.h"
@@ -26,14 +27,13 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/preferences_store.h"
-#include "app/app_services.h"
-#include "rules/random_source.h"
 #include "game/sudoku_game_play.h"
+#include "rules/random_source.h"
+#include "scenes/app_scenes.h"
 #include "standins/ad_network_service.h"
 #include "standins/analytics_service.h"
 #include "standins/remote_config_service.h"
 #include "standins/store_service.h"
-#include "scenes/app_scenes.h"
 
 namespace {
 
@@ -250,8 +250,10 @@ int main(int argc, char** argv) {
 
     standins::AnalyticsService analytics(folder.Root());
     standins::AnalyticsService::Install(&analytics);
-    if (!opt.remoteConfig.empty()) standins::RemoteConfigService::DefaultInstance().SetServerFile(opt.remoteConfig);
-    if (auto mode = standins::ParseAdsMode(opt.ads)) standins::AdNetworkService::DefaultInstance().SetMode(*mode);
+    if (!opt.remoteConfig.empty())
+        standins::RemoteConfigService::DefaultInstance().SetServerFile(opt.remoteConfig);
+    if (auto mode = standins::ParseAdsMode(opt.ads))
+        standins::AdNetworkService::DefaultInstance().SetMode(*mode);
     standins::StoreUpdateMode storeMode{};
     if (standins::ParseStoreUpdateMode(opt.storeUpdate, storeMode))
         standins::StoreService::DefaultInstance().SetUpdateMode(storeMode);

@@ -5,10 +5,10 @@
 #include "engine/localization/localization.h"
 #include "engine/platform/application.h"
 #include "game/save_game_io.h"
-#include "standins/analytics_service.h"
 #include "profile/user_profile.h"
 #include "rules/sudoku_board.h"
 #include "services/firebase_remote_config_handler.h"
+#include "standins/analytics_service.h"
 
 ServiceRoot& ServiceRoot::Install(engine::GameObject& root, const GameServices& services) {
     ServiceRoot* holder = root.GetComponent<ServiceRoot>();

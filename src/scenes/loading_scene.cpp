@@ -5,13 +5,15 @@
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/platform/application.h"
+#include "profile/pref_keys.h"
 #include "standins/analytics_service.h"
 #include "standins/consent_service.h"
-#include "profile/pref_keys.h"
 
 namespace {
 
-void Send(const char* event) { standins::AnalyticsService::DefaultInstance().LogEvent(event); }
+void Send(const char* event) {
+    standins::AnalyticsService::DefaultInstance().LogEvent(event);
+}
 
 bool Reachable() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
@@ -22,7 +24,8 @@ bool Reachable() {
 void LoadingScene::Awake() {
     waitMultiplier = PrefKeys::OpenAdsWaitMultiplier.Get(waitMultiplier);
     // No ad before the player answered the consent form (or consent is known not to be needed).
-    const bool qualifies = Reachable() && PrefKeys::PrivacyPolicy.Get() == 1 && PrefKeys::AppOpenAds.Get() == 1 &&
+    const bool qualifies = Reachable() && PrefKeys::PrivacyPolicy.Get() == 1 &&
+                           PrefKeys::AppOpenAds.Get() == 1 &&
                            standins::ConsentService::DefaultInstance().CanRequestAds();
     if (!qualifies) return;
     const int occurrences = PrefKeys::OpenAdsOccurence.Increment();
@@ -34,7 +37,8 @@ void LoadingScene::Awake() {
 
 void LoadingScene::Start() {
     StartCoroutine("LoadMainScreen", LoadMainScreen());
-    if (engine::Engine* e = engine::Engine::Current()) e->Tweens().SetCapacity(kTweenCapacity, kSequenceCapacity);
+    if (engine::Engine* e = engine::Engine::Current())
+        e->Tweens().SetCapacity(kTweenCapacity, kSequenceCapacity);
 }
 
 double LoadingScene::WaitSeconds() const {
@@ -90,8 +94,10 @@ void LoadingScene::LoadAd() {
 }
 
 void LoadingScene::ShowAdIfAvailable() {
-    if (appOpenAd && appOpenAd->CanShowAd() && !loading_) ShowAppOpenAd();
-    else LoadMainSceneFromAppOpen();
+    if (appOpenAd && appOpenAd->CanShowAd() && !loading_)
+        ShowAppOpenAd();
+    else
+        LoadMainSceneFromAppOpen();
 }
 
 void LoadingScene::ShowAppOpenAd() {
@@ -109,4 +115,6 @@ void LoadingScene::LoadMainSceneFromAppOpen() {
 }
 
 // Lets go of the ad after its close or failure; the callbacks it is delivering keep it meanwhile.
-void LoadingScene::Forget() { appOpenAd.reset(); }
+void LoadingScene::Forget() {
+    appOpenAd.reset();
+}

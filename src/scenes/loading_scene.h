@@ -13,11 +13,12 @@
 // sizes the tween pools for the run, and then loads "MainScene".
 //
 // The launch qualifies when the network is reachable, "PrivacyPolicy" is 1, "app_open_ads" is 1
-// and the consent service allows ads (the player answered the consent form); each qualifying launch counts "open_ads_occurence" up, and from the second one on the ad is
-// requested. The main scene loads 1.5 s after start without an ad, at most waitMultiplier x 0.5 s
-// after start while the ad is awaited, and 0.5 s after the ad was dealt with. While the ad is on
-// screen the wait is held, as the game stands still behind a real full-screen ad. An ad that
-// answers after the main scene began loading is dropped: it is not shown and loads nothing.
+// and the consent service allows ads (the player answered the consent form); each qualifying launch counts
+// "open_ads_occurence" up, and from the second one on the ad is requested. The main scene loads 1.5 s after
+// start without an ad, at most waitMultiplier x 0.5 s after start while the ad is awaited, and 0.5 s after
+// the ad was dealt with. While the ad is on screen the wait is held, as the game stands still behind a real
+// full-screen ad. An ad that answers after the main scene began loading is dropped: it is not shown and loads
+// nothing.
 class LoadingScene : public engine::Component {
   public:
     static constexpr const char* kMainScene = "MainScene";
@@ -34,7 +35,8 @@ class LoadingScene : public engine::Component {
     bool isAfterOpenAds = false;
     // How long to wait for the ad, in half seconds.
     int waitMultiplier = 8;
-    const std::string AD_UNIT_ID = AdSettings::RequestUnit(standins::AdFormat::AppOpen, AdSettings::kAppOpenUnitId);
+    const std::string AD_UNIT_ID =
+        AdSettings::RequestUnit(standins::AdFormat::AppOpen, AdSettings::kAppOpenUnitId);
     std::shared_ptr<standins::AppOpenAd> appOpenAd;
 
     void Awake() override;

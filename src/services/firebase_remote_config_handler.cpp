@@ -7,8 +7,8 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
-#include "standins/analytics_service.h"
 #include "profile/pref_keys.h"
+#include "standins/analytics_service.h"
 
 using standins::AnalyticsService;
 using standins::DependencyStatus;

@@ -22,8 +22,9 @@ engine::Routine UpdateGame::CheckForUpdate() {
     auto request = appUpdateManager.GetAppUpdateInfo();
     engine::WaitUntil answered = standins::UntilCompleted(request); // named: see standins/task.h
     co_await answered;
-    const standins::UpdateInfoResult result = request.IsFaulted() ? standins::UpdateInfoResult{UpdateErrorCode::ErrorUnknown, {}}
-                                                                  : request.Result();
+    const standins::UpdateInfoResult result =
+        request.IsFaulted() ? standins::UpdateInfoResult{UpdateErrorCode::ErrorUnknown, {}}
+                            : request.Result();
     if (result.error == UpdateErrorCode::ErrorUnknown) engine::LogInfo("there is some errors");
     if (!result.IsSuccessful()) {
         PrefKeys::UpdateGame.Set(0);
@@ -31,7 +32,8 @@ engine::Routine UpdateGame::CheckForUpdate() {
         co_return;
     }
     const standins::UpdateOptions options = standins::UpdateOptions::ImmediateUpdateOptions();
-    if (result.info.availability != standins::UpdateAvailability::Available || !result.info.IsUpdateTypeAllowed(options)) {
+    if (result.info.availability != standins::UpdateAvailability::Available ||
+        !result.info.IsUpdateTypeAllowed(options)) {
         PrefKeys::UpdateGame.Set(0);
         co_return;
     }

@@ -116,9 +116,13 @@ FullScreenAd::FullScreenAd(AdNetworkService* service, AdFormat format, std::stri
 
 FullScreenAd::~FullScreenAd() = default;
 
-bool FullScreenAd::IsExpired() const { return RealNow() - loadedAt_ >= lifetime_; }
+bool FullScreenAd::IsExpired() const {
+    return RealNow() - loadedAt_ >= lifetime_;
+}
 
-bool FullScreenAd::CanShowAd() const { return !WhyNotShowable(); }
+bool FullScreenAd::CanShowAd() const {
+    return !WhyNotShowable();
+}
 
 std::optional<AdError> FullScreenAd::WhyNotShowable() const {
     using S = AdNetworkService;
@@ -138,14 +142,16 @@ void FullScreenAd::Destroy() {
 void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
     if (std::optional<AdError> error = WhyNotShowable()) {
         engine::LogInfo(std::string("ad network: ") + ToString(format_) + " ad not shown: " + error->message);
-        Post<FullScreenAd>(shared_from_this(), [e = *error](FullScreenAd& ad) { ad.OnAdFullScreenContentFailed.Raise(e); });
+        Post<FullScreenAd>(shared_from_this(),
+                           [e = *error](FullScreenAd& ad) { ad.OnAdFullScreenContentFailed.Raise(e); });
         return;
     }
     if (const std::optional<std::string>& steered = service_->showError_) {
         engine::LogInfo(std::string("ad network: ") + ToString(format_) + " ad failed to show: " + *steered);
-        Post<FullScreenAd>(shared_from_this(), [e = AdError{AdNetworkService::kInternalError, *steered}](FullScreenAd& ad) {
-            ad.OnAdFullScreenContentFailed.Raise(e);
-        });
+        Post<FullScreenAd>(shared_from_this(),
+                           [e = AdError{AdNetworkService::kInternalError, *steered}](FullScreenAd& ad) {
+                               ad.OnAdFullScreenContentFailed.Raise(e);
+                           });
         return;
     }
     service_->Present(*this, std::move(onReward));
@@ -210,7 +216,9 @@ BannerView::~BannerView() {
     AdOverlay::Remove(landing_);
 }
 
-bool BannerView::IsVisible() const { return loaded_ && !hidden_ && !destroyed_; }
+bool BannerView::IsVisible() const {
+    return loaded_ && !hidden_ && !destroyed_;
+}
 
 void BannerView::LoadAd(const AdRequest&) {
     if (destroyed_) return;
@@ -220,7 +228,8 @@ void BannerView::LoadAd(const AdRequest&) {
     ++service_->loads_[AdFormat::Banner];
     std::weak_ptr<BannerView> weak = weak_from_this();
     RunLater(service_->LoadLatency(), [weak, generation] {
-        if (auto self = weak.lock(); self && self->generation_ == generation && !self->destroyed_) self->Answer(false);
+        if (auto self = weak.lock(); self && self->generation_ == generation && !self->destroyed_)
+            self->Answer(false);
     });
 }
 
@@ -316,7 +325,9 @@ AdNetworkService::~AdNetworkService() {
     if (g_installed == this) g_installed = nullptr;
 }
 
-AdNetworkService& AdNetworkService::DefaultInstance() { return g_installed ? *g_installed : *PrivateService(); }
+AdNetworkService& AdNetworkService::DefaultInstance() {
+    return g_installed ? *g_installed : *PrivateService();
+}
 
 void AdNetworkService::Install(AdNetworkService* service) {
     g_installed = service;
@@ -366,8 +377,8 @@ std::optional<AdError> AdNetworkService::LoadOutcome(const std::string& unitId) 
     if (!Reachable()) return AdError{kNetworkError, "Network error: no connection."};
     if (mode_ == AdsMode::Blocked) return AdError{kInternalError, kBlockedMessage};
     if (!IsValidAdUnitId(unitId))
-        return AdError{kInvalidRequest,
-                       "Invalid request: the ad unit id \"" + unitId + "\" is not of the form pub-<16 digits>/<10 digits>."};
+        return AdError{kInvalidRequest, "Invalid request: the ad unit id \"" + unitId +
+                                            "\" is not of the form pub-<16 digits>/<10 digits>."};
     if (mode_ == AdsMode::NoFill) return AdError{kNoFill, "No fill."};
     return std::nullopt;
 }
@@ -401,7 +412,8 @@ void AdNetworkService::Load(AdFormat format, const std::string& unitId, Callback
             return;
         }
         if (auto error = LoadOutcome(unitId)) {
-            engine::LogInfo(std::string("ad network: ") + ToString(format) + " ad failed to load: " + error->message);
+            engine::LogInfo(std::string("ad network: ") + ToString(format) +
+                            " ad failed to load: " + error->message);
             if (onLoaded) onLoaded(nullptr, error);
             return;
         }
@@ -410,10 +422,12 @@ void AdNetworkService::Load(AdFormat format, const std::string& unitId, Callback
         ad->lifetime_ = lifetime;
         if (onLoaded) onLoaded(std::move(ad), std::nullopt);
     });
-    if (!posted && onLoaded) onLoaded(nullptr, AdError{kInternalError, "No engine to deliver the answer on."});
+    if (!posted && onLoaded)
+        onLoaded(nullptr, AdError{kInternalError, "No engine to deliver the answer on."});
 }
 
-void AdNetworkService::LoadInterstitialAd(const std::string& unitId, const AdRequest&, InterstitialLoaded onLoaded) {
+void AdNetworkService::LoadInterstitialAd(const std::string& unitId, const AdRequest&,
+                                          InterstitialLoaded onLoaded) {
     Load<InterstitialAd>(AdFormat::Interstitial, unitId, std::move(onLoaded), adLifetime_);
 }
 
@@ -425,7 +439,8 @@ void AdNetworkService::LoadAppOpenAd(const std::string& unitId, const AdRequest&
     Load<AppOpenAd>(AdFormat::AppOpen, unitId, std::move(onLoaded), appOpenLifetime_);
 }
 
-std::shared_ptr<BannerView> AdNetworkService::CreateBannerView(const std::string& unitId, AdSize size, AdPosition) {
+std::shared_ptr<BannerView> AdNetworkService::CreateBannerView(const std::string& unitId, AdSize size,
+                                                               AdPosition) {
     return std::shared_ptr<BannerView>(new BannerView(this, unitId, size));
 }
 

@@ -194,8 +194,8 @@ Ref<GameObject> AdOverlay::ShowFullScreen(FullScreen spec) {
     AddLabel(*card, "Title", "Test ad", 96, kText, {780, 140}, {0, 250}, true);
     AddLabel(*card, "Format", spec.formatLabel, 48, kAccent, {780, 80}, {0, 140}, true);
     AddLabel(*card, "Message",
-             "A stand-in ad from the game's own test network. Nothing is advertised and nothing is sold.",
-             38, kTextSecondary, {760, 200}, {0, -20});
+             "A stand-in ad from the game's own test network. Nothing is advertised and nothing is sold.", 38,
+             kTextSecondary, {760, 200}, {0, -20});
     if (rewarded) {
         auto* label = AddLabel(*card, kCountdownLabel, "", 44, kText, {780, 80}, {0, -170}, true);
         auto* countdown = root->AddComponent<AdCountdown>();
@@ -203,7 +203,8 @@ Ref<GameObject> AdOverlay::ShowFullScreen(FullScreen spec) {
         countdown->label = label->SelfRef<engine::ui::Text>();
         countdown->onDone = std::move(spec.onCountdownDone);
     }
-    AddButton(*card, kAdButton, "Learn more", true, {600, 132}, {0, rewarded ? -360.f : -300.f}, spec.onClick);
+    AddButton(*card, kAdButton, "Learn more", true, {600, 132}, {0, rewarded ? -360.f : -300.f},
+              spec.onClick);
     return root->SelfRef();
 }
 

@@ -47,7 +47,7 @@ class AdOverlay {
     static engine::Ref<engine::GameObject> ShowFullScreen(FullScreen spec);
 
     struct Form {
-        std::string name;    // object name of the form
+        std::string name; // object name of the form
         std::string title;
         std::string message;
         // Buttons top to bottom: object name and label. The first is drawn as the main action.
@@ -61,7 +61,8 @@ class AdOverlay {
 
     // A banner strip of that size in density-independent units, anchored at the bottom centre,
     // created hidden. onClick runs when the player taps it.
-    static engine::Ref<engine::GameObject> AddBanner(int widthDp, int heightDp, std::function<void()> onClick);
+    static engine::Ref<engine::GameObject> AddBanner(int widthDp, int heightDp,
+                                                     std::function<void()> onClick);
 
     static void SetVisible(const engine::Ref<engine::GameObject>& view, bool visible);
     // Takes the view away (at the end of the frame).

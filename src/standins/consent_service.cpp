@@ -23,7 +23,8 @@ bool Reachable() {
 }
 
 // Answers later, unless the service has gone meanwhile.
-void Reply(const std::shared_ptr<bool>& alive, double seconds, ConsentCallback cb, std::optional<FormError> error) {
+void Reply(const std::shared_ptr<bool>& alive, double seconds, ConsentCallback cb,
+           std::optional<FormError> error) {
     std::weak_ptr<bool> weak = alive;
     RunLater(seconds, [weak, cb = std::move(cb), error] {
         if (auto a = weak.lock(); a && *a && cb) cb(error);
@@ -51,7 +52,9 @@ ConsentService::~ConsentService() {
     if (g_installed == this) g_installed = nullptr;
 }
 
-ConsentService& ConsentService::DefaultInstance() { return g_installed ? *g_installed : *PrivateService(); }
+ConsentService& ConsentService::DefaultInstance() {
+    return g_installed ? *g_installed : *PrivateService();
+}
 
 void ConsentService::Install(ConsentService* service) {
     g_installed = service;
@@ -76,7 +79,8 @@ void ConsentService::LoadStored() const {
         personalized_ = doc["personalized"].get<bool>();
         return;
     }
-    engine::LogWarning(std::string("consent: ") + kFileName + " is not readable; the player will be asked again");
+    engine::LogWarning(std::string("consent: ") + kFileName +
+                       " is not readable; the player will be asked again");
 }
 
 void ConsentService::Store() {
@@ -117,15 +121,18 @@ void ConsentService::Update(const ConsentRequestParameters& request, ConsentCall
         if (auto a = alive.lock(); !a || !*a) return;
         updating_ = false;
         std::optional<FormError> error;
-        if (steered) error = FormError{kInternalError, *steered};
-        else if (!Reachable()) error = FormError{kNetworkError, "Network error: the consent information could not be updated."};
+        if (steered)
+            error = FormError{kInternalError, *steered};
+        else if (!Reachable())
+            error = FormError{kNetworkError, "Network error: the consent information could not be updated."};
         if (error) {
             engine::LogInfo("consent: update failed: " + error->message);
         } else {
             LoadStored();
             status_ = !required ? ConsentStatus::NotRequired
                                 : (personalized_ ? ConsentStatus::Obtained : ConsentStatus::Required);
-            privacy_ = required ? PrivacyOptionsRequirementStatus::Required : PrivacyOptionsRequirementStatus::NotRequired;
+            privacy_ = required ? PrivacyOptionsRequirementStatus::Required
+                                : PrivacyOptionsRequirementStatus::NotRequired;
             statusKnown_ = true;
             engine::LogInfo(std::string("consent: status ") + ToString(status_));
         }
@@ -154,9 +161,12 @@ void ConsentService::ShowConsentForm(ConsentCallback onDismissed) {
     RunLater(latency_, [this, alive, onDismissed] {
         if (auto a = alive.lock(); !a || !*a) return;
         std::optional<FormError> error;
-        if (formError_) error = FormError{kInternalError, *formError_};
-        else if (!Reachable()) error = FormError{kNetworkError, "Network error: the consent form could not be loaded."};
-        else if (form_) error = FormError{kInvalidOperation, "A form is already on screen."};
+        if (formError_)
+            error = FormError{kInternalError, *formError_};
+        else if (!Reachable())
+            error = FormError{kNetworkError, "Network error: the consent form could not be loaded."};
+        else if (form_)
+            error = FormError{kInvalidOperation, "A form is already on screen."};
         if (error) {
             engine::LogInfo("consent: form not shown: " + error->message);
             if (onDismissed) onDismissed(error);
@@ -171,11 +181,14 @@ void ConsentService::ShowPrivacyOptionsForm(ConsentCallback onDismissed) {
     RunLater(latency_, [this, alive, onDismissed] {
         if (auto a = alive.lock(); !a || !*a) return;
         std::optional<FormError> error;
-        if (privacyError_) error = FormError{kInternalError, *privacyError_};
+        if (privacyError_)
+            error = FormError{kInternalError, *privacyError_};
         else if (privacy_ != PrivacyOptionsRequirementStatus::Required)
             error = FormError{kInvalidOperation, "Privacy options are not required for this player."};
-        else if (!Reachable()) error = FormError{kNetworkError, "Network error: the privacy options form could not be loaded."};
-        else if (form_) error = FormError{kInvalidOperation, "A form is already on screen."};
+        else if (!Reachable())
+            error = FormError{kNetworkError, "Network error: the privacy options form could not be loaded."};
+        else if (form_)
+            error = FormError{kInvalidOperation, "A form is already on screen."};
         if (error) {
             engine::LogInfo("consent: privacy options form not shown: " + error->message);
             if (onDismissed) onDismissed(error);
@@ -202,22 +215,26 @@ void ConsentService::ShowForm(bool privacyOptions, ConsentCallback onDismissed) 
     } else {
         form.name = kConsentForm;
         form.title = "Your privacy";
-        form.message = "The game's test ad network would like to use your data to show you personalised test ads. "
-                       "You can change your choice at any time in Settings.";
+        form.message =
+            "The game's test ad network would like to use your data to show you personalised test ads. "
+            "You can change your choice at any time in Settings.";
         form.buttons = {{kAcceptButton, "Consent"}, {kDeclineButton, "Do not consent"}};
     }
     std::weak_ptr<bool> alive = alive_;
     form.onButton = [this, alive, onDismissed](const std::string& button) {
         if (auto a = alive.lock(); !a || !*a) return;
         if (!form_) return; // a second tap in the same frame
-        if (button == kAcceptButton) Answer(true);
-        else if (button == kDeclineButton) Answer(false);
+        if (button == kAcceptButton)
+            Answer(true);
+        else if (button == kDeclineButton)
+            Answer(false);
         AdOverlay::Remove(form_);
         form_.Reset();
         Reply(alive_, 0.0, onDismissed, std::nullopt);
     };
     form_ = AdOverlay::ShowForm(std::move(form));
-    engine::LogInfo(std::string("consent: ") + (privacyOptions ? kPrivacyOptionsForm : kConsentForm) + " shown");
+    engine::LogInfo(std::string("consent: ") + (privacyOptions ? kPrivacyOptionsForm : kConsentForm) +
+                    " shown");
 }
 
 void ConsentService::Answer(bool accepted) {
@@ -225,7 +242,8 @@ void ConsentService::Answer(bool accepted) {
     personalized_ = accepted;
     status_ = ConsentStatus::Obtained;
     statusKnown_ = true;
-    engine::LogInfo(accepted ? "consent: obtained (personalised ads)" : "consent: obtained (non-personalised ads)");
+    engine::LogInfo(accepted ? "consent: obtained (personalised ads)"
+                             : "consent: obtained (non-personalised ads)");
     Store();
 }
 
@@ -239,6 +257,8 @@ void ConsentService::Reset() {
     engine::LogInfo("consent: stored consent reset");
 }
 
-bool ConsentService::PressFormButton(const std::string& button) { return AdOverlay::Press(form_, button); }
+bool ConsentService::PressFormButton(const std::string& button) {
+    return AdOverlay::Press(form_, button);
+}
 
 } // namespace standins

@@ -102,7 +102,9 @@ class ConsentService {
     // they work again).
     void SetUpdateError(std::optional<std::string> message) { updateError_ = std::move(message); }
     void SetFormError(std::optional<std::string> message) { formError_ = std::move(message); }
-    void SetPrivacyOptionsFormError(std::optional<std::string> message) { privacyError_ = std::move(message); }
+    void SetPrivacyOptionsFormError(std::optional<std::string> message) {
+        privacyError_ = std::move(message);
+    }
     // Where consent.json lives; empty: the persistent data folder.
     void SetStorageFolder(std::filesystem::path folder) {
         folder_ = std::move(folder);

@@ -66,8 +66,8 @@ engine::ui::Text* Label(GameObject& parent, const std::string& name, const std::
     return t;
 }
 
-GameObject* Button(GameObject& parent, const std::string& name, const std::string& text, bool filled, Vec2 box,
-                   Vec2 offset, float anchorX) {
+GameObject* Button(GameObject& parent, const std::string& name, const std::string& text, bool filled,
+                   Vec2 box, Vec2 offset, float anchorX) {
     GameObject* o = parent.CreateChild(name);
     PlaceTop(*o, box, offset, anchorX);
     auto* image = o->AddComponent<engine::ui::Image>();
@@ -159,7 +159,8 @@ std::string NextVersion(const std::string& version) {
     const auto dot = version.find_last_of('.');
     const std::string head = dot == std::string::npos ? std::string() : version.substr(0, dot + 1);
     const std::string tail = dot == std::string::npos ? version : version.substr(dot + 1);
-    if (tail.empty() || tail.size() > 6 || !std::all_of(tail.begin(), tail.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (tail.empty() || tail.size() > 6 ||
+        !std::all_of(tail.begin(), tail.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return version + ".1";
     return head + std::to_string(std::stoi(tail) + 1);
 }
@@ -168,9 +169,12 @@ std::string NextVersion(const std::string& version) {
 
 const char* ToString(StoreUpdateMode m) {
     switch (m) {
-    case StoreUpdateMode::None: return "none";
-    case StoreUpdateMode::Available: return "available";
-    case StoreUpdateMode::Error: return "error";
+    case StoreUpdateMode::None:
+        return "none";
+    case StoreUpdateMode::Available:
+        return "available";
+    case StoreUpdateMode::Error:
+        return "error";
     }
     return "none";
 }
@@ -186,21 +190,30 @@ bool ParseStoreUpdateMode(std::string_view text, StoreUpdateMode& out) {
 
 const char* ToString(UpdateErrorCode c) {
     switch (c) {
-    case UpdateErrorCode::NoError: return "NoError";
-    case UpdateErrorCode::ErrorUnknown: return "ErrorUnknown";
-    case UpdateErrorCode::ApiNotAvailable: return "ApiNotAvailable";
-    case UpdateErrorCode::InvalidRequest: return "InvalidRequest";
-    case UpdateErrorCode::UpdateUnavailable: return "UpdateUnavailable";
-    case UpdateErrorCode::UpdateNotAllowed: return "UpdateNotAllowed";
+    case UpdateErrorCode::NoError:
+        return "NoError";
+    case UpdateErrorCode::ErrorUnknown:
+        return "ErrorUnknown";
+    case UpdateErrorCode::ApiNotAvailable:
+        return "ApiNotAvailable";
+    case UpdateErrorCode::InvalidRequest:
+        return "InvalidRequest";
+    case UpdateErrorCode::UpdateUnavailable:
+        return "UpdateUnavailable";
+    case UpdateErrorCode::UpdateNotAllowed:
+        return "UpdateNotAllowed";
     }
     return "ErrorUnknown";
 }
 
 const char* ToString(UpdateOutcome o) {
     switch (o) {
-    case UpdateOutcome::Succeeded: return "Succeeded";
-    case UpdateOutcome::Canceled: return "Canceled";
-    case UpdateOutcome::Failed: return "Failed";
+    case UpdateOutcome::Succeeded:
+        return "Succeeded";
+    case UpdateOutcome::Canceled:
+        return "Canceled";
+    case UpdateOutcome::Failed:
+        return "Failed";
     }
     return "Failed";
 }
@@ -212,7 +225,9 @@ StoreService::~StoreService() {
     if (g_installed == this) g_installed = nullptr;
 }
 
-StoreService& StoreService::DefaultInstance() { return g_installed ? *g_installed : *PrivateService(); }
+StoreService& StoreService::DefaultInstance() {
+    return g_installed ? *g_installed : *PrivateService();
+}
 
 void StoreService::Install(StoreService* service) {
     g_installed = service;
@@ -228,8 +243,12 @@ std::string StoreService::AvailableVersion() const {
     return availableVersion_.empty() ? NextVersion(engine::Application::version()) : availableVersion_;
 }
 
-engine::GameObject* StoreService::UpdateFlowOverlay() const { return updateOverlay_.Get(); }
-engine::GameObject* StoreService::ReviewSheetOverlay() const { return reviewOverlay_.Get(); }
+engine::GameObject* StoreService::UpdateFlowOverlay() const {
+    return updateOverlay_.Get();
+}
+engine::GameObject* StoreService::ReviewSheetOverlay() const {
+    return reviewOverlay_.Get();
+}
 
 // ---- update ----
 
@@ -278,8 +297,10 @@ Task<UpdateFlowResult> StoreService::StartUpdate(const UpdateInfo& info, const U
             tcs.SetResult({code, UpdateOutcome::Failed});
         };
         if (auto a = alive.lock(); !a || !*a) return fail(UpdateErrorCode::ErrorUnknown);
-        if (info.availability != UpdateAvailability::Available) return fail(UpdateErrorCode::UpdateUnavailable);
-        if (info.id == 0 || info.id != outstanding_ || updateOverlay_) return fail(UpdateErrorCode::InvalidRequest);
+        if (info.availability != UpdateAvailability::Available)
+            return fail(UpdateErrorCode::UpdateUnavailable);
+        if (info.id == 0 || info.id != outstanding_ || updateOverlay_)
+            return fail(UpdateErrorCode::InvalidRequest);
         outstanding_ = 0;
         // The test store runs immediate updates only.
         if (options.type != UpdateType::Immediate || !info.IsUpdateTypeAllowed(options))
@@ -296,8 +317,9 @@ Task<UpdateFlowResult> StoreService::StartUpdate(const UpdateInfo& info, const U
               {250, -196});
         Label(*sheet, "Message", "To keep playing, update to the latest version. It only takes a moment.", 38,
               kStoreText, {960, 130}, {kMargin, -300});
-        overlay->status = Label(*sheet, "StoreStatus", "Updating…", 38, kStoreText, {960, 60}, {kMargin, -460})
-                              ->SelfRef<engine::ui::Text>();
+        overlay->status =
+            Label(*sheet, "StoreStatus", "Updating…", 38, kStoreText, {960, 60}, {kMargin, -460})
+                ->SelfRef<engine::ui::Text>();
         overlay->status->gameObject().SetActive(false);
         GameObject* bar = sheet->CreateChild("StoreProgress");
         PlaceTop(*bar, {960, 16}, {kMargin, -548}, 0);
@@ -318,8 +340,10 @@ Task<UpdateFlowResult> StoreService::StartUpdate(const UpdateInfo& info, const U
 
         GameObject* buttons = sheet->CreateChild("StoreButtons");
         buttons->rect().StretchToFill();
-        GameObject* cancel = Button(*buttons, "BtnStoreCancelClick", "No thanks", false, {300, 120}, {-400, -500}, 1);
-        GameObject* update = Button(*buttons, "BtnStoreUpdateClick", "Update", true, {320, 120}, {-kMargin, -500}, 1);
+        GameObject* cancel =
+            Button(*buttons, "BtnStoreCancelClick", "No thanks", false, {300, 120}, {-400, -500}, 1);
+        GameObject* update =
+            Button(*buttons, "BtnStoreUpdateClick", "Update", true, {320, 120}, {-kMargin, -500}, 1);
         overlay->buttons = buttons->SelfRef();
         engine::Ref<StoreUpdateOverlay> ref = overlay->SelfRef<StoreUpdateOverlay>();
         OnClick(*cancel, [ref] {
@@ -396,7 +420,8 @@ void StoreUpdateOverlay::OnDestroy() {
 void StoreService::ShowReviewSheet(std::function<void()> done) {
     engine::Engine* eng = engine::Engine::Current();
     if (!eng || reviewOverlay_) {
-        engine::LogInfo(eng ? "store: a review sheet is already showing" : "store: no screen for the review sheet");
+        engine::LogInfo(eng ? "store: a review sheet is already showing"
+                            : "store: no screen for the review sheet");
         if (done) done();
         return;
     }
@@ -422,7 +447,8 @@ void StoreService::ShowReviewSheet(std::function<void()> done) {
     Label(*sheet, "Hint", "Tap a star to rate", 32, kStoreGrey, {960, 50}, {0, -470}, 0.5f, false,
           engine::ui::TextAnchor::MiddleCenter);
     GameObject* close = Button(*sheet, "BtnStoreCloseClick", "Not now", false, {300, 120}, {-400, -580}, 1);
-    GameObject* submit = Button(*sheet, "BtnStoreSubmitClick", "Submit", true, {320, 120}, {-kMargin, -580}, 1);
+    GameObject* submit =
+        Button(*sheet, "BtnStoreSubmitClick", "Submit", true, {320, 120}, {-kMargin, -580}, 1);
     auto* submitButton = submit->GetComponent<engine::ui::Button>();
     submitButton->interactable = false; // until a star is chosen
     overlay->submit = submitButton->SelfRef<engine::ui::Button>();
@@ -461,7 +487,9 @@ void StoreReviewOverlay::BtnStoreSubmitClick() {
     if (rating_ > 0) Close(rating_);
 }
 
-void StoreReviewOverlay::BtnStoreCloseClick() { Close(0); }
+void StoreReviewOverlay::BtnStoreCloseClick() {
+    Close(0);
+}
 
 void StoreReviewOverlay::Close(int count) {
     if (closed_) return;

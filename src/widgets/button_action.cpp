@@ -8,17 +8,25 @@
 
 using Orchardline::Controllers::InputController;
 
-bool ButtonAction::Perform(engine::Component& invoker, const std::string& actionName, std::function<void()> action,
-                           const Options& options, engine::GameObject* pressed) {
+bool ButtonAction::Perform(engine::Component& invoker, const std::string& actionName,
+                           std::function<void()> action, const Options& options,
+                           engine::GameObject* pressed) {
     if (options.checkInput && !InputController::canInput()) return false;
     if (options.blockSeconds > 0) InputController::DisableInputForDelay(options.blockSeconds);
     if (options.feedback != Feedback::None) {
         if (UIAudioController* audio = UIAudioController::Instance()) {
             switch (options.feedback) {
-            case Feedback::Tap: audio->OnButtonTap(); break;
-            case Feedback::TapOnButton: audio->OnButtonTap(pressed, true); break;
-            case Feedback::CloseSound: audio->PlayButtonCloseSound(); break;
-            case Feedback::None: break;
+            case Feedback::Tap:
+                audio->OnButtonTap();
+                break;
+            case Feedback::TapOnButton:
+                audio->OnButtonTap(pressed, true);
+                break;
+            case Feedback::CloseSound:
+                audio->PlayButtonCloseSound();
+                break;
+            case Feedback::None:
+                break;
             }
         }
     }
@@ -28,8 +36,8 @@ bool ButtonAction::Perform(engine::Component& invoker, const std::string& action
         return true;
     }
     std::string name = !actionName.empty() ? actionName : options.actionName;
-    invoker.Invoke(name.empty() ? std::string("Action") : name, Orchardline::Controllers::FloatSeconds(options.delay),
-                   std::move(action));
+    invoker.Invoke(name.empty() ? std::string("Action") : name,
+                   Orchardline::Controllers::FloatSeconds(options.delay), std::move(action));
     return true;
 }
 
@@ -41,8 +49,8 @@ uint64_t ButtonAction::BindButton(engine::ui::Button* button, const std::string&
     }
     button->gameObject().SetName(handlerName);
     engine::Ref<engine::ui::Button> self = button->SelfRef<engine::ui::Button>();
-    engine::Ref<engine::Component> invoker =
-        options.invoker ? options.invoker->SelfRef<engine::Component>() : engine::Ref<engine::Component>(self);
+    engine::Ref<engine::Component> invoker = options.invoker ? options.invoker->SelfRef<engine::Component>()
+                                                             : engine::Ref<engine::Component>(self);
     const std::string actionName = options.actionName.empty() ? handlerName : options.actionName;
     return button->onClick.Add([self, invoker, actionName, action = std::move(action), options] {
         engine::ui::Button* b = self.Get();

@@ -45,7 +45,8 @@ struct ButtonActionOptions {
 //   ButtonAction::BindButton(playButton, "BtnPlayClick", [this] { LoadGamePlay(); },
 //                            {.invoker = this, .actionName = "LoadGamePlay"});
 // and a handler that code calls directly runs the same steps through Perform:
-//   void MainMenu::BtnPlayClick() { ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); }); }
+//   void MainMenu::BtnPlayClick() { ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); });
+//   }
 // Screens that act differently pass options (a 0.5 s wait, no input check, the button's own
 // transform for the animation, no sound).
 class ButtonAction {
@@ -55,11 +56,12 @@ class ButtonAction {
 
     // Runs the pattern for a tap on `pressed` (may be null); false when the gate refused it.
     // The action is invoked on `invoker` under actionName (else options.actionName, else "Action").
-    static bool Perform(engine::Component& invoker, const std::string& actionName, std::function<void()> action,
-                        const Options& options = {}, engine::GameObject* pressed = nullptr);
+    static bool Perform(engine::Component& invoker, const std::string& actionName,
+                        std::function<void()> action, const Options& options = {},
+                        engine::GameObject* pressed = nullptr);
 
     // Names the button's object handlerName and adds the pattern to its onClick; returns the
     // listener's id on that onClick (which lives and goes with the button).
-    static uint64_t BindButton(engine::ui::Button* button, const std::string& handlerName, std::function<void()> action,
-                               Options options = {});
+    static uint64_t BindButton(engine::ui::Button* button, const std::string& handlerName,
+                               std::function<void()> action, Options options = {});
 };

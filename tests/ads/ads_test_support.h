@@ -41,9 +41,9 @@ namespace ads_test {
 using Orchardline::Controllers::InputController;
 using Orchardline::Controllers::PauseResumeHandler;
 using Orchardline::Controllers::StackManager;
-using standins::AdFormat;
 using service_test::Frames;
 using service_test::RunFor;
+using standins::AdFormat;
 
 // The screens the tests open: plain windows under the given names.
 inline const std::vector<std::string> kTestScreens = {"MainMenu", "SelectionDialog", "FirstTimeEnterHelpPopup",

@@ -76,8 +76,10 @@ TEST_F(GoogleMobileAdsControllerTest, ConsentFailuresStillStartTheNetwork) {
         void (standins::ConsentService::*steer)(std::optional<std::string>);
         const char* logged;
     };
-    for (Case c : {Case{"update error", &standins::ConsentService::SetUpdateError, "Consent information update failed: "},
-                   Case{"form error", &standins::ConsentService::SetFormError, "Failed to gather consent with error: "}}) {
+    for (Case c : {Case{"update error", &standins::ConsentService::SetUpdateError,
+                        "Consent information update failed: "},
+                   Case{"form error", &standins::ConsentService::SetFormError,
+                        "Failed to gather consent with error: "}}) {
         SCOPED_TRACE(c.name);
         (consent.*c.steer)("the consent service is down");
         Launch(true);

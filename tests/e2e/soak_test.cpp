@@ -257,7 +257,8 @@ class Soak : public ::testing::Test {
         bool up = false;
         std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
             if (o.name() == standins::AdOverlay::kFullScreenName && o.activeInHierarchy()) up = true;
-            for (auto& c : o.children()) visit(*c);
+            for (auto& c : o.children())
+                visit(*c);
         };
         visit(app->engine.World());
         return up;

@@ -51,7 +51,8 @@ void LaunchScreenOnce() {
     PrefKeys::AppOpenAds.Set(1);
     // The launch screen counts only once the player has answered the consent form.
     service_test::ScratchDir dir;
-    service_test::WriteFile(dir / standins::ConsentService::kFileName, R"({"consent": "obtained", "personalized": false})");
+    service_test::WriteFile(dir / standins::ConsentService::kFileName,
+                            R"({"consent": "obtained", "personalized": false})");
     standins::ConsentService consent;
     consent.SetStorageFolder(dir.path());
     standins::ConsentService::Install(&consent);

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "standins/review_service.h"
-#include "standins/service_test_support.h"
 #include "profile/constants.h"
 #include "profile/user_profile.h"
+#include "standins/review_service.h"
+#include "standins/service_test_support.h"
 
 using service_test::RunFor;
 

@@ -39,8 +39,11 @@ class LoadingSceneTest : public ::testing::Test {
     }
     // Whether the player answered the consent form in an earlier launch.
     void Answered(bool answered) {
-        if (answered) service_test::WriteFile(dir / standins::ConsentService::kFileName, R"({"consent": "obtained", "personalized": false})");
-        else std::filesystem::remove(dir / standins::ConsentService::kFileName);
+        if (answered)
+            service_test::WriteFile(dir / standins::ConsentService::kFileName,
+                                    R"({"consent": "obtained", "personalized": false})");
+        else
+            std::filesystem::remove(dir / standins::ConsentService::kFileName);
         consent.SetStorageFolder(dir.path()); // read again
     }
     void TearDown() override {
@@ -104,10 +107,10 @@ class LoadingSceneTest : public ::testing::Test {
 
 // Within a few frames of the expected moment (the routine starts a frame after the scene).
 #define EXPECT_MAIN_AFTER(launch, seconds)                                                                   \
-    do {                                                                                                       \
-        EXPECT_EQ((launch).mainLoads, 1);                                                                      \
-        EXPECT_GE((launch).mainAfter, (seconds) - 1e-6);                                                       \
-        EXPECT_LE((launch).mainAfter, (seconds) + 4 * kFrame);                                                 \
+    do {                                                                                                     \
+        EXPECT_EQ((launch).mainLoads, 1);                                                                    \
+        EXPECT_GE((launch).mainAfter, (seconds)-1e-6);                                                       \
+        EXPECT_LE((launch).mainAfter, (seconds) + 4 * kFrame);                                               \
     } while (0)
 
 TEST_F(LoadingSceneTest, EveryQualifyingLaunchButTheFirstShowsTheAd) {
@@ -158,8 +161,8 @@ TEST_F(LoadingSceneTest, AnAdClosedByThePlayerLeadsToTheMainScene05SecondsAfterT
     ASSERT_TRUE(launch.adShown);
     EXPECT_MAIN_AFTER(launch, shownAt + 6 + LoadingScene::kWaitAfterAd);
     EXPECT_EQ(launch.events, (std::vector<std::string>{"app_open_request", "app_open_loaded", "app_open_show",
-                                                       "app_open_present", "app_open_impression", "app_open_paid",
-                                                       "app_open_close"}));
+                                                       "app_open_present", "app_open_impression",
+                                                       "app_open_paid", "app_open_close"}));
 }
 
 TEST_F(LoadingSceneTest, TheLaunchWaitsForALateAdAtMostItsMultiplierOfHalfSecondsAndThenDropsIt) {
@@ -168,8 +171,8 @@ TEST_F(LoadingSceneTest, TheLaunchWaitsForALateAdAtMostItsMultiplierOfHalfSecond
         std::optional<int> stored;
         double wait;
     };
-    for (Case c : {Case{"nothing stored", std::nullopt, 4.0}, Case{"stored 4", 4, 2.0}, Case{"stored 0", 0, 0.0},
-                   Case{"negative", -3, 0.0}, Case{"huge", 1000, 10.0}}) {
+    for (Case c : {Case{"nothing stored", std::nullopt, 4.0}, Case{"stored 4", 4, 2.0},
+                   Case{"stored 0", 0, 0.0}, Case{"negative", -3, 0.0}, Case{"huge", 1000, 10.0}}) {
         SCOPED_TRACE(c.name);
         engine::PlayerPrefs::Install(nullptr);
         PrefKeys::PrivacyPolicy.Set(1);
@@ -193,7 +196,10 @@ TEST_F(LoadingSceneTest, AnAdThatFailsToLoadOrToShowLeadsToTheMainScene05Seconds
     const std::vector<Case> cases = {
         {"no fill", standins::AdsMode::NoFill, false, {"app_open_request", "app_open_fail"}},
         {"blocked", standins::AdsMode::Blocked, false, {"app_open_request", "app_open_fail"}},
-        {"show fails", standins::AdsMode::Fill, true, {"app_open_request", "app_open_loaded", "app_open_show"}},
+        {"show fails",
+         standins::AdsMode::Fill,
+         true,
+         {"app_open_request", "app_open_loaded", "app_open_show"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +208,9 @@ TEST_F(LoadingSceneTest, AnAdThatFailsToLoadOrToShowLeadsToTheMainScene05Seconds
         network.SetMode(c.mode);
         network.SetShowError(c.showFails ? std::optional<std::string>("refused") : std::nullopt);
         Launch launch = Run(4);
-        const double answer = c.mode == standins::AdsMode::Blocked ? standins::AdNetworkService::kBlockedLoadLatency
-                                                                   : standins::AdNetworkService::kDefaultLoadLatency;
+        const double answer = c.mode == standins::AdsMode::Blocked
+                                  ? standins::AdNetworkService::kBlockedLoadLatency
+                                  : standins::AdNetworkService::kDefaultLoadLatency;
         EXPECT_MAIN_AFTER(launch, answer + LoadingScene::kWaitAfterAd);
         EXPECT_EQ(launch.events, c.events);
     }

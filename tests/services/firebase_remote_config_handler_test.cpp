@@ -5,15 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/player_prefs.h"
+#include "services/firebase_remote_config_handler.h"
 #include "standins/analytics_service.h"
 #include "standins/remote_config_service.h"
 #include "standins/service_test_support.h"
-#include "services/firebase_remote_config_handler.h"
 
 using engine::PlayerPrefs;
+using service_test::RunFor;
 using standins::DependencyStatus;
 using standins::LastFetchStatus;
-using service_test::RunFor;
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include "engine/core/engine.h"
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
-#include "standins/service_test_support.h"
-#include "standins/store_service.h"
 #include "profile/launch_session_counter.h"
 #include "profile/pref_keys.h"
 #include "services/update_game.h"
+#include "standins/service_test_support.h"
+#include "standins/store_service.h"
 
+using service_test::RunFor;
 using standins::StoreService;
 using standins::StoreUpdateMode;
 using standins::StoreUpdateOverlay;
 using standins::UpdateErrorCode;
-using service_test::RunFor;
 
 namespace {
 

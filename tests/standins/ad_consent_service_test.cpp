@@ -11,12 +11,12 @@
 #include "standins/consent_service.h"
 #include "standins/service_test_support.h"
 
+using service_test::Frames;
+using service_test::RunFor;
 using standins::ConsentService;
 using standins::ConsentStatus;
 using standins::FormError;
 using standins::PrivacyOptionsRequirementStatus;
-using service_test::Frames;
-using service_test::RunFor;
 
 namespace {
 
@@ -181,9 +181,12 @@ TEST_F(ConsentServiceTest, SteeredErrorsAndAMissingNetworkFailTheirStep) {
         c.steer(*service);
         engine::Application::SetReachable(!c.offline);
         Answers a;
-        if (c.step == Step::Update) service->Update({}, a.Callback());
-        else if (c.step == Step::Form) service->LoadAndShowConsentFormIfRequired(a.Callback());
-        else service->ShowPrivacyOptionsForm(a.Callback());
+        if (c.step == Step::Update)
+            service->Update({}, a.Callback());
+        else if (c.step == Step::Form)
+            service->LoadAndShowConsentFormIfRequired(a.Callback());
+        else
+            service->ShowPrivacyOptionsForm(a.Callback());
         RunFor(*engine, 0.5);
         engine::Application::SetReachable(true);
         ASSERT_EQ(a.got.size(), 1u);

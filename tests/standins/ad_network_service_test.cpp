@@ -12,13 +12,13 @@
 #include "standins/ad_overlay.h"
 #include "standins/service_test_support.h"
 
+using service_test::Frames;
+using service_test::RunFor;
 using standins::AdError;
 using standins::AdFormat;
 using standins::AdNetworkService;
 using standins::AdOverlay;
 using standins::AdsMode;
-using service_test::Frames;
-using service_test::RunFor;
 
 namespace {
 
@@ -39,7 +39,8 @@ struct AdLog {
     void Attach(standins::FullScreenAd& ad) {
         ad.OnAdFullScreenContentOpened.Add([this] { calls.push_back("opened"); });
         ad.OnAdImpressionRecorded.Add([this] { calls.push_back("impression"); });
-        ad.OnAdPaid.Add([this](standins::AdValue v) { calls.push_back("paid " + std::to_string(v.valueMicros)); });
+        ad.OnAdPaid.Add(
+            [this](standins::AdValue v) { calls.push_back("paid " + std::to_string(v.valueMicros)); });
         ad.OnAdClicked.Add([this] { calls.push_back("clicked"); });
         ad.OnAdFullScreenContentClosed.Add([this] { calls.push_back("closed"); });
         ad.OnAdFullScreenContentFailed.Add([this](AdError e) {
@@ -105,17 +106,19 @@ TEST_F(AdNetworkServiceTest, LoadsAnswerAfterTheModesLatencyWithTheModesOutcome)
     };
     const std::vector<Case> cases = {
         {AdsMode::Fill, true, kUnit, AdNetworkService::kDefaultLoadLatency, -1, ""},
-        {AdsMode::NoFill, true, kUnit, AdNetworkService::kDefaultLoadLatency, AdNetworkService::kNoFill, "No fill."},
+        {AdsMode::NoFill, true, kUnit, AdNetworkService::kDefaultLoadLatency, AdNetworkService::kNoFill,
+         "No fill."},
         {AdsMode::Slow, true, kUnit, AdNetworkService::kSlowLoadLatency, -1, ""},
-        {AdsMode::Blocked, true, kUnit, AdNetworkService::kBlockedLoadLatency, AdNetworkService::kInternalError,
-         "JavascriptEngine"},
+        {AdsMode::Blocked, true, kUnit, AdNetworkService::kBlockedLoadLatency,
+         AdNetworkService::kInternalError, "JavascriptEngine"},
         {AdsMode::Fill, false, kUnit, AdNetworkService::kDefaultLoadLatency, AdNetworkService::kNetworkError,
          "Network error"},
-        {AdsMode::Fill, true, "ca-test/1", AdNetworkService::kDefaultLoadLatency, AdNetworkService::kInvalidRequest,
-         "ca-test/1"},
+        {AdsMode::Fill, true, "ca-test/1", AdNetworkService::kDefaultLoadLatency,
+         AdNetworkService::kInvalidRequest, "ca-test/1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(standins::ToString(c.mode)) + (c.reachable ? "" : " offline") + " " + c.unit);
+        SCOPED_TRACE(std::string(standins::ToString(c.mode)) + (c.reachable ? "" : " offline") + " " +
+                     c.unit);
         network.SetMode(c.mode);
         engine::Application::SetReachable(c.reachable);
         auto loaded = LoadInterstitial(c.unit);
@@ -131,7 +134,8 @@ TEST_F(AdNetworkServiceTest, LoadsAnswerAfterTheModesLatencyWithTheModesOutcome)
             EXPECT_FALSE(loaded->ad);
             ASSERT_TRUE(loaded->error);
             EXPECT_EQ(loaded->error->code, c.errorCode);
-            EXPECT_NE(loaded->error->message.find(c.messagePart), std::string::npos) << loaded->error->message;
+            EXPECT_NE(loaded->error->message.find(c.messagePart), std::string::npos)
+                << loaded->error->message;
         }
     }
     EXPECT_EQ(network.LoadCount(AdFormat::Interstitial), int(cases.size()));
@@ -231,7 +235,8 @@ TEST_F(AdNetworkServiceTest, LoadedAdsExpireOnTheRealClockBackgroundIncluded) {
 
 TEST_F(AdNetworkServiceTest, ABannerShowsWhenLoadedFollowsShowAndHideRefreshesAndOpensItsLandingPage) {
     network.SetBannerRefreshSeconds(30);
-    auto banner = network.CreateBannerView(kUnit, standins::AdSize::AnchoredAdaptive(411), standins::AdPosition::Bottom);
+    auto banner = network.CreateBannerView(kUnit, standins::AdSize::AnchoredAdaptive(411),
+                                           standins::AdPosition::Bottom);
     EXPECT_EQ(banner->Size().height, 62);
     std::vector<std::string> calls;
     banner->OnBannerAdLoaded.Add([&] { calls.push_back("loaded"); });

@@ -77,8 +77,8 @@ class AdOverlayLook : public ::testing::TestWithParam<Phone> {
         const char* dir = std::getenv("SUDOKU_UI_SHOTS");
         if (!dir || !*dir) return;
         const Phone p = GetParam();
-        offscreen->Screenshot(std::filesystem::path(dir) /
-                              ("ads_" + name + "_" + std::to_string(p.width) + "x" + std::to_string(p.height) + ".png"));
+        offscreen->Screenshot(std::filesystem::path(dir) / ("ads_" + name + "_" + std::to_string(p.width) +
+                                                            "x" + std::to_string(p.height) + ".png"));
     }
     std::shared_ptr<standins::RewardedAd> Rewarded() {
         std::shared_ptr<standins::RewardedAd> ad;
@@ -112,8 +112,9 @@ TEST_P(AdOverlayLook, AFullScreenTestAdCoversTheGameWithItsCloseButtonAndFits) {
 
 TEST_P(AdOverlayLook, TheBannerIsAStripAtTheBottomOfItsDensityIndependentSize) {
     const int widthDp = int(GetParam().width / AdOverlay::DeviceScale());
-    auto banner = network.CreateBannerView("pub-1234567890123456/1234567890",
-                                           standins::AdSize::AnchoredAdaptive(widthDp), standins::AdPosition::Bottom);
+    auto banner =
+        network.CreateBannerView("pub-1234567890123456/1234567890",
+                                 standins::AdSize::AnchoredAdaptive(widthDp), standins::AdPosition::Bottom);
     banner->LoadAd({});
     service_test::RunFor(*engine, 1);
     ASSERT_TRUE(banner->IsVisible());
@@ -149,9 +150,11 @@ TEST_P(AdOverlayLook, TheConsentAndPrivacyOptionsFormsFitAndTakeTheirTaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, AdOverlayLook,
-                         ::testing::Values(Phone{1080, 1920, 160}, Phone{720, 1280, 320}, Phone{1080, 2400, 420}),
+                         ::testing::Values(Phone{1080, 1920, 160}, Phone{720, 1280, 320},
+                                           Phone{1080, 2400, 420}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 } // namespace

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../engine/storage/storage_test_support.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "../engine/storage/storage_test_support.h"
 
 namespace service_test {
 

@@ -104,11 +104,14 @@ class ReviewPromptTest : public ::testing::Test {
         engine::PlayerPrefs::Install(nullptr);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Step(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine->Step(kFrame);
     }
     void Wait(double seconds) { Frames(int(std::ceil(seconds * 60 - 1e-9))); }
 
-    engine::GameObject* OpenPrompt() { return stack->SpawnUIScreen("GoogleReviewScreen", false, 0, true, true); }
+    engine::GameObject* OpenPrompt() {
+        return stack->SpawnUIScreen("GoogleReviewScreen", false, 0, true, true);
+    }
     static void Click(engine::GameObject* window, const std::string& name) {
         engine::GameObject* o = window->FindDeep(name);
         ASSERT_TRUE(o) << name;
@@ -224,7 +227,8 @@ std::string LabelProblems(engine::GameObject& root, const std::string& code, flo
             problems << "shrunk to " << t->LastPixelSize() << " px: " << where << "\n";
         const std::string lang = t->fontLanguage.empty() ? code : t->fontLanguage;
         auto font = fonts.Resolve(lang);
-        if (!font) problems << "no font for " << lang << "\n";
+        if (!font)
+            problems << "no font for " << lang << "\n";
         else if (!engine::FontResolver::MissingGlyphs(font->regular, t->text).empty())
             problems << "missing glyphs: " << where << "\n";
     }
@@ -242,7 +246,9 @@ TEST_F(ReviewPromptTest, ThePromptAndTheStoreSheetsFitInEveryLanguage) {
         ASSERT_TRUE(prompt);
         Wait(0.8);
         offscreen->Render();
-        if (const char* dir = ShotDir()) offscreen->Screenshot(std::filesystem::path(dir) / ("GoogleReviewScreen_" + language.code + ".png"));
+        if (const char* dir = ShotDir())
+            offscreen->Screenshot(std::filesystem::path(dir) /
+                                  ("GoogleReviewScreen_" + language.code + ".png"));
         EXPECT_EQ(LabelProblems(*prompt, language.code, pixelsPerUnit, fonts), "") << language.name;
         stack->OnBackButtonPressed(true);
         Frames(2);
@@ -253,7 +259,8 @@ TEST_F(ReviewPromptTest, ThePromptAndTheStoreSheetsFitInEveryLanguage) {
     Wait(0.1);
     ASSERT_TRUE(store.ReviewSheetOverlay());
     offscreen->Render();
-    if (const char* dir = ShotDir()) offscreen->Screenshot(std::filesystem::path(dir) / "StoreReviewSheet.png");
+    if (const char* dir = ShotDir())
+        offscreen->Screenshot(std::filesystem::path(dir) / "StoreReviewSheet.png");
     EXPECT_EQ(LabelProblems(*store.ReviewSheetOverlay(), "en", pixelsPerUnit, fonts), "");
     store.SetUpdateMode(standins::StoreUpdateMode::Available);
     auto info = store.GetAppUpdateInfo();
@@ -262,7 +269,8 @@ TEST_F(ReviewPromptTest, ThePromptAndTheStoreSheetsFitInEveryLanguage) {
     Wait(0.5);
     ASSERT_TRUE(store.UpdateFlowOverlay());
     offscreen->Render();
-    if (const char* dir = ShotDir()) offscreen->Screenshot(std::filesystem::path(dir) / "StoreUpdateFlow.png");
+    if (const char* dir = ShotDir())
+        offscreen->Screenshot(std::filesystem::path(dir) / "StoreUpdateFlow.png");
     EXPECT_EQ(LabelProblems(*store.UpdateFlowOverlay(), "en", pixelsPerUnit, fonts), "");
 }
 

@@ -51,8 +51,8 @@ TEST(StoreUpdateModeFlag, TakesTheThreeWordsOnly) {
         std::optional<StoreUpdateMode> mode;
     };
     for (Case c : {Case{"none", StoreUpdateMode::None}, Case{"available", StoreUpdateMode::Available},
-                   Case{"error", StoreUpdateMode::Error}, Case{"Available", std::nullopt}, Case{"", std::nullopt},
-                   Case{"yes", std::nullopt}}) {
+                   Case{"error", StoreUpdateMode::Error}, Case{"Available", std::nullopt},
+                   Case{"", std::nullopt}, Case{"yes", std::nullopt}}) {
         StoreUpdateMode out = StoreUpdateMode::Error;
         EXPECT_EQ(ParseStoreUpdateMode(c.text, out), c.mode.has_value()) << c.text;
         if (c.mode) {
@@ -67,9 +67,10 @@ TEST_F(StoreServiceTest, UpdateChecksAnswerAfterTheLatencyWithWhatTheModeSays) {
         UpdateErrorCode error;
         UpdateAvailability availability;
     };
-    for (Case c : {Case{StoreUpdateMode::None, UpdateErrorCode::NoError, UpdateAvailability::NotAvailable},
-                   Case{StoreUpdateMode::Available, UpdateErrorCode::NoError, UpdateAvailability::Available},
-                   Case{StoreUpdateMode::Error, UpdateErrorCode::ErrorUnknown, UpdateAvailability::Unknown}}) {
+    for (Case c :
+         {Case{StoreUpdateMode::None, UpdateErrorCode::NoError, UpdateAvailability::NotAvailable},
+          Case{StoreUpdateMode::Available, UpdateErrorCode::NoError, UpdateAvailability::Available},
+          Case{StoreUpdateMode::Error, UpdateErrorCode::ErrorUnknown, UpdateAvailability::Unknown}}) {
         SCOPED_TRACE(ToString(c.mode));
         store.SetUpdateMode(c.mode);
         auto task = store.GetAppUpdateInfo();
@@ -88,7 +89,8 @@ TEST_F(StoreServiceTest, UpdateChecksAnswerAfterTheLatencyWithWhatTheModeSays) {
 }
 
 TEST_F(StoreServiceTest, AnUpdateStartsOnlyFromAFreshInfoOfAnAllowedUpdate) {
-    auto start = [&](const UpdateInfo& info, UpdateOptions options = UpdateOptions::ImmediateUpdateOptions()) {
+    auto start = [&](const UpdateInfo& info,
+                     UpdateOptions options = UpdateOptions::ImmediateUpdateOptions()) {
         auto task = store.StartUpdate(info, options);
         RunFor(engine, StoreService::kDefaultLatency + 0.05);
         EXPECT_TRUE(task.IsCompleted());
@@ -221,7 +223,8 @@ TEST_F(StoreOverlayTapTest, TheUpdateFlowCoversTheGameAndAnswersItsButtons) {
     RunFor(engine, StoreService::kDefaultInstallSeconds);
     ASSERT_TRUE(accepted.IsCompleted());
     EXPECT_EQ(accepted.Result().outcome, UpdateOutcome::Succeeded);
-    EXPECT_EQ(CheckNow().availability, UpdateAvailability::NotAvailable) << "installed for the rest of the run";
+    EXPECT_EQ(CheckNow().availability, UpdateAvailability::NotAvailable)
+        << "installed for the rest of the run";
     EXPECT_EQ(gameTaps, 1);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/core/event.h"
 #include "controllers/result_dialog.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "profile/game_selection.h"
 

@@ -19,8 +19,7 @@ void SettingsDialog::OnEnable() {
     PauseDialog::SwitchAnimation(Btn_Music, AudioManager::MusicStatus, EnableBg, DisableBg, kSwitchSeconds);
     PauseDialog::SwitchAnimation(Btn_Notifications, PrefKeys::NotificationsEnabled.Get() == 1, EnableBg,
                                  DisableBg, kSwitchSeconds);
-    if (Btn_PersonalizeAds && ServicesOf(*this).ads.PrivacyButtonFlag())
-        Btn_PersonalizeAds->SetActive(true);
+    if (Btn_PersonalizeAds && ServicesOf(*this).ads.PrivacyButtonFlag()) Btn_PersonalizeAds->SetActive(true);
     ShowCurrentLanguage();
     engine::Ref<SettingsDialog> self = SelfRef<SettingsDialog>();
     languageChanged_ = UserProfile::LanguageChangesEvent.Subscribe([self](const std::string&) {

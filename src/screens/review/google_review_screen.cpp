@@ -21,15 +21,18 @@ void CloseScreen() {
 } // namespace
 
 void ReviewManagerController::OnNoButtonPressed(engine::GameObject* pressed) {
-    ButtonAction::Perform(*this, "OnNoButton", [this] { OnNoButton(); }, TapOnPressed(this, "OnNoButton"), pressed);
+    ButtonAction::Perform(
+        *this, "OnNoButton", [this] { OnNoButton(); }, TapOnPressed(this, "OnNoButton"), pressed);
 }
 
 void ReviewManagerController::OnLikeButtonClick(engine::GameObject* pressed) {
-    ButtonAction::Perform(*this, "OnLikeButton", [this] { OnLikeButton(); }, TapOnPressed(this, "OnLikeButton"),
-                          pressed);
+    ButtonAction::Perform(
+        *this, "OnLikeButton", [this] { OnLikeButton(); }, TapOnPressed(this, "OnLikeButton"), pressed);
 }
 
-void ReviewManagerController::OnNoButton() { CloseScreen(); }
+void ReviewManagerController::OnNoButton() {
+    CloseScreen();
+}
 
 void ReviewManagerController::OnLikeButton() {
     if (UserProfile* profile = UserProfile::Instance()) profile->StartRequestReviewFlow();

@@ -59,12 +59,14 @@ std::shared_ptr<GameObject> BuildGoogleReviewScreen() {
                       engine::ui::TextAnchor::MiddleCenter, true)
                 ->owner(),
             16);
-    engine::ui::Text* message = MakeLabel(*panel, "Message", "Your rating helps us make the game even better.",
-                                          kFontBody, kTextSecondary, {kInner, 150});
+    engine::ui::Text* message =
+        MakeLabel(*panel, "Message", "Your rating helps us make the game even better.", kFontBody,
+                  kTextSecondary, {kInner, 150});
     message->lineSpacing = 1.15f;
     col.Add(message->owner(), 44);
 
-    GameObject* like = MakeButton(*panel, "OnLikeButtonClick", "Yes", ButtonStyle::Primary, {kInner, kButtonHeight});
+    GameObject* like =
+        MakeButton(*panel, "OnLikeButtonClick", "Yes", ButtonStyle::Primary, {kInner, kButtonHeight});
     OnPressed(*like, controller, &ReviewManagerController::OnLikeButtonClick);
     col.Add(like, 16);
     GameObject* no = MakeButton(*panel, "OnNoButtonPressed", "Not Now", ButtonStyle::Plain, {kInner, 112});
