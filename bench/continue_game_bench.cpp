@@ -10,10 +10,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/fake_services.h"
+#include "game/game_board_template.h"
 #include "game/save_game_io.h"
-#include "rules/sudoku_board.h"
 #include "game/sudoku_game_play.h"
-#include "scenes/game_board_template.h"
+#include "rules/sudoku_board.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <optional>
 #include <vector>
 
-#include "board/cell_details.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
+#include "game/cell_details.h"
 #include "game/fake_services.h"
+#include "game/game_board_template.h"
 #include "game/sudoku_game_play.h"
-#include "scenes/game_board_template.h"
 
 namespace {
 

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 # Layers, lowest first, each a list of folders; "*" marks a pure layer.
-layers='engine | standins | *rules | controllers | profile | audio | services | widgets | game board | screens | ads | scenes | app'
+layers='engine | standins | *rules | controllers | profile | audio | services | widgets | game | screens | ads | scenes | app'
 
 grep -rE --include='*.h' --include='*.cpp' '^#include ["<]' . | awk -v layers="$layers" '
 BEGIN {

@@ -1,9 +1,9 @@
 #include "app/game_screen_wiring.h"
 
 #include "audio/ui_audio_controller.h"
-#include "board/key_pad_ui_manage.h"
 #include "controllers/input_controller.h"
 #include "controllers/stack_manager.h"
+#include "game/key_pad_ui_manage.h"
 
 namespace Orchardline::Controllers {
 

@@ -1,8 +1,8 @@
-#include "board/board_notice_ui.h"
+#include "game/board_notice_ui.h"
 
-#include "board/cell_details.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/cell_details.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "game/sudoku_game_play_labels.h"

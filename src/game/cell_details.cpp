@@ -1,4 +1,4 @@
-#include "board/cell_details.h"
+#include "game/cell_details.h"
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

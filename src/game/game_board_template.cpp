@@ -1,11 +1,11 @@
-#include "scenes/game_board_template.h"
+#include "game/game_board_template.h"
 
 #include <string>
 
-#include "board/cell_details.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/cell_details.h"
 #include "game/sudoku_game_play.h"
 
 namespace GameBoardTemplate {

@@ -1,17 +1,11 @@
 // The game screen template "SudokuGamePlay" (see game_screen_template.h).
-#include "scenes/game_screen_template.h"
+#include "game/game_screen_template.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "audio/ui_audio_controller.h"
-#include "board/board_notice_ui.h"
-#include "board/cell_details.h"
-#include "board/key_pad_ui_manage.h"
-#include "board/mistake_ui_manage.h"
-#include "board/power_ui_manage.h"
-#include "board/selection_ring.h"
 #include "controllers/stack_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
@@ -22,11 +16,17 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/board_notice_ui.h"
+#include "game/cell_details.h"
+#include "game/game_board_template.h"
 #include "game/game_screen_back.h"
 #include "game/game_services.h"
+#include "game/key_pad_ui_manage.h"
+#include "game/mistake_ui_manage.h"
+#include "game/power_ui_manage.h"
+#include "game/selection_ring.h"
 #include "game/sudoku_game_play.h"
 #include "game/timer_manage.h"
-#include "scenes/game_board_template.h"
 #include "widgets/theme.h"
 
 namespace GameScreenTemplate {

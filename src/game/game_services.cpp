@@ -1,9 +1,9 @@
 #include "game/game_services.h"
 
-#include "board/key_pad_ui_manage.h"
 #include "engine/core/log.h"
 #include "engine/localization/localization.h"
 #include "engine/platform/application.h"
+#include "game/key_pad_ui_manage.h"
 #include "game/save_game_io.h"
 #include "profile/user_profile.h"
 #include "rules/sudoku_board.h"

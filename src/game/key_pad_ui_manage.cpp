@@ -1,4 +1,4 @@
-#include "board/key_pad_ui_manage.h"
+#include "game/key_pad_ui_manage.h"
 
 #include <charconv>
 #include <cmath>

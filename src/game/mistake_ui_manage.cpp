@@ -1,4 +1,4 @@
-#include "board/mistake_ui_manage.h"
+#include "game/mistake_ui_manage.h"
 
 #include <climits>
 

@@ -1,13 +1,13 @@
-#include "board/power_ui_manage.h"
+#include "game/power_ui_manage.h"
 
 #include <algorithm>
 
-#include "board/cell_details.h"
 #include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/tween.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/text.h"
+#include "game/cell_details.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "profile/constants.h"

@@ -1,7 +1,7 @@
-#include "board/selection_ring.h"
+#include "game/selection_ring.h"
 
-#include "board/cell_details.h"
 #include "engine/ui/image.h"
+#include "game/cell_details.h"
 #include "game/sudoku_game_play.h"
 
 engine::GameObject* SelectionRing::RingedCell() const {

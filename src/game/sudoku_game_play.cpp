@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "board/cell_details.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
+#include "game/cell_details.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play_labels.h"
 #include "profile/constants.h"

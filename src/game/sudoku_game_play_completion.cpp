@@ -1,6 +1,6 @@
-#include "board/cell_details.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
+#include "game/cell_details.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 

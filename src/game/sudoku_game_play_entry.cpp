@@ -1,4 +1,4 @@
-#include "board/cell_details.h"
+#include "game/cell_details.h"
 #include "game/sudoku_game_play.h"
 
 // Cell selection, number entry, hint, erase and undo.

@@ -1,10 +1,10 @@
 #include <cmath>
 #include <string>
 
-#include "board/cell_details.h"
 #include "engine/core/log.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
+#include "game/cell_details.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 

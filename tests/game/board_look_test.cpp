@@ -1,11 +1,11 @@
 // The board's look on the real game screen: nothing half-built is drawn on entering a game, the
 // board is hidden behind the pause dialog, and a used-up digit's key keeps its digit, dimmed.
-#include "board/game_screen_test_support.h"
-#include "board/key_pad_ui_manage.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
-#include "scenes/game_board_template.h"
+#include "game/game_board_template.h"
+#include "game/game_screen_test_support.h"
+#include "game/key_pad_ui_manage.h"
 #include "screens/dialog_templates.h"
 #include "widgets/theme.h"
 

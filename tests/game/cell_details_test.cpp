@@ -2,13 +2,13 @@
 // Built from the game's cell template, with no game unless a test makes one.
 #include <gtest/gtest.h>
 
-#include "board/cell_details.h"
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/cell_details.h"
 #include "game/fake_services.h"
+#include "game/game_board_template.h"
 #include "game/sudoku_game_play.h"
-#include "scenes/game_board_template.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <functional>
 #include <initializer_list>
 
-#include "board/cell_details.h"
-#include "board/power_ui_manage.h"
 #include "engine/core/input.h"
-#include "rules/random_source.h"
+#include "game/cell_details.h"
+#include "game/game_screen_template.h"
+#include "game/power_ui_manage.h"
 #include "game/sudoku_game_play.h"
-#include "scenes/game_screen_template.h"
+#include "rules/random_source.h"
 #include "screens/popup_test_support.h"
 
 namespace game_screen_test {

@@ -3,7 +3,6 @@
 #include "controllers/controllers_test_support.h"
 
 #include "audio/ui_audio_controller.h"
-#include "board/key_pad_ui_manage.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/audio_test_support.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/key_pad_ui_manage.h"
 #include "game/sudoku_game_play.h"
 
 using namespace controllers_test;

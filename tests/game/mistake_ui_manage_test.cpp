@@ -2,9 +2,9 @@
 // the game, and the game-over dialog exactly at the limit.
 #include "controllers/controllers_test_support.h"
 
-#include "board/mistake_ui_manage.h"
 #include "engine/ui/text.h"
 #include "game/fake_services.h"
+#include "game/mistake_ui_manage.h"
 #include "game/sudoku_game_play.h"
 
 using namespace controllers_test;

@@ -3,14 +3,14 @@
 // the pencil label follows pencil mode, and a paid-out video refills the stock.
 #include <functional>
 
-#include "board/cell_details.h"
-#include "board/game_screen_test_support.h"
-#include "board/key_pad_ui_manage.h"
-#include "board/power_ui_manage.h"
 #include "engine/storage/player_prefs.h"
+#include "game/cell_details.h"
+#include "game/game_screen_template.h"
+#include "game/game_screen_test_support.h"
+#include "game/key_pad_ui_manage.h"
+#include "game/power_ui_manage.h"
 #include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
-#include "scenes/game_screen_template.h"
 
 using namespace popup_test;
 using game_screen_test::GameScreenTest;

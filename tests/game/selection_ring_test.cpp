@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "board/game_screen_test_support.h"
-#include "board/selection_ring.h"
+#include "game/game_screen_test_support.h"
+#include "game/selection_ring.h"
 
 using game_screen_test::GameScreenTest;
 

@@ -17,15 +17,15 @@
 #include <utility>
 #include <vector>
 
-#include "board/cell_details.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/storage/player_prefs.h"
+#include "game/cell_details.h"
 #include "game/fake_services.h"
-#include "rules/random_source.h"
+#include "game/game_board_template.h"
 #include "game/sudoku_game_play.h"
-#include "scenes/game_board_template.h"
+#include "rules/random_source.h"
 
 namespace gameplay_test {
 

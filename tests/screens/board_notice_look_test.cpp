@@ -1,15 +1,15 @@
 // The teaching line and the dead-end notice on the game screen: every wording fits in every language,
 // a hint's line names the digit it placed and outlines its cells for a moment, and the dead-end
 // notice comes once, only on a board that cannot be finished, with the right number of undos.
-#include "board/board_notice_ui.h"
-#include "board/cell_details.h"
 #include "engine/localization/font_resolver.h"
 #include "engine/ui/text.h"
-#include "rules/random_source.h"
+#include "game/board_notice_ui.h"
+#include "game/cell_details.h"
+#include "game/game_screen_template.h"
 #include "game/sudoku_game_play.h"
 #include "popup_test_support.h"
 #include "rules/completion.h"
-#include "scenes/game_screen_template.h"
+#include "rules/random_source.h"
 
 using namespace popup_test;
 

@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 
-#include "board/cell_details.h"
 #include "contrast_check.h"
+#include "game/cell_details.h"
+#include "game/game_screen_template.h"
 #include "game/sudoku_game_play.h"
 #include "game_moves.h"
 #include "popup_test_support.h"
 #include "rules/random_source.h"
-#include "scenes/game_screen_template.h"
 #include "widgets/theme.h"
 
 using namespace popup_test;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/player_prefs.h"
+#include "game/game_board_template.h"
 #include "game/game_screen_back.h"
 #include "game/save_game_io.h"
 #include "game/sudoku_game_play.h"
@@ -17,7 +18,6 @@
 #include "popup_test_support.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "scenes/game_board_template.h"
 #include "screens/dialog_templates.h"
 #include "screens/main_menu/main_menu.h"
 #include "standins/analytics_service.h"

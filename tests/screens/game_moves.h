@@ -2,7 +2,7 @@
 // Moves the game screen tests make on the board the game dealt.
 #include <utility>
 
-#include "board/cell_details.h"
+#include "game/cell_details.h"
 #include "game/sudoku_game_play.h"
 
 // Selects an empty cell and enters a digit that clashes with one of its row: returns the wrong cell

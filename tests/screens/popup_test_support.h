@@ -29,7 +29,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/fake_services.h"
-#include "scenes/game_screen_template.h"
+#include "game/game_screen_template.h"
 #include "screens/popups/popup_templates.h"
 #include "widgets/theme.h"
 

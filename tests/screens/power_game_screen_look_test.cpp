@@ -3,13 +3,13 @@
 // its font. With $SUDOKU_UI_SHOTS set the screenshots are written there to be looked at.
 #include <optional>
 
-#include "board/cell_details.h"
 #include "engine/localization/font_resolver.h"
 #include "engine/ui/image.h"
+#include "game/cell_details.h"
+#include "game/game_screen_template.h"
 #include "game/sudoku_game_play.h"
 #include "popup_test_support.h"
 #include "rules/random_source.h"
-#include "scenes/game_screen_template.h"
 #include "screens/label_check.h"
 
 using namespace popup_test;

@@ -8,9 +8,9 @@
 
 #include "contrast_check.h"
 #include "dialog_test_support.h"
+#include "game/game_screen_template.h"
 #include "game_moves.h"
 #include "rules/random_source.h"
-#include "scenes/game_screen_template.h"
 #include "scenes/launch_scene.h"
 #include "scenes/loading_scene.h"
 #include "screens/popups/consent_error.h"
