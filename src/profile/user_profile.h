@@ -35,8 +35,8 @@ class UserProfile : public Orchardline::Controllers::Singleton<UserProfile> {
     // The store's in-app review flow, a routine run on this component (so that it outlives the
     // review prompt screen): ask the review client for a review flow and wait; on any error code
     // end; else launch the flow with the returned info and wait; end. Changes no state and reports
-    // nothing. The client is standins::ReviewService::DefaultInstance() (the seam: install another
-    // service to steer it).
+    // nothing. The client is standins::ReviewService::DefaultInstance() (install another service to
+    // steer it).
     engine::Routine RequestReviewFlow();
     // Starts RequestReviewFlow on this component under the name "RequestReviewFlow"
     // (what the review prompt's like button does).

@@ -34,8 +34,8 @@ struct ReviewLaunchResult {
 // Stand-in for the store's in-app review service (the review client). Both operations answer on
 // the main thread after a latency of real time (default 0.2 s); their tasks never fault, errors
 // come as codes in the result. A launch with an info that this service did not hand out, or that
-// was already launched, answers InvalidRequest. The review sheet itself goes through a presenter
-// seam: the default presenter only logs "review: the store's review sheet would show now" and
+// was already launched, answers InvalidRequest. The review sheet itself goes through a presenter:
+// the default one only logs "review: the store's review sheet would show now" and
 // closes at once; the store stand-in installs one that shows an overlay and calls done when the
 // player closes it. Neither outcome tells the game whether a review was written, as in the real
 // service.

@@ -2,7 +2,7 @@
 // Shared fixture of the advertising tests: the stand-in ad network, consent and analytics
 // services over a scratch folder, fresh in-memory preferences, and a main scene with the screen
 // stack, the pause handler, the remote configuration handler and the advertising components
-// (BuildAdvertising), the dialogs' seams plugged. Frames are stepped at 60 a second.
+// (BuildAdvertising). Frames are stepped at 60 a second.
 #include <gtest/gtest.h>
 
 #include <algorithm>

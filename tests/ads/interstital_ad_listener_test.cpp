@@ -9,7 +9,7 @@ class InterstitalAdListenerTest : public AdsTest {
     void SetUp() override {
         AdsTest::SetUp();
     }
-    // Shows through the game screen's seam and closes it as the player would.
+    // Shows through the game screen's ad service and closes it as the player would.
     void ShowAndClose() {
         ASSERT_TRUE(game.InterstitialAvailable());
         ASSERT_TRUE(game.ShowInterstitialAd());

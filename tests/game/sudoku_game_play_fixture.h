@@ -1,6 +1,6 @@
 #pragma once
 // A game screen built headless: the SudokuGamePlay component on its screen object, the board
-// container in a 1080 x 1500 area, the board templates, the service seam steered by the test, and
+// container in a 1080 x 1500 area, the board templates, the fake services steered by the test, and
 // a recorder of the game's static events. The known puzzle is the pattern solution below with
 // chosen cells emptied, loaded as a continued game; a new game draws from a seeded source.
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ class GameFixture : public ::testing::Test {
     FakeServices fakes; // outlives the engine's objects
     ScriptedRandomSource random{{}, 1234};
 
-    // Steering of the seam.
+    // Steering of the fake services.
     bool mistakeAllow = false;
     GameSelectionType type = GameSelectionType::Easy;
     GamePlayType play = GamePlayType::Continue;

@@ -1,4 +1,4 @@
-// The game-over dialog: the message, the countdown, the rescue through the ad seam and its limits,
+// The game-over dialog: the message, the countdown, the rescue through the ad service and its limits,
 // restart, new game, leaving, and the interstitial on the way out.
 #include "dialog_test_support.h"
 #include "engine/ui/canvas_group.h"
@@ -85,7 +85,7 @@ TEST_F(GameOverDialogTest, WatchVideoWithoutAReadyVideoOpensNoAdsAvailable) {
     Lose();
     ASSERT_TRUE(Click(dialog, "BtnWatchVideoClick"));
     Wait(0.3);
-    EXPECT_EQ(FrontName(), "NoAdsAvailable") << "the seam's default: no video is ever ready";
+    EXPECT_EQ(FrontName(), "NoAdsAvailable") << "the headless ad service: no video is ever ready";
     EXPECT_TRUE(rewarded.empty());
 }
 
