@@ -2,6 +2,7 @@
 
 #include "controllers/float_seconds.h"
 #include "controllers/stack_manager.h"
+#include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -22,9 +23,15 @@ void InputController::DisableInputForDelay(float delay) {
 }
 
 engine::Routine InputController::EnableInputAfterDelay(double delay) {
-    const double deadline = engine::Time::realtimeSinceStartup() + delay;
-    // Checked at once and then once per frame; the tolerance absorbs the rounding of summed frames.
-    while (engine::Time::realtimeSinceStartup() + 1e-9 < deadline) co_await engine::NextFrame{};
+    // Real time as frames run it, left out while the application is suspended (in the background,
+    // behind a full-screen ad): game time stands still then, and with it the delayed action of the
+    // tap that closed the gate, which must act before the next tap is taken. Checked at once and
+    // then once per frame; the tolerance absorbs the rounding of summed frames.
+    double left = delay;
+    while (left > 1e-9) {
+        co_await engine::NextFrame{};
+        if (!engine::Engine::Get().ApplicationPaused()) left -= engine::Time::unscaledDeltaTime();
+    }
     _canInput = true;
 }
 

@@ -13,7 +13,9 @@ namespace Orchardline::Controllers {
 // the whole process. Button handlers ask canInput() first and close the gate for a short time
 // after each tap (ButtonAction, widgets/button_action.h), so that one tap cannot act twice. The reopening
 // runs as the routine "EnableInputAfterDelay" on the single InputController component, on real
-// time (unaffected by time scaling and pauses); each DisableInputForDelay replaces it.
+// time (unaffected by time scaling) counted while the application runs: a suspension (the
+// background, a full-screen ad) stops game time and the tap's delayed action with it, so it does
+// not reopen the gate before that action. Each DisableInputForDelay replaces the reopening.
 //
 // The component also looks at the back key (Escape) each frame and hands it to the front window's
 // BackHandler, or else turns it into a back request for the screen stack.
@@ -26,8 +28,9 @@ class InputController : public Singleton<InputController> {
     // Raised with false when the back key is to be handled; the screen stack listens while enabled.
     static inline engine::Event<bool> OnBackButtonPressedEvent;
 
-    // Closes the gate now and reopens it `delay` seconds of real time later, replacing a pending
-    // reopening (also with a shorter one). A delay of 0 or less reopens it at once, in this frame.
+    // Closes the gate now and reopens it after `delay` seconds of running real time, replacing a
+    // pending reopening (also with a shorter one). A delay of 0 or less reopens it at once, in this
+    // frame.
     static void DisableInputForDelay(float delay);
     // Cancel a pending reopening and close or open the gate. The argument is not used.
     static void DisableInput(bool isUpdateOrientation = false);

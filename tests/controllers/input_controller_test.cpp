@@ -34,6 +34,23 @@ TEST_F(InputGateTest, TheGateRunsOnRealTime) {
     EXPECT_TRUE(InputController::canInput());
 }
 
+// A suspension (the background, a full-screen ad) stops game time and the delayed action of the
+// tap that closed the gate; the gate waits with it, so that action always comes first.
+TEST_F(InputGateTest, TimeSpentSuspendedDoesNotReopenTheGate) {
+    InputController::DisableInputForDelay(0.5f);
+    Frames(6);
+    engine->Feed({engine::InputEvent::Type::Pause, {}, engine::Key::None, true});
+    Frames(1);
+    engine->SkipRealTime(20); // away, no frames
+    Frames(60);               // frames behind a full-screen ad
+    EXPECT_FALSE(InputController::canInput());
+    engine->Feed({engine::InputEvent::Type::Pause, {}, engine::Key::None, false});
+    Frames(23); // 29 running frames in all
+    EXPECT_FALSE(InputController::canInput());
+    Frames(1);
+    EXPECT_TRUE(InputController::canInput());
+}
+
 TEST_F(InputGateTest, AZeroDelayReopensInTheSameFrame) {
     struct Tapper : engine::Component {
         bool openAtLateUpdate = false;
