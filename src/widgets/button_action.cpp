@@ -3,6 +3,7 @@
 #include "audio/ui_audio_controller.h"
 #include "controllers/float_seconds.h"
 #include "controllers/input_controller.h"
+#include "controllers/stack_manager.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 
@@ -36,9 +37,27 @@ bool ButtonAction::Perform(engine::Component& invoker, const std::string& action
         return true;
     }
     std::string name = !actionName.empty() ? actionName : options.actionName;
+    // A tap on the front window is void when another window has come in front of it by the time
+    // the action is due (an answer or an event opened one, or the action of an earlier tap did).
+    engine::GameObject* front = FrontWindowOf(invoker.owner());
+    const engine::Ref<engine::GameObject> window =
+        front ? front->SelfRef() : engine::Ref<engine::GameObject>();
     invoker.Invoke(name.empty() ? std::string("Action") : name,
-                   Orchardline::Controllers::FloatSeconds(options.delay), std::move(action));
+                   Orchardline::Controllers::FloatSeconds(options.delay),
+                   [window, checked = front != nullptr, action = std::move(action)] {
+                       if (checked && (!window || FrontWindowOf(window.Get()) != window.Get())) return;
+                       action();
+                   });
     return true;
+}
+
+engine::GameObject* ButtonAction::FrontWindowOf(engine::GameObject* object) {
+    using Orchardline::Controllers::StackManager;
+    engine::GameObject* front =
+        StackManager::HasInstance() ? StackManager::Instance()->PeekScreen() : nullptr;
+    for (engine::GameObject* o = object; o && front; o = o->parent())
+        if (o == front) return front;
+    return nullptr;
 }
 
 uint64_t ButtonAction::BindButton(engine::ui::Button* button, const std::string& handlerName,

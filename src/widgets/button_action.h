@@ -39,7 +39,8 @@ struct ButtonActionOptions {
 //   3. tap feedback through UIAudioController (the tap sound if sound is on, and the press
 //      animation on the button);
 //   4. run the action after Constants::MethodInvokeDelay (0.3 s) as an invocation by name on a
-//      component (so it can be cancelled by that name, and it ends with that component).
+//      component (so it can be cancelled by that name, and it ends with that component); a tap on
+//      the front window of the screen stack is void when another window is in front by then.
 //
 // A screen binds each button once, naming the button object after its handler (scripts tap buttons by name):
 //   ButtonAction::BindButton(playButton, "BtnPlayClick", [this] { LoadGamePlay(); },
@@ -64,4 +65,8 @@ class ButtonAction {
     // listener's id on that onClick (which lives and goes with the button).
     static uint64_t BindButton(engine::ui::Button* button, const std::string& handlerName,
                                std::function<void()> action, Options options = {});
+
+  private:
+    // The front window of the screen stack when `object` lies inside it, else nullptr.
+    static engine::GameObject* FrontWindowOf(engine::GameObject* object);
 };

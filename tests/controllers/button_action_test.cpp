@@ -82,6 +82,26 @@ TEST_F(ButtonActionTest, WithSoundOffTheButtonStillShrinks) {
     EXPECT_NEAR(button->gameObject().rect().localScale.x, 0.9f, 1e-3);
 }
 
+// The tap was made on the front window; a window that comes over it before the action is due (an
+// error popup answering an earlier tap, say) takes the tap away.
+TEST_F(ButtonActionTest, ATapOnAWindowCoveredBeforeItsActionIsDueIsVoid) {
+    RegisterWindow("SettingsDialog");
+    RegisterWindow("ConsentError");
+    engine::GameObject* settings = stack->SpawnUIScreen("SettingsDialog");
+    auto* privacy = engine->CreateObject("Privacy", settings)->AddComponent<engine::ui::Button>();
+    ButtonAction::BindButton(privacy, "BtnPersonalizeAdsClick", [this] { ++actions; });
+    engine::PointerEventData e;
+    privacy->OnPointerClick(e);
+    Wait(0.6);
+    EXPECT_EQ(actions, 1) << "still in front";
+
+    privacy->OnPointerClick(e);
+    Frames(6);
+    stack->SpawnUIScreen("ConsentError");
+    Wait(0.6);
+    EXPECT_EQ(actions, 1) << "covered before its action";
+}
+
 TEST_F(ButtonActionTest, TheActionEndsWithItsInvokerAndTheNamedDeviationsAreOptions) {
     struct Dialog : engine::Component {};
     engine::GameObject* window = engine->CreateObject("HintPurchase", uiCanvas);

@@ -256,6 +256,20 @@ TEST_F(PopupFlow, TheFirstTimePopupLeadsANewPlayerThroughTheRulesIntoAnEasyGame)
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"SelectionDialog"}));
 }
 
+// The button does not wait for the input gate: a second tap before the rules open is taken, but
+// its action finds the rules in front of the popup and does not act (it would close the rules and
+// open the selection dialog).
+TEST_F(PopupFlow, ADoubleTapOnLetsPlayOpensTheRulesOnce) {
+    Start();
+    RegisterWindowStub("SelectionDialog");
+    engine::GameObject* popup = Open("FirstTimeEnterHelpPopup");
+    ASSERT_TRUE(Click(popup, "BtnShowGameHelp"));
+    Frames(6);
+    ASSERT_TRUE(Click(popup, "BtnShowGameHelp"));
+    Wait(1);
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"FirstTimeEnterHelpPopup", "HelpDialog"}));
+}
+
 TEST_F(PopupFlow, TheConsentErrorShowsItsMessageAndTheDailyIntroMarksItselfSeen) {
     Start();
     engine::GameObject* error = Open("ConsentError");
