@@ -375,8 +375,12 @@ void GoogleMobileAdsController::DestroyInterstitialAd() {
 
 void GoogleMobileAdsController::OpenPrivacyOptions() {
     GoogleMobileAdsConsentController* consent = Consent();
-    if (!consent) return;
-    consent->ShowPrivacyOptionsForm([](std::optional<std::string> error) {
+    // Two taps before the answer would bring two forms, or two error popups.
+    if (!consent || privacyOptionsAsked_) return;
+    privacyOptionsAsked_ = true;
+    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+    consent->ShowPrivacyOptionsForm([self](std::optional<std::string> error) {
+        if (GoogleMobileAdsController* ads = self.Get()) ads->privacyOptionsAsked_ = false;
         if (!error) {
             engine::LogInfo("Privacy form opened successfully.");
             return;

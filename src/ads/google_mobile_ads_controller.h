@@ -86,6 +86,7 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     // ---- operations ----
     // Consent, then the network's start-up; returns at once while the network is unreachable.
     void InitAdmob();
+    // Asks for the privacy-options form; an ask while one is on its way is not repeated.
     void OpenPrivacyOptions();
     void RequestBannerAd();
     void RequestAndLoadInterstitialAd();
@@ -144,4 +145,5 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
 
     std::vector<std::function<void()>> posted_;
     engine::Subscriptions reachability_;
+    bool privacyOptionsAsked_ = false; // the form, or its error, is on its way
 };

@@ -291,6 +291,17 @@ TEST_F(GoogleMobileAdsControllerTest, ThePrivacyOptionsFormOrTheConsentErrorPopu
     EXPECT_EQ(popup->GetComponent<ConsentError>()->mError, "The form is not available.");
     EXPECT_NE(log.Text().find("Failed to show consent privacy form with error: The form is not available."),
               std::string::npos);
+
+    // Asked again before the answer (a second tap, a slow form): one answer, one popup more.
+    adService.OpenPrivacyOptions();
+    RunFor(*engine, 0.1);
+    adService.OpenPrivacyOptions();
+    RunFor(*engine, 1);
+    ASSERT_EQ(stack->GameWindowStack.size(), 2u);
+    EXPECT_NE(stack->GameWindowStack.front().Get(), stack->PeekScreen());
+    adService.OpenPrivacyOptions(); // answered: a new ask is taken
+    RunFor(*engine, 1);
+    EXPECT_EQ(stack->GameWindowStack.size(), 3u);
 }
 
 } // namespace
