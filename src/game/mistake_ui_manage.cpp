@@ -39,6 +39,15 @@ void MistakeUIManage::WrongCellSelect(int, int, int, int) {
 }
 
 void MistakeUIManage::GameOver() {
+    // Once per loss: the stack shows the dialog only at the end of the frame, and the board takes
+    // no move from now on (a key later in the frame, a tap's delayed action).
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    if (game && game->isGameLost) return;
+    if (game) game->isGameLost = true;
+    OpenGameOverDialog();
+}
+
+void MistakeUIManage::OpenGameOverDialog() {
     StackManager* stack = StackManager::Instance();
     if (stack && stack->PeekScreenName() == kGameOverDialog) return;
     if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->OnPauseTimer(); // saves, stops the timer
@@ -48,14 +57,19 @@ void MistakeUIManage::GameOver() {
 void MistakeUIManage::setGameUI(int count) {
     currentMistakeCount = count;
     ShowCount();
-    // A saved game loaded at or over the limit is lost: the dialog opens once its board is built.
-    if (rules::IsLost(currentMistakeCount, totalMistakeCount))
-        Invoke(kLoadedGameOver, 0, [this] { GameOver(); });
+    // A saved game loaded at or over the limit is lost at once; the dialog opens once its board
+    // is built.
+    if (!rules::IsLost(currentMistakeCount, totalMistakeCount)) return;
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->isGameLost = true;
+    Invoke(kLoadedGameOver, 0, [this] { OpenGameOverDialog(); });
 }
 
 void MistakeUIManage::ResetGameUI() {
     currentMistakeCount = 0;
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->SetCurrentMistakeCount(0);
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) {
+        game->SetCurrentMistakeCount(0);
+        game->isGameLost = false;
+    }
     ShowCount();
 }
 

@@ -11,7 +11,8 @@ class Text;
 
 // The mistake counter of the game screen: a label "count/limit" that counts each wrong number,
 // writes the count back into the game (SudokuGamePlay::CurrentMistakeCount) and, when the count
-// reaches the limit, pauses the game (which saves it) and opens "GameOverDialog".
+// reaches the limit, marks the game lost (SudokuGamePlay::isGameLost, which stops the board taking
+// moves until a restart or a second chance), pauses it (which saves it) and opens "GameOverDialog".
 //
 // While enabled it follows SudokuGamePlay::WrongCellSelectUI (WrongCellSelect), OnResetGameUI and
 // OnMistakeRest (ResetGameUI) and OnMistakeSet (setGameUI).
@@ -44,7 +45,9 @@ class MistakeUIManage : public engine::Component {
 
   private:
     void ShowCount();
-    // Pauses (and saves) the game and opens the game-over dialog, unless it is already open.
+    // Marks the game lost (SudokuGamePlay::isGameLost) and opens the dialog, once per loss.
     void GameOver();
+    // Pauses (and saves) the game and opens the game-over dialog, unless it is already open.
+    void OpenGameOverDialog();
     engine::Subscriptions subs_;
 };

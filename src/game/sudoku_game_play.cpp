@@ -79,6 +79,7 @@ void SudokuGamePlay::OnEnable() {
     playAgain = false;
     isHomeButtonPressed = false;
     isLevelCompleted = false;
+    isGameLost = false;
     isHelpAvailable = false;
     keyPressedSubscription_ = Services().screenFlow.SubscribeKeyPressed([this](int number) { KeyPressedUI(number); });
     const TypeRow* row = RowOf(Services().profile.CurrentGameSelectionType());
@@ -238,25 +239,26 @@ void SudokuGamePlay::RestartGame() {
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });
 }
 
-// Once the board is finished the game runs to its result dialog: pausing and leaving wait for it
-// (checked again when the delayed action runs, as the last digit may fall in between).
+// Once the board is finished or the game lost, the game runs to its result dialog: pausing and
+// leaving wait for it (checked again when the delayed action runs, as the last digit or the last
+// mistake may fall in between).
 void SudokuGamePlay::BtnPauseClick() {
     const GameServices& s = Services();
-    if (!s.screenFlow.CanInput() || isLevelCompleted) return;
+    if (!s.screenFlow.CanInput() || IsGameOver()) return;
     s.screenFlow.DisableInputForDelay(0.5);
     s.audio.ButtonTap();
     Invoke("PauseClick", kMethodInvokeDelay, [this] {
-        if (!isLevelCompleted) Services().screenFlow.SpawnScreen("PauseDialog");
+        if (!IsGameOver()) Services().screenFlow.SpawnScreen("PauseDialog");
     });
 }
 
 void SudokuGamePlay::BtnBackfromGameplay() {
     const GameServices& s = Services();
-    if (!s.screenFlow.CanInput() || isLevelCompleted) return;
+    if (!s.screenFlow.CanInput() || IsGameOver()) return;
     s.screenFlow.DisableInputForDelay(0.5);
     s.audio.ButtonTap();
     Invoke("BackfromGameplay", kMethodInvokeDelay, [this] {
-        if (isLevelCompleted) return;
+        if (IsGameOver()) return;
         OnPauseTimer();
         isHomeButtonPressed = true;
         Services().screenFlow.BackButtonPressed(true);

@@ -114,7 +114,10 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     // ---- Session lifecycle and saved games --------------------------------------------------
     bool playAgain = false;
     bool isHomeButtonPressed = false;
-    // isLevelCompleted comes from rules::GameState (set when the board is finished).
+    // isLevelCompleted comes from rules::GameState (set when the board is finished), and so does
+    // isGameLost (set by the mistake counter, cleared by a restart or a second chance).
+    // Won or lost: the board takes no move, and a pause or home tapped just before does not act.
+    bool IsGameOver() const { return isLevelCompleted || isGameLost; }
     bool isHelpAvailable = false;
     bool IsAdDisplayedonStart = false;
     engine::ui::Text* titleText = nullptr;

@@ -68,6 +68,9 @@ struct GameState {
     bool solutionChecked = false;
     bool isPencilPowerEnable = false;
     bool isLevelCompleted = false;
+    // The mistakes reached the limit: set by whoever judges them against it (the game screen's
+    // mistake counter), cleared by a restart or a second chance.
+    bool isGameLost = false;
     int mistakeCount = 0;
     int selected = -1; // board position of the selected cell, -1 when none
     std::array<CellState, 81> cells{};
@@ -115,15 +118,16 @@ CompletionOutcome CheckGameComplete(GameState& s, int r, int c, int b);
 // solution-checked mode); the selected cell is left as its move left it. Their positions.
 std::vector<int> ConfirmRightEntries(GameState& s);
 
-// The moves. Each records its undo entry as the game did. A finished board takes none: it stays
-// as it was won while the result dialog comes.
+// The moves. Each records its undo entry as the game did. A finished or lost board takes none: it
+// stays as it was won or lost while the result dialog comes.
 void SelectFirst(GameState& s, int row, int col);
 MoveOutcome EnterNumber(GameState& s, int number);
 MoveOutcome Hint(GameState& s);
 MoveOutcome Erase(GameState& s);
 MoveOutcome Undo(GameState& s);
 // Back to the givens: the undo list emptied, every cell's digit its given, no pencil mark and no
-// wrong flag left in the cells or their records, no mistake counted and no dead end noticed.
+// wrong flag left in the cells or their records, no mistake counted (the game no longer lost) and
+// no dead end noticed.
 void Restart(GameState& s);
 // The digits shown now (0 for empty) and the solution, row by row.
 SudokuGrid ShownDigits(const GameState& s);

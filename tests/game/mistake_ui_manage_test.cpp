@@ -147,6 +147,7 @@ TEST_P(MistakeLoadedAtLimit, ACountAtOrOverTheLimitEndsTheGame) {
     MakeGame();
     MakeCounter();
     counter->setGameUI(loaded); // a saved game loaded at or over the limit
+    EXPECT_TRUE(game->isGameLost) << "lost at once: its board takes no move";
     EXPECT_EQ(GameOverDialogs(), 0) << "once its board is built";
     Frames(2);
     EXPECT_EQ(GameOverDialogs(), 1);
@@ -179,9 +180,11 @@ TEST_F(MistakeTest, RestartAndSecondChanceResetTheCountHereAndInTheGame) {
     for (int i = 0; i < 3; ++i)
         Mistake();
     EXPECT_EQ(GameOverDialogs(), 1);
+    EXPECT_TRUE(game->isGameLost);
     SudokuGamePlay::OnMistakeRest.Raise(); // the second chance
     EXPECT_EQ(Label(), "0/3");
     EXPECT_EQ(game->CurrentMistakeCount(), 0);
+    EXPECT_FALSE(game->isGameLost) << "the board takes moves again";
     Mistake();
     EXPECT_EQ(Label(), "1/3");
 }

@@ -246,6 +246,41 @@ TEST_P(Entry, LockedOrMissingSelectionIgnoresKeys) {
     }
 }
 
+// Lost (the mistake counter marks it) or finished, the game takes no move, and a pause or home
+// tapped just before the end does not act when its delay is over.
+TEST_P(Entry, AGameThatHasEndedTakesNoMove) {
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "lost" : "finished");
+        StartKnown(kEmpty);
+        Place(0, 0, 5);
+        game->BtnPauseClick();
+        game->BtnBackfromGameplay();
+        if (lost)
+            game->isGameLost = true;
+        else
+            Solve();
+        ASSERT_TRUE(lost ? game->isGameLost : game->isLevelCompleted);
+        const SudokuGrid board = game->ShownDigits();
+        const size_t records = game->undoDataList.size();
+        events.clear();
+
+        Select(lost ? 0 : 4, lost ? 1 : 4);
+        Key(lost ? Sol(0, 1) : Sol(4, 4) % 9 + 1);
+        EXPECT_FALSE(game->HintManage());
+        game->EraseManage();
+        game->UndoManage();
+        Wait(0.5);
+        EXPECT_EQ(game->ShownDigits(), board);
+        EXPECT_EQ(game->undoDataList.size(), records);
+        EXPECT_EQ(Count("WrongCellSelectUI"), 0);
+        EXPECT_TRUE(spawned.empty());
+        EXPECT_EQ(backRequests, 0);
+
+        engine::Destroy(screen);
+        Frame();
+    }
+}
+
 using EntryConflictMode = GameFixture;
 
 TEST_F(EntryConflictMode, ConflictFreeWrongDigitIsAcceptedAndConflictsAreShown) {

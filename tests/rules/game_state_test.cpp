@@ -68,6 +68,28 @@ TEST_P(Moves, AFinishedBoardTakesNoMoreMovesAndEndsTheGameOnce) {
     EXPECT_FALSE(again.finished) << "the game ends once";
 }
 
+TEST_P(Moves, ALostBoardTakesNoMoreMovesUntilARestart) {
+    rules::GameState s = Known({{0, 0}, {0, 1}}, GetParam());
+    Select(s, 0, 0);
+    rules::EnterNumber(s, Sol(0, 2)); // a wrong digit: the one the mistake counter found the last
+    s.isGameLost = true;
+    const std::function<rules::MoveOutcome()> moves[] = {
+        [&] { return rules::Undo(s); },
+        [&] { return rules::Erase(s); },
+        [&] { return rules::EnterNumber(s, Sol(0, 3)); },
+        [&] { return rules::Hint(s); },
+    };
+    for (const auto& move : moves) {
+        Select(s, 0, 0);
+        EXPECT_FALSE(move().applied);
+        EXPECT_EQ(s.At(0, 0)->value, Sol(0, 2)) << "the board stays as it was lost";
+    }
+    rules::Restart(s);
+    EXPECT_FALSE(s.isGameLost);
+    Select(s, 0, 1);
+    EXPECT_TRUE(rules::EnterNumber(s, Sol(0, 1)).applied);
+}
+
 TEST_P(Moves, AnEraseGivesTheDigitBackToItsKey) {
     rules::GameState s = Known({{0, 0}, {4, 4}}, GetParam());
     Select(s, 0, 0);
