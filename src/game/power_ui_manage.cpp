@@ -150,7 +150,11 @@ void PowerUIManage::HintButton() {
             ToggleTooltip(noVideoHintObj, kShowNoVideo, kHideNoVideo);
             return;
         }
-        StackManager::Instance()->SpawnUIScreen("HintPurchase", false, true);
+        // A tap's delayed action and the H key can ask in the same frame, before the stack shows
+        // the first window: one purchase window is enough.
+        if (engine::GameObject* open = purchase_.Get(); open && !open->IsDestroyed()) return;
+        engine::GameObject* window = StackManager::Instance()->SpawnUIScreen("HintPurchase", false, true);
+        purchase_ = window ? window->SelfRef() : engine::Ref<engine::GameObject>();
         return;
     }
     SudokuGamePlay* game = SudokuGamePlay::Instance();

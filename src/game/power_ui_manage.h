@@ -102,4 +102,6 @@ class PowerUIManage : public engine::Component {
     engine::GameObject* TooltipFor(const std::string& hideName) const;
 
     engine::Subscriptions adListeners_;
+    // The purchase window this bar opened, while it is open.
+    engine::Ref<engine::GameObject> purchase_;
 };

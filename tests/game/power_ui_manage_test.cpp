@@ -71,6 +71,18 @@ TEST_F(PowerUIManageTest, TheLastHintSwitchesToTheVideoBadgeAndAnEmptyStockOpens
     EXPECT_EQ(Stock(), 0);
 }
 
+// A tapped hint acts 0.3 s later; the H key typed in that very frame asks too, before the stack
+// shows the first offer: one offer opens.
+TEST_F(PowerUIManageTest, ATappedHintAndTheHKeyInOneFrameOpenOneOffer) {
+    OpenGame([] { engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 0); });
+    Select(FindCell(false));
+    ASSERT_TRUE(Click(window, "BtnHintClick"));
+    Frames(17);
+    Type({"H"}); // the frame the tap's action is due
+    Wait(0.5);
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"SudokuGamePlay", "HintPurchase"}));
+}
+
 // Once no video can ever come, the empty stock promises none: a struck-through mark, and a tap
 // says so instead of opening the offer.
 TEST_F(PowerUIManageTest, OnceNoVideoCanComeTheEmptyStockSaysSoAndOpensNoOffer) {
