@@ -3,9 +3,11 @@
 // changes, with the invariants of the game checked after every step. A quit ends that launch and
 // the next one starts on the same data folder.
 //
-// SUDOKU_SOAK_STEPS sets the number of steps (default 4000, a short soak); SUDOKU_SOAK_SEED the seed.
+// SUDOKU_SOAK_STEPS sets the number of steps (default 4000, a short soak); SUDOKU_SOAK_SEED the seed;
+// SUDOKU_SOAK_TRACE=N prints every step from step N on, with the windows open and the input gate.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "ads/ads_wiring.h"
 #include "app/app_services.h"
 #include "app/game_screen_wiring.h"
+#include "controllers/input_controller.h"
 #include "controllers/stack_manager.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
@@ -33,6 +36,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/preferences_store.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/cell_details.h"
@@ -69,6 +73,9 @@ struct Launch {
         engine::Application::SetPersistentDataPath(folder.Root());
         engine::Application::SetAssetsPath(fs::path(SUDOKU_BIN_DIR) / "assets");
         engine::Application::SetReachable(true);
+        // Each launch stands for a new process, whose input gate starts open; the last one may have
+        // quit with it closed (a quit follows a tap, and a tap closes it for a while).
+        Orchardline::Controllers::InputController::EnableInput();
         engine::PlayerPrefs::Install(&prefs);
         engine.SetVirtualClockStart(1'780'000'000);
         engine.AddFrameEndHook([this] { prefs.Flush(); });
@@ -98,7 +105,12 @@ struct Launch {
         SudokuGamePlay::SetDefaultRandomSource(nullptr);
         engine::PlayerPrefs::Install(nullptr);
     }
-    void Frame() { engine.Step(1.0 / 60); }
+    int gateClosedFrames = 0; // running frames in a row with the input gate closed
+    void Frame() {
+        engine.Step(1.0 / 60);
+        if (Orchardline::Controllers::InputController::canInput()) gateClosedFrames = 0;
+        else if (!engine.ApplicationPaused()) ++gateClosedFrames; // a full-screen ad holds the gate
+    }
 };
 
 class Soak : public ::testing::Test {
@@ -154,11 +166,31 @@ class Soak : public ::testing::Test {
         app->engine.Feed(up);
         app->Frame();
     }
-    void Key(engine::Key k) {
-        engine::InputEvent e{engine::InputEvent::Type::KeyDown};
-        e.key = k;
-        app->engine.Feed(e);
+    // Keys typed within one frame, in order.
+    void Keys(std::initializer_list<engine::Key> typed) {
+        for (engine::Key k : typed) {
+            engine::InputEvent e{engine::InputEvent::Type::KeyDown};
+            e.key = k;
+            app->engine.Feed(e);
+        }
         app->Frame();
+    }
+    void Key(engine::Key k) { Keys({k}); }
+    // A player who knows the answers: a few empty or wrong cells, each tapped and given its digit,
+    // so that boards get finished too.
+    void Solve(int cells) {
+        for (int i = 0; i < cells; ++i) {
+            SudokuGamePlay* game = SudokuGamePlay::Instance();
+            if (!game || !game->isGridGenerated || app->engine.QuitRequested()) return;
+            std::vector<const CellDetails*> open;
+            for (const CellDetails* c : game->_cellDataList)
+                if (c && !c->IsNotChangable() && c->CellValue() != c->CellValueOriginal()) open.push_back(c);
+            if (open.empty()) return;
+            const CellDetails* cell = open[Pick(open.size())];
+            const int digit = cell->CellValueOriginal();
+            Tap(cell->gameObject().name());
+            if (digit >= 1 && digit <= 9) Key(engine::Key(int(engine::Key::Digit0) + digit));
+        }
     }
     // Away for a while; `away` runs while the game is in the background.
     void Background(double seconds, const std::function<void()>& away) {
@@ -188,10 +220,15 @@ class Soak : public ::testing::Test {
                 ++shown;
             }
         if (a.size() != b.size()) out << " " << a.size() << " cells against " << b.size() << ";";
+        return out.str() + Windows();
+    }
+    // The windows on the stack, bottom first.
+    static std::string Windows() {
+        std::string out = "; windows:";
         if (StackManager::HasInstance())
             for (auto& w : StackManager::Instance()->GameWindowStack)
-                if (w.Get()) out << " " << w->name();
-        return out.str();
+                if (w.Get()) out += " " + w->name();
+        return out;
     }
     std::optional<SaveGameData> ReadSave(const std::string& file) {
         std::ifstream in(file);
@@ -204,23 +241,43 @@ class Soak : public ::testing::Test {
 
     // The game screen whose start was checked last.
     const SudokuGamePlay* checkedGame = nullptr;
-    bool startedAtLimit = false;
+    // What the run went through, recorded with the result.
+    long games = 0, continued = 0, finished = 0, lost = 0;
+    bool finishCounted = false, lossCounted = false;
 
     void CheckInvariants() {
         // The stack never holds a window twice, and its front window is shown.
         if (StackManager::HasInstance()) {
             auto& stack = StackManager::Instance()->GameWindowStack;
             std::set<const engine::GameObject*> windows;
+            std::set<std::string> names;
             for (auto& ref : stack) {
                 const engine::GameObject* w = ref.Get();
                 if (!w) continue;
                 ASSERT_TRUE(windows.insert(w).second) << where << ": window " << w->name() << " twice on the stack";
+                ASSERT_TRUE(names.insert(w->name()).second) << where << ": two windows " << w->name() << Windows();
             }
             if (!stack.empty() && stack.back().Get() && !stack.back()->IsDestroyed()) {
                 ASSERT_TRUE(stack.back()->activeInHierarchy())
                     << where << ": front window " << stack.back()->name() << " is hidden";
+                const auto* group = stack.back()->GetComponent<engine::ui::CanvasGroup>();
+                ASSERT_TRUE(!group || group->blocksRaycasts)
+                    << where << ": front window " << stack.back()->name() << " takes no pointer";
             }
+            // One result per game, and nothing pauses a game that has ended.
+            int results = 0;
+            for (auto& ref : stack) {
+                const engine::GameObject* w = ref.Get();
+                if (!w) continue;
+                if (w->name() == "GameOverDialog" || w->name() == "LevelCompleteDialog") ++results;
+                else if (w->name() == StackManager::kPauseDialog) {
+                    ASSERT_EQ(results, 0) << where << ": a pause dialog over a result dialog" << Windows();
+                }
+            }
+            ASSERT_LE(results, 1) << where << ": two result dialogs" << Windows();
         }
+        // The input gate never stays closed: every block reopens within a few seconds.
+        ASSERT_LT(app->gateClosedFrames, 10 * 60) << where << ": input blocked for 10 s" << Windows();
         SudokuGamePlay* game = SudokuGamePlay::Instance();
         if (!game || !game->isGridGenerated) return;
         // Each cell view shows its record.
@@ -233,22 +290,32 @@ class Soak : public ::testing::Test {
             ASSERT_EQ(view->CellInitialValue(), rec.displayValue) << where << ": cell " << view->CellName();
         }
         // The mistakes never pass the limit.
-        // FIXME: a lost game is saved with the full count; continued, it plays on at the limit and the
-        // next mistake passes it without a game over. Such a game is left out until that is settled.
-        const int limit = std::max(engine::PlayerPrefs::GetInt("total_mistake", 3), 1);
-        if (game != checkedGame) startedAtLimit = game->CurrentMistakeCount() >= limit;
-        if (!startedAtLimit) {
-            ASSERT_LE(game->CurrentMistakeCount(), limit) << where;
+        const int limit = MistakeUIManage::EffectiveLimit(engine::PlayerPrefs::GetInt("total_mistake", 3));
+        ASSERT_LE(game->CurrentMistakeCount(), limit) << where << Windows();
+        if (game != checkedGame) {
+            ++games;
+            finishCounted = lossCounted = false;
         }
+        if (game->isLevelCompleted && !finishCounted) finishCounted = true, ++finished;
+        if (game->CurrentMistakeCount() >= limit && !lossCounted) lossCounted = true, ++lost;
         // A continued game starts on the board its file holds.
         if (game != checkedGame) {
             checkedGame = game;
             auto saved = ReadSave(game->SaveFilePath());
             if (UserProfile::Instance()->currentGamePlayType == GamePlayType::Continue && saved) {
+                ++continued;
                 ASSERT_EQ(Board(game->cellDataList), Board(saved->cellDataList))
                     << where << ": continued on another board";
             }
         }
+    }
+
+    // One line per step: the step, the gate, the mistakes and the windows.
+    void Trace() {
+        const SudokuGamePlay* game = SudokuGamePlay::Instance();
+        std::fprintf(stderr, "%s | gate %s | mistakes %d%s\n", where.c_str(),
+                     Orchardline::Controllers::InputController::canInput() ? "open" : "closed",
+                     game ? game->CurrentMistakeCount() : -1, Windows().c_str());
     }
 
     // A full-screen ad or its landing page pauses the game itself; a trip to the background then
@@ -271,7 +338,7 @@ class Soak : public ::testing::Test {
         if (!game || !game->isGridGenerated || game->isLevelCompleted || adShowing || FullScreenAdUp()) return;
         if (auto saved = ReadSave(game->SaveFilePath())) {
             ASSERT_EQ(Board(game->cellDataList), Board(saved->cellDataList))
-                << where << ": saved another board" << Difference(game->cellDataList, saved->cellDataList);
+                << where << ": saved another board;" << Difference(game->cellDataList, saved->cellDataList);
         }
     }
 };
@@ -285,6 +352,7 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
                                 engine::Key::Digit9, engine::Key::Up,     engine::Key::Down,   engine::Key::Left,
                                 engine::Key::Right,  engine::Key::Backspace, engine::Key::Delete, engine::Key::P,
                                 engine::Key::N,      engine::Key::U,      engine::Key::E,      engine::Key::H};
+    const long trace = EnvOr("SUDOKU_SOAK_TRACE", -1);
     long launches = 0;
     for (long step = 0; step < steps; ++step) {
         if (!app || app->engine.QuitRequested()) {
@@ -295,7 +363,7 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
         }
         const size_t what = Pick(100);
         where = "step " + std::to_string(step);
-        if (what < 55) {
+        if (what < 45) {
             auto names = Tappables();
             if (!names.empty()) {
                 const std::string& name = names[Pick(names.size())];
@@ -306,10 +374,20 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
                     FAIL() << where << ": " << e.what();
                 }
             }
+        } else if (what < 55) {
+            const int cells = 1 + int(Pick(12));
+            where += " solve " + std::to_string(cells) + " cells";
+            Solve(cells);
         } else if (what < 80) {
             const engine::Key k = keys[Pick(std::size(keys))];
-            where += " key";
-            Key(k);
+            where += " key " + std::to_string(int(k));
+            if (Pick(5) == 0) { // a fast typist: two keys in one frame
+                const engine::Key next = keys[Pick(std::size(keys))];
+                where += "+" + std::to_string(int(next));
+                Keys({k, next});
+            } else {
+                Key(k);
+            }
         } else if (what < 85) {
             where += " back";
             Key(engine::Key::Escape);
@@ -337,11 +415,16 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
             where += " wait " + std::to_string(frames) + " frames";
             for (int i = 0; i < frames && !app->engine.QuitRequested(); ++i) app->Frame();
         }
+        if (trace >= 0 && step >= trace) Trace();
         recent.push_back(where);
         if (recent.size() > 40) recent.erase(recent.begin());
         ASSERT_NO_FATAL_FAILURE(CheckInvariants()) << Recent();
     }
     RecordProperty("launches", std::to_string(launches));
+    RecordProperty("games", std::to_string(games));
+    RecordProperty("continued", std::to_string(continued));
+    RecordProperty("finished", std::to_string(finished));
+    RecordProperty("lost", std::to_string(lost));
 }
 
 } // namespace
