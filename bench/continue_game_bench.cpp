@@ -52,7 +52,8 @@ SaveGameData MakeGame() {
 
 void BM_ContinueGame(benchmark::State& state) {
     engine::SetLogToStderr(false);
-    const auto file = std::filesystem::temp_directory_path() / ("sudoku-bench-" + std::to_string(::getpid()) + ".json");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("sudoku-bench-" + std::to_string(::getpid()) + ".json");
     if (!SaveGameFile::SaveToPath(file.string(), MakeGame())) {
         state.SkipWithError("cannot write the saved game");
         return;
@@ -67,7 +68,9 @@ void BM_ContinueGame(benchmark::State& state) {
             s.Install(eng.SceneRoot());
             s.gamePlayType = [] { return GamePlayType::Continue; };
             s.gameSelectionType = [] { return GameSelectionType::Hard; };
-            s.readSaveGame = [&file](const std::string&) { return SaveGameFile::LoadFromPath(file.string()); };
+            s.readSaveGame = [&file](const std::string&) {
+                return SaveGameFile::LoadFromPath(file.string());
+            };
             s.analyticsEvent = [](const std::string&) {};
             s.translate = [](std::string_view k) { return std::string(k); };
             engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
@@ -81,7 +84,8 @@ void BM_ContinueGame(benchmark::State& state) {
             game->GenerateGridUI();
             game->GirdSizeCalculate();
             state.PauseTiming();
-            if (game->_cellDataList.size() != 81 || game->undoDataList.size() < 300) { // the first selection adds one
+            if (game->_cellDataList.size() != 81 ||
+                game->undoDataList.size() < 300) { // the first selection adds one
                 state.SkipWithError("the saved game was not continued");
                 break;
             }

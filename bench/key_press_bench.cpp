@@ -26,7 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Sol(int r, int c) { return (r * 3 + r / 3 + c) % 9 + 1; }
+int Sol(int r, int c) {
+    return (r * 3 + r / 3 + c) % 9 + 1;
+}
 
 // The pattern solution with (0,0), (0,1) and (3,0) open: at (0,0) the digits 1 and 2 are both
 // free of conflicts, 5 and 6 both conflict, and both 5 and 6 are wrong against the solution 1.
@@ -40,7 +42,8 @@ SaveGameData Puzzle() {
                 cell.colId = 3 * (l % 3) + j;
                 cell.boxId = l + 1;
                 cell.originalValue = Sol(cell.rowId, cell.colId);
-                const bool open = (cell.rowId == 0 && cell.colId <= 1) || (cell.rowId == 3 && cell.colId == 0);
+                const bool open =
+                    (cell.rowId == 0 && cell.colId <= 1) || (cell.rowId == 3 && cell.colId == 0);
                 cell.displayValue = cell.value = open ? 0 : cell.originalValue;
                 data.cellDataList.push_back(cell);
             }
@@ -85,7 +88,8 @@ void BM_KeyPress(benchmark::State& state) {
     engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
     auto* game = screen->AddComponent<SudokuGamePlay>();
     GameBoardTemplate::Install(*game, board);
-    for (int i = 0; i < 3 && !game->isGridGenerated; ++i) eng.Step(1.0 / 60);
+    for (int i = 0; i < 3 && !game->isGridGenerated; ++i)
+        eng.Step(1.0 / 60);
     if (game->_cellDataList.size() != 81) {
         state.SkipWithError("board not built");
         return;

@@ -55,12 +55,16 @@ SudokuGrid HardestDiagonalPuzzle(SudokuGrid& solution) {
     std::uint64_t mostNodes = 0;
     do {
         board.ClearGridData();
-        for (int j = 0; j < 9; ++j) board.cellArrGrid[static_cast<std::size_t>(j)][static_cast<std::size_t>(j)] = diag[static_cast<std::size_t>(j)];
+        for (int j = 0; j < 9; ++j)
+            board.cellArrGrid[static_cast<std::size_t>(j)][static_cast<std::size_t>(j)] =
+                diag[static_cast<std::size_t>(j)];
         board.SolveSudoku();
         if (board.LastSolveNodes() > mostNodes) mostNodes = board.LastSolveNodes(), best = diag;
     } while (std::next_permutation(diag.begin(), diag.end()));
     board.ClearGridData();
-    for (int j = 0; j < 9; ++j) board.cellArrGrid[static_cast<std::size_t>(j)][static_cast<std::size_t>(j)] = best[static_cast<std::size_t>(j)];
+    for (int j = 0; j < 9; ++j)
+        board.cellArrGrid[static_cast<std::size_t>(j)][static_cast<std::size_t>(j)] =
+            best[static_cast<std::size_t>(j)];
     board.GenerateFromDiagonal(30);
     solution = board.cellArrGrid;
     return board.cellArrDefaultPuzzle;
@@ -94,7 +98,8 @@ void BM_DeadEndCheck(benchmark::State& state) {
                     SudokuGrid b = puzzle;
                     b[r][a] = solution[r][b2];
                     b[r][b2] = solution[r][a];
-                    if (rules::WithoutClashes(b) == b && rules::CheckCompletion(b, 10'000'000) == rules::Completion::Impossible)
+                    if (rules::WithoutClashes(b) == b &&
+                        rules::CheckCompletion(b, 10'000'000) == rules::Completion::Impossible)
                         boards.push_back(b);
                 }
         if (boards.empty()) {
@@ -110,7 +115,8 @@ void BM_DeadEndCheck(benchmark::State& state) {
         const auto result = rules::CheckCompletion(rules::WithoutClashes(b), 200'000);
         const auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(result);
-        if (samples.size() < (1u << 20)) samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (samples.size() < (1u << 20))
+            samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["worst_us"] = *std::max_element(samples.begin(), samples.end());

@@ -82,7 +82,8 @@ struct Scene {
                 pg->cellSize = {21, 21};
                 pg->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
                 pg->constraintCount = 3;
-                for (int k = 1; k <= 9; ++k) Label(pencil->CreateChild(std::to_string(k)), std::to_string(k), 15);
+                for (int k = 1; k <= 9; ++k)
+                    Label(pencil->CreateChild(std::to_string(k)), std::to_string(k), 15);
                 pencil->SetActive(false);
             }
         }
@@ -90,7 +91,8 @@ struct Scene {
         // 9 keys with labels, a banner.
         Label(Make(canvas, "Title", {0, 860}, {600, 90}), "Medium", 54)->bold = true;
         for (int i = 0; i < 2; ++i) {
-            GameObject* b = Make(canvas, i ? "BtnPauseClick" : "BtnBackClick", {i ? 450.f : -450.f, 860}, {110, 110});
+            GameObject* b =
+                Make(canvas, i ? "BtnPauseClick" : "BtnBackClick", {i ? 450.f : -450.f, 860}, {110, 110});
             b->AddComponent<Image>()->color = {0, 0, 0, 0};
             b->AddComponent<Button>();
             auto* icon = Make(b, "Icon", {0, 0}, {56, 56})->AddComponent<Image>();
@@ -99,7 +101,8 @@ struct Scene {
         }
         const char* icons[4] = {"undo", "eraser", "pencil", "lightbulb"};
         for (int i = 0; i < 4; ++i) {
-            GameObject* b = Make(canvas, "Power" + std::to_string(i), {float(i * 240 - 360), -490}, {128, 128});
+            GameObject* b =
+                Make(canvas, "Power" + std::to_string(i), {float(i * 240 - 360), -490}, {128, 128});
             auto* img = b->AddComponent<Image>();
             img->sprite = "circle";
             img->shadow = true;
@@ -109,7 +112,8 @@ struct Scene {
             icon->color = {33, 37, 41, 255};
         }
         for (int k = 1; k <= 9; ++k) {
-            GameObject* key = Make(canvas, "Key_" + std::to_string(k), {float((k - 5) * 114), -720}, {104, 140});
+            GameObject* key =
+                Make(canvas, "Key_" + std::to_string(k), {float((k - 5) * 114), -720}, {104, 140});
             auto* ki = key->AddComponent<Image>();
             ki->SetCornerRadius(22);
             ki->shadow = true;
@@ -121,7 +125,8 @@ struct Scene {
         std::vector<GameObject*> all;
         std::function<void(GameObject*)> count = [&](GameObject* o) {
             ++objects;
-            for (auto& c : o->children()) count(c.get());
+            for (auto& c : o->children())
+                count(c.get());
         };
         count(canvas);
         engine.Step(1.0 / 60);
@@ -146,7 +151,8 @@ void BM_BoardFrameRecoloured(benchmark::State& state) {
     for (auto _ : state) {
         ++frame;
         for (size_t i = 0; i < s.cells.size(); ++i)
-            s.cells[i]->color = (int(i) + frame) % 9 == 0 ? Color{150, 235, 248, 255} : Color{255, 255, 255, 255};
+            s.cells[i]->color =
+                (int(i) + frame) % 9 == 0 ? Color{150, 235, 248, 255} : Color{255, 255, 255, 255};
         s.target->Ui().LayoutNow();
         s.target->Render();
     }

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
@@ -32,7 +32,9 @@ struct Snapshot {
 Snapshot Take(const engine::PreferencesStore& s) {
     Snapshot out;
     out.keys = s.Keys();
-    for (const auto& k : out.keys) out.values.emplace_back(s.GetInt(k, -7), s.GetString(k, "\x01" "absent"));
+    for (const auto& k : out.keys)
+        out.values.emplace_back(s.GetInt(k, -7), s.GetString(k, "\x01"
+                                                                "absent"));
     return out;
 }
 
@@ -76,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool movedAside = store.SetAsideAs() && !folder.Exists(engine::PreferencesStore::kFileName);
         if (movedAside && !first.keys.empty()) __builtin_trap();
         // Force a write of what was loaded.
-        store.SetInt("\x02" "probe", 1);
-        store.DeleteKey("\x02" "probe");
+        store.SetInt("\x02"
+                     "probe",
+                     1);
+        store.DeleteKey("\x02"
+                        "probe");
         if (!store.Flush()) return 0; // a store too large to write stays as it is
     }
     engine::PreferencesStore again(folder);

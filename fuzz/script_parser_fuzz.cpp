@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (s.line <= line) __builtin_trap();
         if ((s.verb + s.arg).find_first_of("#\n") != std::string::npos) __builtin_trap();
         if (!(s.seconds >= 0 && s.seconds <= 24 * 3600)) __builtin_trap();
-        for (; line + 1 < s.line; ++line) written += "\n";
+        for (; line + 1 < s.line; ++line)
+            written += "\n";
         written += s.verb + (s.arg.empty() ? "" : " " + s.arg) + "\n";
         line = s.line;
     }
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!q.error.empty() || q.steps.size() != p.steps.size()) __builtin_trap();
     for (std::size_t i = 0; i < p.steps.size(); ++i) {
         const auto &a = p.steps[i], &b = q.steps[i];
-        if (a.line != b.line || a.verb != b.verb || a.arg != b.arg || a.seconds != b.seconds) __builtin_trap();
+        if (a.line != b.line || a.verb != b.verb || a.arg != b.arg || a.seconds != b.seconds)
+            __builtin_trap();
     }
     return 0;
 }

@@ -33,7 +33,8 @@ class BannerBackground : public engine::Component {
     void OnLayout() override {
         engine::RectTransform& rt = gameObject().rect();
         // Beyond a letterboxed canvas's sides, to the window's edges.
-        const auto* canvas = gameObject().parent() ? gameObject().parent()->GetComponent<engine::ui::Canvas>() : nullptr;
+        const auto* canvas =
+            gameObject().parent() ? gameObject().parent()->GetComponent<engine::ui::Canvas>() : nullptr;
         rt.sizeDelta = {canvas ? 2 * canvas->sideMargin() : 0.f, BannerHeightInCanvasUnits()};
     }
 };
@@ -125,17 +126,27 @@ bool ControllerAdService::PrivacyButtonFlag() {
     return ads && ads->PrivacyButtonFlag;
 }
 
-float ControllerAdService::BannerHeight() { return BannerHeightInCanvasUnits(); }
+float ControllerAdService::BannerHeight() {
+    return BannerHeightInCanvasUnits();
+}
 
-engine::Event<>& ControllerAdService::OnVideoLoaded() { return RewardedAdListener::OnVideoLoaded; }
+engine::Event<>& ControllerAdService::OnVideoLoaded() {
+    return RewardedAdListener::OnVideoLoaded;
+}
 
-engine::Event<AdPlacement>& ControllerAdService::OnAdVideoCompleted() { return RewardedAdListener::OnAdVideoCompleted; }
+engine::Event<AdPlacement>& ControllerAdService::OnAdVideoCompleted() {
+    return RewardedAdListener::OnAdVideoCompleted;
+}
 
-engine::Event<AdPlacement>& ControllerAdService::OnAdVideoFailed() { return RewardedAdListener::OnAdVideoFailed; }
+engine::Event<AdPlacement>& ControllerAdService::OnAdVideoFailed() {
+    return RewardedAdListener::OnAdVideoFailed;
+}
 
 bool ControllerAdService::VideosBlockedForGood() {
     GoogleMobileAdsController* ads = Ads();
     return ads && ads->AdsBlockerDetected;
 }
 
-engine::Event<>& ControllerAdService::OnVideosBlocked() { return GoogleMobileAdsController::OnAdsBlocked; }
+engine::Event<>& ControllerAdService::OnVideosBlocked() {
+    return GoogleMobileAdsController::OnAdsBlocked;
+}

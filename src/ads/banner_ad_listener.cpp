@@ -37,7 +37,9 @@ void BannerAdListener::OnEnable() {
     });
 }
 
-void BannerAdListener::OnDisable() { subs_.Clear(); }
+void BannerAdListener::OnDisable() {
+    subs_.Clear();
+}
 
 void BannerAdListener::HandleOnScreenStatusChangedEvent(bool isSpawn, const std::string& screenName) {
     if (screenName.empty()) return;
@@ -78,7 +80,9 @@ void BannerAdListener::DestroyBannerAd() {
     if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->DestroyBannerAd();
 }
 
-void BannerAdListener::OnAdMobInitializeStart() { SendEvent("ads_init_start"); }
+void BannerAdListener::OnAdMobInitializeStart() {
+    SendEvent("ads_init_start");
+}
 
 void BannerAdListener::OnAdMobInitializeEnd() {
     if (!FirebaseRemoteConfigHandler::HasInstance()) return;

@@ -39,7 +39,9 @@ void GoogleMobileAdsConsentController::UpdateConsentInformation(Completion onCom
     });
 }
 
-bool GoogleMobileAdsConsentController::CanRequestAds() const { return Service().CanRequestAds(); }
+bool GoogleMobileAdsConsentController::CanRequestAds() const {
+    return Service().CanRequestAds();
+}
 
 void GoogleMobileAdsConsentController::GatherConsent(Completion onComplete) {
     engine::LogInfo("Gathering consent.");

@@ -32,7 +32,8 @@ RewardedAdListener* VideoListener() {
 // ---- start-up ----
 
 void GoogleMobileAdsController::Start() {
-    if (engine::PlayerPrefs::GetInt(_GdprPrefName, 0) == 1) Invoke("InitAdmob", kInitDelay, [this] { InitAdmob(); });
+    if (engine::PlayerPrefs::GetInt(_GdprPrefName, 0) == 1)
+        Invoke("InitAdmob", kInitDelay, [this] { InitAdmob(); });
 }
 
 void GoogleMobileAdsController::OnEnable() {
@@ -42,7 +43,9 @@ void GoogleMobileAdsController::OnEnable() {
     });
 }
 
-void GoogleMobileAdsController::OnDisable() { reachability_.Clear(); }
+void GoogleMobileAdsController::OnDisable() {
+    reachability_.Clear();
+}
 
 bool GoogleMobileAdsController::ConsentAllowsAds() {
     GoogleMobileAdsConsentController* consent = Consent();
@@ -132,8 +135,10 @@ void GoogleMobileAdsController::InitializeGoogleMobileAds() {
         std::optional<standins::InitializationStatus> copy;
         if (status) copy = *status;
         c->Post([self, copy] {
-            if (auto* c = self.Get()) c->OnInitializationComplete(copy ? &*copy : nullptr);
-            else _isInitialized.reset();
+            if (auto* c = self.Get())
+                c->OnInitializationComplete(copy ? &*copy : nullptr);
+            else
+                _isInitialized.reset();
         });
     });
 }
@@ -265,7 +270,9 @@ void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
 }
 
 void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
-    if (VideoRequested || AdsBlockerDetected || !isInternetAvailable() || !IsInitialized || !ConsentAllowsAds()) return;
+    if (VideoRequested || AdsBlockerDetected || !isInternetAvailable() || !IsInitialized ||
+        !ConsentAllowsAds())
+        return;
     OnAdRequested.Raise(AdType::RewardedAd);
     VideoRequested = true;
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
@@ -357,8 +364,10 @@ bool GoogleMobileAdsController::isInternetAvailable() const {
 
 void GoogleMobileAdsController::ChangeStatusOfBannerAd(bool status) {
     if (!bannerView) return;
-    if (status) bannerView->Show();
-    else bannerView->Hide();
+    if (status)
+        bannerView->Show();
+    else
+        bannerView->Hide();
 }
 
 void GoogleMobileAdsController::DestroyBannerAd() {
@@ -389,7 +398,8 @@ void GoogleMobileAdsController::OpenPrivacyOptions() {
         using Orchardline::Controllers::StackManager;
         if (!StackManager::HasInstance()) return;
         engine::GameObject* popup = StackManager::Instance()->SpawnUIScreen("ConsentError", false, true);
-        if (ConsentError* notice = popup ? popup->GetComponent<ConsentError>() : nullptr) notice->mError = *error;
+        if (ConsentError* notice = popup ? popup->GetComponent<ConsentError>() : nullptr)
+            notice->mError = *error;
     });
 }
 
@@ -397,7 +407,8 @@ void GoogleMobileAdsController::OpenPrivacyOptions() {
 
 engine::Routine GoogleMobileAdsController::TimerForAdExpireCheck() {
     while (!AdsBlockerDetected) {
-        if (InterRefreshCountDown_Local > 0 && --InterRefreshCountDown_Local == 0) RefreshOnInterstitialExpire();
+        if (InterRefreshCountDown_Local > 0 && --InterRefreshCountDown_Local == 0)
+            RefreshOnInterstitialExpire();
         if (VideoRefreshCountDown_Local > 0 && --VideoRefreshCountDown_Local == 0) RefreshVideoOnExpire();
         co_await engine::WaitForSeconds{kExpireTickSeconds};
     }
@@ -429,7 +440,9 @@ void GoogleMobileAdsController::OnApplicationFocus(bool focus) {
     }
 }
 
-void GoogleMobileAdsController::OnApplicationPause(bool paused) { OnApplicationFocus(!paused); }
+void GoogleMobileAdsController::OnApplicationPause(bool paused) {
+    OnApplicationFocus(!paused);
+}
 
 void GoogleMobileAdsController::CallFromPause(bool paused) {
     if (engine::PlayerPrefs::GetInt(_GdprPrefName, 0) != 1) return;
@@ -456,7 +469,9 @@ engine::Routine GoogleMobileAdsController::InternetConnectionCheck() {
 
 // ---- notifications ----
 
-void GoogleMobileAdsController::Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+void GoogleMobileAdsController::Post(std::function<void()> fn) {
+    posted_.push_back(std::move(fn));
+}
 
 void GoogleMobileAdsController::PostEvent(engine::Event<AdType>& event, AdType type) {
     Post([&event, type] { event.Raise(type); });

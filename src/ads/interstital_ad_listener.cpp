@@ -38,12 +38,15 @@ void InterstitalAdListener::OnEnable() {
                                .closed = &L::OnAdClosed,
                                .failedToShow = &L::OnAdFailedToShow});
     engine::Ref<InterstitalAdListener> self = SelfRef<InterstitalAdListener>();
-    subs_ += Orchardline::Controllers::PauseResumeHandler::OnAppPauseResumeHandle.Subscribe([self](bool paused) {
-        if (InterstitalAdListener* l = self.Get()) l->OnAppPauseResumeHandle(paused);
-    });
+    subs_ +=
+        Orchardline::Controllers::PauseResumeHandler::OnAppPauseResumeHandle.Subscribe([self](bool paused) {
+            if (InterstitalAdListener* l = self.Get()) l->OnAppPauseResumeHandle(paused);
+        });
 }
 
-void InterstitalAdListener::OnDisable() { subs_.Clear(); }
+void InterstitalAdListener::OnDisable() {
+    subs_.Clear();
+}
 
 bool InterstitalAdListener::IsAdAvailable() const {
     GoogleMobileAdsController* ads = AdListeners::Controller();

@@ -27,7 +27,9 @@ void RewardedAdListener::OnEnable() {
                                .closed = &L::OnAdClosed});
 }
 
-void RewardedAdListener::OnDisable() { subs_.Clear(); }
+void RewardedAdListener::OnDisable() {
+    subs_.Clear();
+}
 
 void RewardedAdListener::OnRewardedAdShow() {
     if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->RewardedShow = true;

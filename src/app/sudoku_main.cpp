@@ -40,10 +40,12 @@ namespace {
 // SIGTERM or SIGINT asks the headless run to quit as closing the window does. (In a window SDL
 // turns both signals into its quit event itself.)
 volatile std::sig_atomic_t g_stopSignal = 0;
-extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+extern "C" void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
 
 void CatchStopSignals() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
@@ -80,7 +82,8 @@ bool ParseNow(const std::string& s, double& out) {
     std::tm tm{};
     std::istringstream in(s);
     char d1, d2, t, c1, c2;
-    in >> tm.tm_year >> d1 >> tm.tm_mon >> d2 >> tm.tm_mday >> t >> tm.tm_hour >> c1 >> tm.tm_min >> c2 >> tm.tm_sec;
+    in >> tm.tm_year >> d1 >> tm.tm_mon >> d2 >> tm.tm_mday >> t >> tm.tm_hour >> c1 >> tm.tm_min >> c2 >>
+        tm.tm_sec;
     if (in.fail() || !in.eof() || d1 != '-' || d2 != '-' || t != 'T' || c1 != ':' || c2 != ':') return false;
     const std::tm asked = tm;
     tm.tm_year -= 1900;
@@ -142,14 +145,18 @@ int main(int argc, char** argv) {
     Options opt;
     CLI::App cli{"Sudoku: a calm, complete Sudoku game.\n"
                  "Without options it opens a window; --headless --script FILE drives it without one."};
-    cli.add_flag("--headless", opt.headless, "No window and no sound device; a virtual clock stepped frame by frame");
+    cli.add_flag("--headless", opt.headless,
+                 "No window and no sound device; a virtual clock stepped frame by frame");
     cli.add_option("--script", opt.script, "Drive the game with the steps of FILE (see docs/scripting.md)");
-    cli.add_option("--data-dir", opt.dataDir, "Folder for preferences, saved games and logs")->type_name("DIR");
+    cli.add_option("--data-dir", opt.dataDir, "Folder for preferences, saved games and logs")
+        ->type_name("DIR");
     cli.add_option("--seed", opt.seed, "Seed of the random source, for reproducible puzzles")->type_name("N");
-    cli.add_option("--now", opt.now, "Start of the headless clock, local time")->type_name("YYYY-MM-DDTHH:MM:SS");
-    cli.add_option("--window", opt.window,
-                   "Window size in points (headless: pixels, default 1080x1920); without it the window opens where "
-                   "the player left it, or sized to fit the display")
+    cli.add_option("--now", opt.now, "Start of the headless clock, local time")
+        ->type_name("YYYY-MM-DDTHH:MM:SS");
+    cli.add_option(
+           "--window", opt.window,
+           "Window size in points (headless: pixels, default 1080x1920); without it the window opens where "
+           "the player left it, or sized to fit the display")
         ->type_name("WxH");
     cli.add_option("--remote-config", opt.remoteConfig, "JSON file served as the remote configuration")
         ->type_name("FILE");
@@ -161,7 +168,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"none", "available", "error"}))
         ->capture_default_str();
     cli.add_flag("--offline", opt.offline, "Start without network reachability");
-    cli.add_option("--run-for", opt.runFor, "Headless without a script: seconds of game time to run")->type_name("S");
+    cli.add_option("--run-for", opt.runFor, "Headless without a script: seconds of game time to run")
+        ->type_name("S");
     cli.set_version_flag("--version", std::string("sudoku ") + SUDOKU_VERSION);
     try {
         cli.parse(argc, argv);
@@ -183,8 +191,10 @@ int main(int argc, char** argv) {
         std::cerr << "sudoku: --seed wants a non-negative whole number, got an empty value\n";
         return 2;
     }
-    if (cli.count("--run-for") && !(std::isfinite(opt.runFor) && opt.runFor >= 0 && opt.runFor <= kMaxRunFor)) {
-        std::cerr << "sudoku: --run-for wants seconds from 0 to " << kMaxRunFor << ", got " << opt.runFor << "\n";
+    if (cli.count("--run-for") &&
+        !(std::isfinite(opt.runFor) && opt.runFor >= 0 && opt.runFor <= kMaxRunFor)) {
+        std::cerr << "sudoku: --run-for wants seconds from 0 to " << kMaxRunFor << ", got " << opt.runFor
+                  << "\n";
         return 2;
     }
     int winW = 0, winH = 0;
@@ -200,9 +210,10 @@ int main(int argc, char** argv) {
     }
     double nowStart = 0;
     if (cli.count("--now") && !ParseNow(opt.now, nowStart)) {
-        std::cerr << "sudoku: --now wants YYYY-MM-DDTHH:MM:SS, a local date and time that exists (there is no "
-                     "such date as 30 February or month 13), got '"
-                  << opt.now << "'\n";
+        std::cerr
+            << "sudoku: --now wants YYYY-MM-DDTHH:MM:SS, a local date and time that exists (there is no "
+               "such date as 30 February or month 13), got '"
+            << opt.now << "'\n";
         return 2;
     }
     engine::ScriptParse script;
@@ -227,8 +238,8 @@ int main(int argc, char** argv) {
     }
 
     // Data folder, log and preferences first, so everything after can log and read settings.
-    std::filesystem::path dataRoot =
-        opt.dataDir.empty() ? engine::DataFolder::DefaultRoot(SUDOKU_APP_ID) : std::filesystem::path(opt.dataDir);
+    std::filesystem::path dataRoot = opt.dataDir.empty() ? engine::DataFolder::DefaultRoot(SUDOKU_APP_ID)
+                                                         : std::filesystem::path(opt.dataDir);
     engine::DataFolder folder(dataRoot);
     engine::SetLogFile(folder.Root() / "sudoku.log");
     engine::LogInfo(std::string("sudoku ") + SUDOKU_VERSION + " starting; data in " + folder.Root().string());
@@ -236,15 +247,18 @@ int main(int argc, char** argv) {
     engine::PreferencesStore prefs(folder);
     engine::PlayerPrefs::Install(&prefs);
 
-    std::filesystem::path assets = opt.assets.empty() ? DefaultAssets(argv[0]) : std::filesystem::path(opt.assets);
+    std::filesystem::path assets =
+        opt.assets.empty() ? DefaultAssets(argv[0]) : std::filesystem::path(opt.assets);
     engine::Application::SetAssetsPath(assets);
     if (opt.offline) engine::Application::SetReachable(false);
 
     // Built before the engine, so that they outlive every scene and its last saves.
     AppServices services;
     engine::Engine engine;
-    if (!opt.now.empty()) engine.SetVirtualClockStart(nowStart);
-    else if (opt.headless) engine.SetVirtualClockStart(engine.NowUnixSeconds());
+    if (!opt.now.empty())
+        engine.SetVirtualClockStart(nowStart);
+    else if (opt.headless)
+        engine.SetVirtualClockStart(engine.NowUnixSeconds());
     engine.AddFrameEndHook([&] { prefs.FlushIfDue(engine.unscaledTime); });
     engine.AddSuspendHook([&] { prefs.Flush(); });
 
@@ -261,7 +275,9 @@ int main(int argc, char** argv) {
     auto& loc = engine::Localization::Instance();
     loc.Load(assets / "i18n");
     loc.SetStore({[] { return engine::PlayerPrefs::GetString(engine::Localization::kPreferenceKey, ""); },
-                  [](const std::string& name) { engine::PlayerPrefs::SetString(engine::Localization::kPreferenceKey, name); }});
+                  [](const std::string& name) {
+                      engine::PlayerPrefs::SetString(engine::Localization::kPreferenceKey, name);
+                  }});
     loc.Start(SystemLocale());
 
     DefaultRandomSource random = seeded ? DefaultRandomSource(seed) : DefaultRandomSource::FromClock();
@@ -279,7 +295,8 @@ int main(int argc, char** argv) {
         engine::AudioSystem audio(std::make_unique<engine::SilentAudioBackend>(), &engine);
         audio.SetAssetRoot(assets);
         std::string why;
-        auto target = engine::sdl::OffscreenTarget::Create(engine, platform.ScreenWidth(), platform.ScreenHeight(), &why);
+        auto target = engine::sdl::OffscreenTarget::Create(engine, platform.ScreenWidth(),
+                                                           platform.ScreenHeight(), &why);
         if (!target) {
             engine::LogError("offscreen renderer unavailable: " + why);
             return 1;
@@ -287,8 +304,8 @@ int main(int argc, char** argv) {
         CatchStopSignals();
         auto frame = [&] {
             if (g_stopSignal && !engine.QuitRequested()) {
-                engine::LogInfo(std::string("stop signal ") + (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
-                                ": quitting");
+                engine::LogInfo(std::string("stop signal ") +
+                                (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + ": quitting");
                 engine.Feed({.type = engine::InputEvent::Type::Quit});
             }
             engine.Step(engine::ScriptDriver::kFrameSeconds);
@@ -300,9 +317,11 @@ int main(int argc, char** argv) {
         } else {
             double seconds = opt.runFor >= 0 ? opt.runFor : 2.0;
             int frames = int(std::ceil(seconds / engine::ScriptDriver::kFrameSeconds));
-            for (int i = 0; i < frames && !engine.QuitRequested(); ++i) frame();
+            for (int i = 0; i < frames && !engine.QuitRequested(); ++i)
+                frame();
         }
-        if (std::getenv("SUDOKU_DEBUG_FRAMES")) std::cerr << "frames wanted by: " << engine.WhyFrames() << "\n";
+        if (std::getenv("SUDOKU_DEBUG_FRAMES"))
+            std::cerr << "frames wanted by: " << engine.WhyFrames() << "\n";
         engine.RequestQuit(); // the end of a run is a quit: the game in progress is kept
         engine.SetHooks(nullptr);
         engine.SetPlatform(nullptr);
@@ -330,7 +349,8 @@ int main(int argc, char** argv) {
             deviceOpened = audio.ReplaceIdleBackend(device);
         });
         if (!opt.script.empty()) {
-            engine::ScriptDriver driver(engine, *app, [&] { app->PacedFrame(); }, opt.script);
+            engine::ScriptDriver driver(
+                engine, *app, [&] { app->PacedFrame(); }, opt.script);
             driver.SetWait([&](double seconds) { app->RunFor(seconds); });
             status = driver.Run(script.steps);
             if (status != 0) std::cerr << driver.Error() << "\n";
@@ -341,7 +361,8 @@ int main(int argc, char** argv) {
         }
         engine.RequestQuit();
         // The next launch opens the window where the player left it.
-        if (auto placement = app->Placement()) folder.WriteAtomic(kWindowFile, engine::FormatWindowRect(*placement));
+        if (auto placement = app->Placement())
+            folder.WriteAtomic(kWindowFile, engine::FormatWindowRect(*placement));
         engine.SetHooks(nullptr);
         engine.SetPlatform(nullptr);
     }

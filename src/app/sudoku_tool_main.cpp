@@ -14,10 +14,10 @@
 #include <map>
 #include <vector>
 
-#include "rules/random_source.h"
-#include "rules/sudoku_board.h"
 #include "rules/completion.h"
 #include "rules/logical_solver.h"
+#include "rules/random_source.h"
+#include "rules/sudoku_board.h"
 
 namespace {
 
@@ -172,10 +172,14 @@ std::string RatingText(const rules::SolveResult& r, const SudokuGrid& puzzle) {
     if (r.contradiction) return "no solution";
     if (!r.solved) {
         switch (rules::CountCompletions(puzzle, 2, kGuidedNodeBudget)) {
-        case 0: return "no solution";
-        case 1: return "beyond the techniques";
-        case -1: return "undecided";
-        default: return "several solutions";
+        case 0:
+            return "no solution";
+        case 1:
+            return "beyond the techniques";
+        case -1:
+            return "undecided";
+        default:
+            return "several solutions";
         }
     }
     return r.hardest ? std::string(rules::TechniqueName(*r.hardest)) : "solved";
@@ -188,13 +192,16 @@ int Explain(const std::string& puzzle) {
     rules::LogicalSolver solver(grid);
     const rules::SolveResult r = solver.Solve();
     std::string out;
-    for (const rules::Step& step : r.steps) out += step.Describe() + "\n";
+    for (const rules::Step& step : r.steps)
+        out += step.Describe() + "\n";
     if (r.contradiction)
         out += "no solution: the position breaks the rules\n";
     else if (r.solved)
-        out += "solved in " + std::to_string(r.steps.size()) + " steps, hardest: " + RatingText(r, grid) + "\n";
+        out +=
+            "solved in " + std::to_string(r.steps.size()) + " steps, hardest: " + RatingText(r, grid) + "\n";
     else
-        out += "stuck (" + RatingText(r, grid) + ") after " + std::to_string(r.steps.size()) + " steps: " + GridToString(solver.Grid()) + "\n";
+        out += "stuck (" + RatingText(r, grid) + ") after " + std::to_string(r.steps.size()) +
+               " steps: " + GridToString(solver.Grid()) + "\n";
     std::fputs(out.c_str(), stdout);
     return r.contradiction ? kExitNoSolution : kExitOk;
 }
@@ -238,7 +245,8 @@ int Rate(std::vector<std::string> puzzles, bool summary) {
     }
     if (summary)
         for (const auto& [rating, n] : counts)
-            out += rating + " " + std::to_string(n) + " " + std::to_string(100.0 * static_cast<double>(n) / static_cast<double>(total)) + "%\n";
+            out += rating + " " + std::to_string(n) + " " +
+                   std::to_string(100.0 * static_cast<double>(n) / static_cast<double>(total)) + "%\n";
     std::fputs(out.c_str(), stdout);
     return std::fflush(stdout) == 0 ? kExitOk : Fail(kExitUsage, "cannot write the output");
 }

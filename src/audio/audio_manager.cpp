@@ -5,7 +5,9 @@
 namespace Orchardline::Controllers {
 
 namespace {
-void Store(const PrefKeys::IntKey& key, bool on) { key.Set(on ? 0 : 1); }
+void Store(const PrefKeys::IntKey& key, bool on) {
+    key.Set(on ? 0 : 1);
+}
 } // namespace
 
 void AudioManager::initAudioStatus() {
@@ -35,15 +37,21 @@ void AudioManager::SetVibrateStatus(bool Status) {
 AudioManager::ListenerId AudioManager::AddSoundStatusListener(std::function<void(bool)> listener) {
     return OnSoundStatusChangedEvent.Add(std::move(listener));
 }
-void AudioManager::RemoveSoundStatusListener(ListenerId id) { OnSoundStatusChangedEvent.Remove(id); }
+void AudioManager::RemoveSoundStatusListener(ListenerId id) {
+    OnSoundStatusChangedEvent.Remove(id);
+}
 AudioManager::ListenerId AudioManager::AddMusicStatusListener(std::function<void(bool)> listener) {
     return OnMusicStatusChangedEvent.Add(std::move(listener));
 }
-void AudioManager::RemoveMusicStatusListener(ListenerId id) { OnMusicStatusChangedEvent.Remove(id); }
+void AudioManager::RemoveMusicStatusListener(ListenerId id) {
+    OnMusicStatusChangedEvent.Remove(id);
+}
 AudioManager::ListenerId AudioManager::AddVibrateStatusListener(std::function<void(bool)> listener) {
     return OnVibrateStatusChangedEvent.Add(std::move(listener));
 }
-void AudioManager::RemoveVibrateStatusListener(ListenerId id) { OnVibrateStatusChangedEvent.Remove(id); }
+void AudioManager::RemoveVibrateStatusListener(ListenerId id) {
+    OnVibrateStatusChangedEvent.Remove(id);
+}
 
 void AudioManager::audio_playOneShot(engine::AudioSource* source, const engine::AudioClipPtr& clip,
                                      bool fromPlayer) {

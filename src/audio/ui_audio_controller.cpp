@@ -18,8 +18,10 @@ void UIAudioController::SingletonAwake() {
 }
 
 void UIAudioController::OnEnable() {
-    soundListener_ = AudioManager::OnSoundStatusChangedEvent.Subscribe([this](bool on) { OnSoundStatusChanged(on); });
-    musicListener_ = AudioManager::OnMusicStatusChangedEvent.Subscribe([this](bool on) { OnMusicStatusChanged(on); });
+    soundListener_ =
+        AudioManager::OnSoundStatusChangedEvent.Subscribe([this](bool on) { OnSoundStatusChanged(on); });
+    musicListener_ =
+        AudioManager::OnMusicStatusChangedEvent.Subscribe([this](bool on) { OnMusicStatusChanged(on); });
 }
 
 void UIAudioController::Start() {
@@ -40,7 +42,9 @@ void UIAudioController::AssignDefaultClips() {
     Close_Button = engine::AudioClip::Load("Close_Button");
 }
 
-int UIAudioController::TrackK() { return PrefKeys::MainMenuBGSound.Get() != 0 ? 1 : 0; }
+int UIAudioController::TrackK() {
+    return PrefKeys::MainMenuBGSound.Get() != 0 ? 1 : 0;
+}
 
 // ---- music ------------------------------------------------------------------------------------
 
@@ -93,16 +97,20 @@ void UIAudioController::EnableBGSoundForGamePlay(int /*value*/) {
     engine::AudioSource* music = BGAudioSource.Get();
     if (!AudioManager::MusicStatus || !music) return;
     engine::AudioClipPtr track = MainMenuBG[std::size_t(TrackK())];
-    if (music->isPlaying()) FadeOutMusic([this, track] { FadeInMusic(track, true); });
-    else FadeInMusic(track, true);
+    if (music->isPlaying())
+        FadeOutMusic([this, track] { FadeInMusic(track, true); });
+    else
+        FadeInMusic(track, true);
 }
 
 void UIAudioController::EnableBGSoundForLevelComplete() {
     engine::AudioSource* music = BGAudioSource.Get();
     if (!AudioManager::MusicStatus || !music) return;
     engine::AudioClipPtr piece = LevelCompleteBG;
-    if (music->isPlaying()) FadeOutMusic([this, piece] { FadeInMusic(piece, false); });
-    else FadeInMusic(piece, false);
+    if (music->isPlaying())
+        FadeOutMusic([this, piece] { FadeInMusic(piece, false); });
+    else
+        FadeInMusic(piece, false);
 }
 
 void UIAudioController::DisableBGSoundForUI(bool dOFade) {
@@ -190,6 +198,8 @@ void UIAudioController::OnSoundStatusChanged(bool on) {
 }
 
 void UIAudioController::OnMusicStatusChanged(bool on) {
-    if (on) EnableBGSoundForUI();
-    else DisableBGSoundForUI(false);
+    if (on)
+        EnableBGSoundForUI();
+    else
+        DisableBGSoundForUI(false);
 }

@@ -2,4 +2,6 @@
 
 #include "controllers/float_seconds.h"
 
-void DestroyInTime::OnEnable() { engine::Destroy(&gameObject(), Orchardline::Controllers::FloatSeconds(DestroyTime)); }
+void DestroyInTime::OnEnable() {
+    engine::Destroy(&gameObject(), Orchardline::Controllers::FloatSeconds(DestroyTime));
+}

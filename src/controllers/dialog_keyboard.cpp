@@ -20,7 +20,9 @@ engine::GameObject* DialogKeyboard::Focused() const {
     return ring && ring->activeSelf() ? focused_.Get() : nullptr;
 }
 
-void DialogKeyboard::OnDisable() { ClearFocus(); }
+void DialogKeyboard::OnDisable() {
+    ClearFocus();
+}
 
 std::vector<engine::ui::Button*> DialogKeyboard::Buttons(engine::GameObject& window) const {
     std::vector<engine::ui::Button*> all, out;
@@ -54,7 +56,8 @@ void DialogKeyboard::Update() {
                                [focused](engine::ui::Button* b) { return &b->gameObject() == focused; });
         if (enter && at != buttons.end()) {
             engine::ui::Button* button = *at;
-            if (auto* events = engine::ui::EventSystem::current()) events->SetSelectedGameObject(&button->gameObject());
+            if (auto* events = engine::ui::EventSystem::current())
+                events->SetSelectedGameObject(&button->gameObject());
             button->onClick.Raise();
             return; // the press may change the front window
         }
@@ -89,7 +92,8 @@ void DialogKeyboard::Focus(engine::ui::Button* button) {
     if (auto* image = ring->GetComponent<engine::ui::Image>()) {
         const auto* shape = target.GetComponent<engine::ui::Image>();
         const float grow = 2 * ringWidth;
-        for (size_t c = 0; c < 4; ++c) image->cornerRadius[c] = shape ? shape->cornerRadius[c] + grow : grow;
+        for (size_t c = 0; c < 4; ++c)
+            image->cornerRadius[c] = shape ? shape->cornerRadius[c] + grow : grow;
     }
     ring->SetAsLastSibling();
     ring->SetActive(true);

@@ -32,8 +32,12 @@ void DoTweenController::Start() {
     if (_targetLocation.SqrMagnitude() < 1e-10f) _targetLocation = start;
     auto& tweens = engine::Engine::Get().Tweens();
     switch (_doTweenType) {
-    case DoTweenType::MovementOneWay: MoveTo(_targetLocation); break;
-    case DoTweenType::MovementTwoWay: StartCoroutine("TwoWay", TwoWay(start)); break;
+    case DoTweenType::MovementOneWay:
+        MoveTo(_targetLocation);
+        break;
+    case DoTweenType::MovementTwoWay:
+        StartCoroutine("TwoWay", TwoWay(start));
+        break;
     case DoTweenType::MovementTwoWayWithSequence: {
         auto sequence = tweens.NewSequence();
         sequence->Append(MoveTo(_targetLocation)).Append(MoveTo(start));

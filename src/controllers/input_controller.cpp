@@ -15,8 +15,10 @@ void InputController::DisableInputForDelay(float delay) {
     _canInput = false;
     if (!gate || !gate->isActiveAndEnabled()) {
         // Without an engine (or with the gate's object hidden) there is nothing to wait on.
-        if (delay <= 0) _canInput = true;
-        else engine::LogWarning("InputController: no active gate component; input stays blocked");
+        if (delay <= 0)
+            _canInput = true;
+        else
+            engine::LogWarning("InputController: no active gate component; input stays blocked");
         return;
     }
     gate->StartCoroutine(kReopenRoutine, gate->EnableInputAfterDelay(FloatSeconds(delay)));

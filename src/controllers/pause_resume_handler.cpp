@@ -3,13 +3,17 @@
 namespace Orchardline::Controllers {
 
 void PauseResumeHandler::OnApplicationFocus(bool focus) {
-    if (focus) CameBack();
-    else GoneToBackground();
+    if (focus)
+        CameBack();
+    else
+        GoneToBackground();
 }
 
 void PauseResumeHandler::OnApplicationPause(bool paused) {
-    if (paused) GoneToBackground();
-    else CameBack();
+    if (paused)
+        GoneToBackground();
+    else
+        CameBack();
 }
 
 void PauseResumeHandler::GoneToBackground() {

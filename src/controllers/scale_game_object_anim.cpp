@@ -25,11 +25,14 @@ void ScaleGameObjectAnim::DoScaleUpAnim(float delay) {
 
 void ScaleGameObjectAnim::DoScaleDownAnim(engine::GameObject* objToDestroy, float delay) {
     if (tween_) tween_->Kill();
-    engine::Ref<engine::GameObject> victim = objToDestroy ? objToDestroy->SelfRef() : engine::Ref<engine::GameObject>();
+    engine::Ref<engine::GameObject> victim =
+        objToDestroy ? objToDestroy->SelfRef() : engine::Ref<engine::GameObject>();
     tween_ = engine::Engine::Get().Tweens().Scale(&gameObject(), {0.3f, 0.3f, 0.3f}, kScaleDownSeconds);
-    tween_->SetDelay(Orchardline::Controllers::FloatSeconds(delay)).SetEase(engine::Ease::InSine).OnComplete([victim] {
-        if (victim) engine::Destroy(victim.Get());
-    });
+    tween_->SetDelay(Orchardline::Controllers::FloatSeconds(delay))
+        .SetEase(engine::Ease::InSine)
+        .OnComplete([victim] {
+            if (victim) engine::Destroy(victim.Get());
+        });
     if (FadeGameObjectAnim* fade = Backdrop()) fade->DoFadeOutAnim(0);
 }
 

@@ -15,7 +15,9 @@ bool SetTabletView::IsTablet(int width, int height, float dpi) {
     return diagonal > 6.5 && ratio < 2;
 }
 
-bool SetTabletView::IsTablet() { return IsTablet(engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi()); }
+bool SetTabletView::IsTablet() {
+    return IsTablet(engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi());
+}
 
 void SetTabletView::OnEnable() {
     if (!IsTablet()) return;
@@ -26,7 +28,9 @@ void SetTabletView::OnEnable() {
         });
 }
 
-void SetTabletView::Start() { Apply(); }
+void SetTabletView::Start() {
+    Apply();
+}
 
 void SetTabletView::OnDisable() {
     if (isTablet) screenStatus_.Reset();

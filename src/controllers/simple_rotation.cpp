@@ -2,7 +2,9 @@
 
 #include "engine/core/time.h"
 
-void SimpleRotation::Start() { _startTime = float(engine::Time::time()); }
+void SimpleRotation::Start() {
+    _startTime = float(engine::Time::time());
+}
 
 void SimpleRotation::Update() {
     const double now = engine::Time::time();

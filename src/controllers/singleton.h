@@ -22,7 +22,8 @@ template <class T> class Singleton : public engine::Component {
                 return found;
             }
         }
-        engine::GameObject* host = eng->PersistentRoot().CreateChild(std::string("[") + typeid(T).name() + "]");
+        engine::GameObject* host =
+            eng->PersistentRoot().CreateChild(std::string("[") + typeid(T).name() + "]");
         T* made = host->AddComponent<T>();
         instance_ = made->template SelfRef<T>();
         return made;
@@ -32,7 +33,8 @@ template <class T> class Singleton : public engine::Component {
     void Awake() override {
         T* self = static_cast<T*>(this);
         T* current = instance_.Get();
-        if (!current) instance_ = self->template SelfRef<T>();
+        if (!current)
+            instance_ = self->template SelfRef<T>();
         else if (current != self) {
             // The duplicate goes with its whole object at the end of the frame; disabled now, it
             // never gets OnEnable, Start or frames, so it adds no listeners meanwhile.

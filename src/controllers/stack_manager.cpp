@@ -17,12 +17,13 @@
 namespace Orchardline::Controllers {
 
 void StackManager::OnEnable() {
-    backKey_ = InputController::OnBackButtonPressedEvent.Subscribe([this](bool ignoreInput) {
-        OnBackButtonPressed(ignoreInput);
-    });
+    backKey_ = InputController::OnBackButtonPressedEvent.Subscribe(
+        [this](bool ignoreInput) { OnBackButtonPressed(ignoreInput); });
 }
 
-void StackManager::OnDisable() { backKey_.Reset(); }
+void StackManager::OnDisable() {
+    backKey_.Reset();
+}
 
 // ---- opening ----------------------------------------------------------------------------------
 
@@ -32,12 +33,13 @@ PrespawedScreen* StackManager::FindLivePrespawned(const std::string& name) {
     return nullptr;
 }
 
-engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, bool doRequireLoading, bool setUIParent) {
+engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, bool doRequireLoading,
+                                                bool setUIParent) {
     return SpawnUIScreen(_screenName, doRequireLoading, 0, setUIParent, true);
 }
 
-engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, bool doRequireLoading, float loadTime,
-                                                bool setUIParent, bool SetPositionOnZero) {
+engine::GameObject* StackManager::SpawnUIScreen(const std::string& _screenName, bool doRequireLoading,
+                                                float loadTime, bool setUIParent, bool SetPositionOnZero) {
     Request open{Request::Kind::Open, {}, {}};
     engine::GameObject* window =
         MakeWindow(_screenName, doRequireLoading, loadTime, setUIParent, SetPositionOnZero, open);
@@ -75,7 +77,7 @@ engine::GameObject* StackManager::MakeWindow(const std::string& _screenName, boo
     if (setUIParent && UICanvas) window->SetParent(UICanvas.Get());
     engine::RectTransform& r = window->rect();
     r.localScale = {1, 1, 1};
-    r.sizeDelta = {0, 0}; // size offsets (0, 0) ...
+    r.sizeDelta = {0, 0};        // size offsets (0, 0) ...
     r.anchoredPosition = {0, 0}; // ... which also centre it on its anchors
     if (SetPositionOnZero) ExtentionMethods::ResetRectTransform(window);
     window->SetActive(true);
@@ -102,7 +104,9 @@ engine::GameObject* StackManager::GetUIScreen(const std::string& _screenName) {
     return eng->Instantiate(_screenName, nullptr);
 }
 
-void StackManager::SpawnGameplay() { SpawnUIScreen(kGamePlay, false, 0, true, true); }
+void StackManager::SpawnGameplay() {
+    SpawnUIScreen(kGamePlay, false, 0, true, true);
+}
 
 // ---- requests ---------------------------------------------------------------------------------
 
@@ -204,8 +208,10 @@ void StackManager::ApplyBack() {
     // A listener may have destroyed the window meanwhile; the handle knows.
     W = wRef.Get();
     if (remove && !doesContainsWindowTransition && W) {
-        if (hasEntry) W->SetActive(false); // pre-spawned windows are only hidden
-        else engine::Destroy(W);
+        if (hasEntry)
+            W->SetActive(false); // pre-spawned windows are only hidden
+        else
+            engine::Destroy(W);
     }
 }
 
@@ -250,11 +256,14 @@ void StackManager::CloseGameScreen(engine::GameObject* gameScreen) {
     // The game screen the result belongs to, never just whatever lies in front: windows above it
     // go with it.
     engine::GameObject* screen = gameScreen;
-    while (screen && !StackContains(screen)) screen = screen->parent();
+    while (screen && !StackContains(screen))
+        screen = screen->parent();
     if (!screen) return;
     while (engine::GameObject* front = PopNow()) {
-        if (GetPrespawnedScreenData(front)) front->SetActive(false);
-        else engine::Destroy(front);
+        if (GetPrespawnedScreenData(front))
+            front->SetActive(false);
+        else
+            engine::Destroy(front);
         if (front == screen) break;
     }
 }
@@ -292,7 +301,7 @@ void StackManager::ApplyDespawn() {
 }
 
 engine::GameObject* StackManager::DespawnLastScreenAndSpawningNewScreen(const std::string& _ScreenName,
-                                                                       float despawnDelay) {
+                                                                        float despawnDelay) {
     InputController::DisableInputForDelay(despawnDelay + 0.5f);
     DeSpawnUIScreen(despawnDelay);
     return SpawnUIScreen(_ScreenName, false, 0, true, true);
@@ -320,8 +329,9 @@ void StackManager::ManageUIInput(bool isSpawning) {
 // ---- stack access -----------------------------------------------------------------------------
 
 bool StackManager::StackContains(const engine::GameObject* window) const {
-    return window && std::any_of(GameWindowStack.begin(), GameWindowStack.end(),
-                                 [window](const engine::Ref<engine::GameObject>& r) { return r.Get() == window; });
+    return window &&
+           std::any_of(GameWindowStack.begin(), GameWindowStack.end(),
+                       [window](const engine::Ref<engine::GameObject>& r) { return r.Get() == window; });
 }
 
 void StackManager::PushScreen(engine::GameObject* PushObject) {
@@ -342,7 +352,8 @@ engine::GameObject* StackManager::PopScreeen() {
 
 engine::GameObject* StackManager::PopNow() {
     // Windows destroyed elsewhere drop out of the stack: they can never come to the front again.
-    while (!GameWindowStack.empty() && !GameWindowStack.back()) GameWindowStack.pop_back();
+    while (!GameWindowStack.empty() && !GameWindowStack.back())
+        GameWindowStack.pop_back();
     if (GameWindowStack.empty()) return nullptr;
     engine::GameObject* window = GameWindowStack.back().Get();
     GameWindowStack.pop_back();
@@ -377,7 +388,9 @@ void StackManager::InvokeScreenStatusUpdate(bool isSpawned, const std::string& p
     OnScreenStatusChangedEvent.Raise(isSpawned, popupName);
 }
 
-void StackManager::QuitGame(float delay) { Invoke("QuitThisGame", FloatSeconds(delay), [this] { QuitThisGame(); }); }
+void StackManager::QuitGame(float delay) {
+    Invoke("QuitThisGame", FloatSeconds(delay), [this] { QuitThisGame(); });
+}
 
 void StackManager::QuitThisGame() {
     // On the desktop quitting ends the program; every component keeps what it must on the way out.
@@ -401,7 +414,8 @@ void StackManager::FadeLoading(float alpha, double seconds) {
         if (engine::ui::Image* i = image.Get()) i->SetOpacity(a);
         if (engine::ui::CanvasGroup* c = content.Get()) c->alpha = a;
     };
-    if (seconds <= 0) set(alpha);
+    if (seconds <= 0)
+        set(alpha);
     else
         engine::Engine::Get().Tweens().To(
             &overlay->gameObject(), [image] { return image ? image->opacity() : 0.f; }, set, alpha, seconds);

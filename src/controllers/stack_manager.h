@@ -54,7 +54,8 @@ class StackManager : public Singleton<StackManager> {
 
     // Raised after a window is opened (true) or closed (false), with its name.
     static inline engine::Event<bool, std::string> OnScreenStatusChangedEvent;
-    static engine::Event<bool, std::string>::Id AddScreenStatusListener(std::function<void(bool, std::string)> listener) {
+    static engine::Event<bool, std::string>::Id
+    AddScreenStatusListener(std::function<void(bool, std::string)> listener) {
         return OnScreenStatusChangedEvent.Add(std::move(listener));
     }
     static void RemoveScreenStatusListener(engine::Event<bool, std::string>::Id id) {
@@ -98,7 +99,8 @@ class StackManager : public Singleton<StackManager> {
     // stays open). delayTime is not used.
     void DeSpawnUIScreen(float delayTime = 0);
     // Blocks input for despawnDelay + 0.5 s, DeSpawnUIScreen, then opens _ScreenName.
-    engine::GameObject* DespawnLastScreenAndSpawningNewScreen(const std::string& _ScreenName, float despawnDelay);
+    engine::GameObject* DespawnLastScreenAndSpawningNewScreen(const std::string& _ScreenName,
+                                                              float despawnDelay);
 
     // ---- Stack access ----------------------------------------------------------------------
     // Requests a push (none when the stack holds the window by then).

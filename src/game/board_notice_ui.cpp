@@ -13,7 +13,8 @@ namespace {
 std::string Fill(std::string text, const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string mark = "{" + std::to_string(i) + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + args[i].size()))
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + args[i].size()))
             text.replace(at, mark.size(), args[i]);
     }
     return text;
@@ -23,7 +24,8 @@ std::string Fill(std::string text, const std::vector<std::string>& args) {
 std::string DigitList(const std::vector<int>& digits, LocalizationService& tr) {
     if (digits.empty()) return {};
     std::string head;
-    for (std::size_t i = 0; i + 1 < digits.size(); ++i) head += (i ? ", " : "") + std::to_string(digits[i]);
+    for (std::size_t i = 0; i + 1 < digits.size(); ++i)
+        head += (i ? ", " : "") + std::to_string(digits[i]);
     const std::string last = std::to_string(digits.back());
     return head.empty() ? last : Fill(tr.Translate("{0} and {1}"), {head, last});
 }
@@ -34,23 +36,38 @@ std::string BoardNoticeUI::LessonText(const rules::HintExplanation& e, Localizat
     using R = rules::HintReason;
     const std::string d = std::to_string(e.digit);
     switch (e.reason) {
-    case R::RowHoldsOthers: return Fill(tr.Translate("Only {0} fits here: its row already holds {1}"), {d, DigitList(e.otherDigits, tr)});
-    case R::ColumnHoldsOthers: return Fill(tr.Translate("Only {0} fits here: its column already holds {1}"), {d, DigitList(e.otherDigits, tr)});
-    case R::BoxHoldsOthers: return Fill(tr.Translate("Only {0} fits here: its box already holds {1}"), {d, DigitList(e.otherDigits, tr)});
-    case R::PeersHoldOthers: return Fill(tr.Translate("Only {0} fits here: its row, column and box hold {1}"), {d, DigitList(e.otherDigits, tr)});
-    case R::OthersRuledOut: return Fill(tr.Translate("Only {0} fits here: every other digit is ruled out"), {d});
-    case R::OnlyPlaceInBox: return Fill(tr.Translate("In this box, {0} can only go here"), {d});
-    case R::OnlyPlaceInRow: return Fill(tr.Translate("In this row, {0} can only go here"), {d});
-    case R::OnlyPlaceInColumn: return Fill(tr.Translate("In this column, {0} can only go here"), {d});
-    case R::NeedsGuess: break;
+    case R::RowHoldsOthers:
+        return Fill(tr.Translate("Only {0} fits here: its row already holds {1}"),
+                    {d, DigitList(e.otherDigits, tr)});
+    case R::ColumnHoldsOthers:
+        return Fill(tr.Translate("Only {0} fits here: its column already holds {1}"),
+                    {d, DigitList(e.otherDigits, tr)});
+    case R::BoxHoldsOthers:
+        return Fill(tr.Translate("Only {0} fits here: its box already holds {1}"),
+                    {d, DigitList(e.otherDigits, tr)});
+    case R::PeersHoldOthers:
+        return Fill(tr.Translate("Only {0} fits here: its row, column and box hold {1}"),
+                    {d, DigitList(e.otherDigits, tr)});
+    case R::OthersRuledOut:
+        return Fill(tr.Translate("Only {0} fits here: every other digit is ruled out"), {d});
+    case R::OnlyPlaceInBox:
+        return Fill(tr.Translate("In this box, {0} can only go here"), {d});
+    case R::OnlyPlaceInRow:
+        return Fill(tr.Translate("In this row, {0} can only go here"), {d});
+    case R::OnlyPlaceInColumn:
+        return Fill(tr.Translate("In this column, {0} can only go here"), {d});
+    case R::NeedsGuess:
+        break;
     }
     return tr.Translate("This one needs a guess: here is the answer");
 }
 
 std::string BoardNoticeUI::DeadEndText(int undos, LocalizationService& tr) {
     if (undos < 0) return tr.Translate("This board can no longer be finished.");
-    if (undos == 1) return tr.Translate("This board can no longer be finished. Undo once to get back on track.");
-    return Fill(tr.Translate("This board can no longer be finished. Undo {0} times to get back on track."), {std::to_string(undos)});
+    if (undos == 1)
+        return tr.Translate("This board can no longer be finished. Undo once to get back on track.");
+    return Fill(tr.Translate("This board can no longer be finished. Undo {0} times to get back on track."),
+                {std::to_string(undos)});
 }
 
 void BoardNoticeUI::OnEnable() {

@@ -20,11 +20,14 @@ const std::string& DigitText(int value) {
 
 // ---- lifecycle ----------------------------------------------------------------------------
 
-void CellDetails::Awake() { BindChildren(); }
+void CellDetails::Awake() {
+    BindChildren();
+}
 
 void CellDetails::OnEnable() {
     BindChildren();
-    subscriptions_ += SudokuGamePlay::CellSelectUI.Subscribe([this](int r, int c, int b) { CellSelect(r, c, b); });
+    subscriptions_ +=
+        SudokuGamePlay::CellSelectUI.Subscribe([this](int r, int c, int b) { CellSelect(r, c, b); });
     subscriptions_ += SudokuGamePlay::CellDeselectUI.Subscribe([this] { CellDeselect(); });
     subscriptions_ += SudokuGamePlay::WrongCellSelectUI.Subscribe(
         [this](int r, int c, int b, int v) { WrongCellSelect(r, c, b, v); });
@@ -32,7 +35,9 @@ void CellDetails::OnEnable() {
     subscriptions_ += SudokuGamePlay::OnResetGameUI.Subscribe([this] { ResetGameUI(); });
 }
 
-void CellDetails::OnDisable() { subscriptions_.Clear(); }
+void CellDetails::OnDisable() {
+    subscriptions_.Clear();
+}
 
 void CellDetails::OnDestroy() {
     subscriptions_.Clear();
@@ -46,7 +51,8 @@ void CellDetails::BindChildren() {
         if (image_) background_ = state_ = image_->color;
     }
     if (!numberText_)
-        if (engine::GameObject* text = gameObject().Find("Text")) numberText_ = text->GetComponent<engine::ui::Text>();
+        if (engine::GameObject* text = gameObject().Find("Text"))
+            numberText_ = text->GetComponent<engine::ui::Text>();
     if (!wrongMark_) wrongMark_ = gameObject().Find("WrongMark");
     if (!conflictMark_) conflictMark_ = gameObject().Find("ConflictMark");
     if (!pencil_) {
@@ -86,12 +92,17 @@ void CellDetails::DisplayValue(bool _isWrongVal) {
     ShowDigit(cellValue);
     const bool given = cellInitialValue > 0;
     if (!ServicesOf(*this).profile.IsMistakeAllow()) {
-        if (_isWrongVal) SetLabelColor(kWrongDigit);
-        else if (!given) SetLabelColor(kRightDigit);
-        else isNotChangable_ = true;
+        if (_isWrongVal)
+            SetLabelColor(kWrongDigit);
+        else if (!given)
+            SetLabelColor(kRightDigit);
+        else
+            isNotChangable_ = true;
     } else {
-        if (!given) SetLabelColor(cellValueOriginal == cellValue ? kRightDigit : kWrongDigit);
-        else isNotChangable_ = true;
+        if (!given)
+            SetLabelColor(cellValueOriginal == cellValue ? kRightDigit : kWrongDigit);
+        else
+            isNotChangable_ = true;
     }
 }
 
@@ -112,11 +123,15 @@ void CellDetails::ResetGameUI() {
 
 // ---- colours ------------------------------------------------------------------------------
 
-void CellDetails::CellDeselect() { SetBackgroundColor(cellColor); }
+void CellDetails::CellDeselect() {
+    SetBackgroundColor(cellColor);
+}
 
 void CellDetails::CellSelect(int r, int c, int b) {
-    if (r == cellRow && c == cellColumn) SetBackgroundColor(kSelected);
-    else if (r == cellRow || c == cellColumn || b == cellBox) SetBackgroundColor(cellSelectionPathColor);
+    if (r == cellRow && c == cellColumn)
+        SetBackgroundColor(kSelected);
+    else if (r == cellRow || c == cellColumn || b == cellBox)
+        SetBackgroundColor(cellSelectionPathColor);
 }
 
 void CellDetails::WrongCellSelect(int r, int c, int b, int val) {
@@ -129,8 +144,10 @@ void CellDetails::WrongCellSelect(int r, int c, int b, int val) {
             return;
         }
     }
-    if (self) SetBackgroundColor(kWrongCellOtherDigit);
-    else if (shares) SetBackgroundColor(cellSelectionPathColor);
+    if (self)
+        SetBackgroundColor(kWrongCellOtherDigit);
+    else if (shares)
+        SetBackgroundColor(cellSelectionPathColor);
 }
 
 void CellDetails::HighlightCellNumber(int digit) {
@@ -139,7 +156,9 @@ void CellDetails::HighlightCellNumber(int digit) {
 
 // ---- what the cell shows --------------------------------------------------------------------
 
-engine::Color CellDetails::BackgroundColor() const { return image_ ? image_->color : background_; }
+engine::Color CellDetails::BackgroundColor() const {
+    return image_ ? image_->color : background_;
+}
 
 void CellDetails::SetBackgroundColor(engine::Color c) {
     state_ = c;
@@ -159,29 +178,41 @@ void CellDetails::RefreshCues() {
     if (conflictMark_) conflictMark_->SetActive(digit && BackgroundColor() == kConflict);
 }
 
-const std::string& CellDetails::LabelText() const { return numberText_ ? numberText_->text : labelText_; }
+const std::string& CellDetails::LabelText() const {
+    return numberText_ ? numberText_->text : labelText_;
+}
 
-engine::Color CellDetails::LabelColor() const { return numberText_ ? numberText_->color : labelColor_; }
+engine::Color CellDetails::LabelColor() const {
+    return numberText_ ? numberText_->color : labelColor_;
+}
 
 void CellDetails::ShowDigit(int value) {
-    if (numberText_) numberText_->text = DigitText(value);
-    else labelText_ = DigitText(value);
+    if (numberText_)
+        numberText_->text = DigitText(value);
+    else
+        labelText_ = DigitText(value);
     RefreshCues();
 }
 
 void CellDetails::ClearLabel() {
-    if (numberText_) numberText_->text.clear();
-    else labelText_.clear();
+    if (numberText_)
+        numberText_->text.clear();
+    else
+        labelText_.clear();
     RefreshCues();
 }
 
 void CellDetails::SetLabelColor(engine::Color c) {
-    if (numberText_) numberText_->color = c;
-    else labelColor_ = c;
+    if (numberText_)
+        numberText_->color = c;
+    else
+        labelColor_ = c;
     RefreshCues();
 }
 
-bool CellDetails::PencilShown() const { return pencil_ && pencil_->activeSelf(); }
+bool CellDetails::PencilShown() const {
+    return pencil_ && pencil_->activeSelf();
+}
 
 void CellDetails::SetPencilShown(bool shown) {
     BindChildren();
@@ -201,5 +232,6 @@ void CellDetails::SetMark(int digit, bool on) {
 }
 
 void CellDetails::ClearMarks() {
-    for (int d = 1; d <= 9; ++d) SetMark(d, false);
+    for (int d = 1; d <= 9; ++d)
+        SetMark(d, false);
 }

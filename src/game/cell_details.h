@@ -9,7 +9,7 @@
 namespace engine::ui {
 class Image;
 class Text;
-}
+} // namespace engine::ui
 class SudokuGamePlay;
 
 // The view of one board cell: its coordinates and digits, the digit in the colour that tells right
@@ -30,13 +30,13 @@ class CellDetails : public engine::Component {
     static constexpr engine::Color kHighlight{255, 255, 175, 255};
 
     std::string cellName;
-    int cellRow = 0;           // 0..8
-    int cellColumn = 0;        // 0..8
-    int cellBox = 0;           // 1..9
-    int cellValueOriginal = 0; // the solution digit
-    int cellValue = 0;         // the digit shown now; 0 (or less) is empty
-    int cellInitialValue = 0;  // the given digit, 0 when the player fills the cell
-    engine::Color cellColor{255, 255, 255, 255};              // base background
+    int cellRow = 0;                             // 0..8
+    int cellColumn = 0;                          // 0..8
+    int cellBox = 0;                             // 1..9
+    int cellValueOriginal = 0;                   // the solution digit
+    int cellValue = 0;                           // the digit shown now; 0 (or less) is empty
+    int cellInitialValue = 0;                    // the given digit, 0 when the player fills the cell
+    engine::Color cellColor{255, 255, 255, 255}; // base background
     engine::Color cellSelectionPathColor{239, 250, 255, 255}; // the selection's row, column and box
 
     // The cell's properties (the fields above are public as well).

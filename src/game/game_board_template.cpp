@@ -12,7 +12,9 @@ namespace GameBoardTemplate {
 
 namespace {
 
-void Stretch(engine::GameObject& o) { o.rect().StretchToFill(); }
+void Stretch(engine::GameObject& o) {
+    o.rect().StretchToFill();
+}
 
 // Dark on the conflict background (230, 120, 120), so the notch reads without its hue.
 constexpr engine::Color kConflictMark{90, 20, 20, 255};

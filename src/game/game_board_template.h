@@ -12,10 +12,10 @@ class SudokuGamePlay;
 namespace GameBoardTemplate {
 
 // Colours of the templates (the theme's palette).
-inline constexpr engine::Color kBoardLines = Theme::kLineDark;  // the container's background: box lines
-inline constexpr engine::Color kCellBorder = Theme::kLineThin;  // cell borders of the alternative style
+inline constexpr engine::Color kBoardLines = Theme::kLineDark;    // the container's background: box lines
+inline constexpr engine::Color kCellBorder = Theme::kLineThin;    // cell borders of the alternative style
 inline constexpr engine::Color kGivenDigit = Theme::kTextPrimary; // label colour of the given digits
-inline constexpr engine::Color kCellLines = Theme::kLineMedium; // between the cells of a box
+inline constexpr engine::Color kCellLines = Theme::kLineMedium;   // between the cells of a box
 // Dark enough to read on every cell background (selected, highlighted, in conflict).
 inline constexpr engine::Color kPencilMark = Theme::kTextPrimary;
 

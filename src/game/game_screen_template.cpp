@@ -174,7 +174,8 @@ class GameScreenLook : public engine::Component {
         if (board) board->alpha = built && !Paused() ? 1.f : 0.f;
         if (info) info->alpha = built ? 1.f : 0.f;
         if (KeyPadUIManage* k = keypad.Get())
-            for (int d = 1; d <= 9; ++d) DimIfUsed(k->KeyOf(d));
+            for (int d = 1; d <= 9; ++d)
+                DimIfUsed(k->KeyOf(d));
     }
 
   private:
@@ -261,7 +262,9 @@ class GameKeyboardShortcuts : public engine::Component {
         case Key::E:
             if (PowerUIManage* p = Pressed(erase)) p->EraseButton();
             break;
-        case Key::U: Undo(); break;
+        case Key::U:
+            Undo();
+            break;
         case Key::P:
         case Key::N:
             if (Pressed(pencil))
@@ -270,11 +273,20 @@ class GameKeyboardShortcuts : public engine::Component {
         case Key::H:
             if (PowerUIManage* p = Pressed(hint)) p->HintButton();
             break;
-        case Key::Left: Move(0, -1); break;
-        case Key::Right: Move(0, 1); break;
-        case Key::Up: Move(-1, 0); break;
-        case Key::Down: Move(1, 0); break;
-        default: break;
+        case Key::Left:
+            Move(0, -1);
+            break;
+        case Key::Right:
+            Move(0, 1);
+            break;
+        case Key::Up:
+            Move(-1, 0);
+            break;
+        case Key::Down:
+            Move(1, 0);
+            break;
+        default:
+            break;
         }
     }
 

@@ -9,8 +9,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/text.h"
-#include "rules/sudoku_board.h"
 #include "game/sudoku_game_play.h"
+#include "rules/sudoku_board.h"
 
 using Orchardline::Controllers::InputController;
 

@@ -129,8 +129,8 @@ bool MoveAsideAtPath(const std::string& path, const std::string& why) {
         engine::LogWarning("saved game " + split->second + " (" + why + ") is kept as " + *aside);
         return true;
     }
-    engine::LogWarning("saved game " + split->second + " (" + why + ") stays in place: it cannot be moved aside (" +
-                       error + ")");
+    engine::LogWarning("saved game " + split->second + " (" + why +
+                       ") stays in place: it cannot be moved aside (" + error + ")");
     return false;
 }
 

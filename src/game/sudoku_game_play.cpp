@@ -40,7 +40,9 @@ const TypeRow* RowOf(GameSelectionType type) {
 
 RandomSource* SudokuGamePlay::defaultRandom_ = nullptr;
 
-void SudokuGamePlay::SetDefaultRandomSource(RandomSource* source) { defaultRandom_ = source; }
+void SudokuGamePlay::SetDefaultRandomSource(RandomSource* source) {
+    defaultRandom_ = source;
+}
 
 RandomSource& SudokuGamePlay::DefaultRandom() {
     if (defaultRandom_) return *defaultRandom_;
@@ -51,15 +53,21 @@ RandomSource& SudokuGamePlay::DefaultRandom() {
 SudokuGamePlay::SudokuGamePlay() : SudokuBoard(DefaultRandom()) {}
 SudokuGamePlay::~SudokuGamePlay() = default;
 
-SudokuGamePlay* SudokuGamePlay::Instance() { return instance_.Get(); }
+SudokuGamePlay* SudokuGamePlay::Instance() {
+    return instance_.Get();
+}
 
 CellDetails* SudokuGamePlay::LastSelectedCell() const {
     return selected >= 0 ? byPosition_[static_cast<size_t>(selected)] : nullptr;
 }
 
-const GameServices& SudokuGamePlay::Services() const { return ServicesOf(*this); }
+const GameServices& SudokuGamePlay::Services() const {
+    return ServicesOf(*this);
+}
 
-bool SudokuGamePlay::ModeSolutionChecked() const { return Services().profile.IsMistakeAllow(); }
+bool SudokuGamePlay::ModeSolutionChecked() const {
+    return Services().profile.IsMistakeAllow();
+}
 
 // ---- lifecycle ------------------------------------------------------------------------------
 
@@ -81,7 +89,8 @@ void SudokuGamePlay::OnEnable() {
     isLevelCompleted = false;
     isGameLost = false;
     isHelpAvailable = false;
-    keyPressedSubscription_ = Services().screenFlow.SubscribeKeyPressed([this](int number) { KeyPressedUI(number); });
+    keyPressedSubscription_ =
+        Services().screenFlow.SubscribeKeyPressed([this](int number) { KeyPressedUI(number); });
     const TypeRow* row = RowOf(Services().profile.CurrentGameSelectionType());
     SetLabelText(titleText, Services().localization.Translate(row ? row->title : "EASY"));
     if (row) LogFirebaseEvent(row->analytics);
@@ -93,14 +102,17 @@ void SudokuGamePlay::Start() {
     StartCoroutine("StartRoutine", StartRoutine());
 }
 
-void SudokuGamePlay::OnDisable() { keyPressedSubscription_.Reset(); }
+void SudokuGamePlay::OnDisable() {
+    keyPressedSubscription_.Reset();
+}
 
 void SudokuGamePlay::OnDestroy() {
     keyPressedSubscription_.Reset();
     // A won game leaving before its result dialog (the program quitting) never leaves the overlay
     // covering what comes next.
     engine::Engine* eng = engine::Engine::Current();
-    if (isLevelCompleted && !resultDialogShown_ && eng && !eng->QuitRequested()) Services().screenFlow.FadeLoadingOverlay(0.f, 0.0);
+    if (isLevelCompleted && !resultDialogShown_ && eng && !eng->QuitRequested())
+        Services().screenFlow.FadeLoadingOverlay(0.f, 0.0);
 }
 
 engine::Routine SudokuGamePlay::StartRoutine() {
@@ -181,7 +193,8 @@ void SudokuGamePlay::SaveCurrentGame() {
     data.cellDataList = cellDataList;
     data.undoDataList = undoDataList;
     const std::string path = SaveFilePath();
-    if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
+    if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily)
+        engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
     Services().savedGames.Write(path, data);
 }
 
@@ -210,11 +223,14 @@ void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
 
 void SudokuGamePlay::DeleteContinueFile() {
     const std::string path = SaveFilePath();
-    if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 0);
+    if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily)
+        engine::PlayerPrefs::SetInt("GameStatusDaily", 0);
     Services().savedGames.Delete(path);
 }
 
-void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) { Services().profile.AnalyticsEvent(eventName); }
+void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) {
+    Services().profile.AnalyticsEvent(eventName);
+}
 
 // ---- session operations -----------------------------------------------------------------------
 

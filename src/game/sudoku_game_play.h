@@ -66,7 +66,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     // (cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle) come from SudokuBoard.
     // cellDataList (one record per cell, in build order) and undoDataList (oldest first) come from
     // rules::GameState.
-    std::vector<CellDetails*> _cellDataList; // the cell views in build order (a destroyed view leaves nullptr)
+    std::vector<CellDetails*>
+        _cellDataList; // the cell views in build order (a destroyed view leaves nullptr)
 
     // Prepares the board for one game (new puzzle, or the saved game).
     void CreateGrid();

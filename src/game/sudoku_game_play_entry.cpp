@@ -5,7 +5,9 @@
 
 namespace {
 
-bool NameIsCell(const engine::GameObject& o) { return o.name().find("Cell_") != std::string::npos; }
+bool NameIsCell(const engine::GameObject& o) {
+    return o.name().find("Cell_") != std::string::npos;
+}
 
 } // namespace
 
@@ -50,11 +52,19 @@ bool SudokuGamePlay::IsNumberPresentInBox(int boxNo, int number) const {
 
 // ---- selection -------------------------------------------------------------------------------
 
-void SudokuGamePlay::OnPointerDown(engine::PointerEventData& e) { ManageCellSelection(e); }
-void SudokuGamePlay::OnDrag(engine::PointerEventData& e) { ManageCellSelection(e); }
-void SudokuGamePlay::OnPointerUp(engine::PointerEventData& e) { ManageCellSelection(e); }
+void SudokuGamePlay::OnPointerDown(engine::PointerEventData& e) {
+    ManageCellSelection(e);
+}
+void SudokuGamePlay::OnDrag(engine::PointerEventData& e) {
+    ManageCellSelection(e);
+}
+void SudokuGamePlay::OnPointerUp(engine::PointerEventData& e) {
+    ManageCellSelection(e);
+}
 
-void SudokuGamePlay::ManageCellSelection(engine::PointerEventData& e) { ManageCellSelection(e.pointerCurrentRaycast); }
+void SudokuGamePlay::ManageCellSelection(engine::PointerEventData& e) {
+    ManageCellSelection(e.pointerCurrentRaycast);
+}
 
 void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
     // A child of a cell (its digit, its marks) stands for the cell: climb to the object carrying

@@ -20,7 +20,9 @@ struct StyleNumbers {
 constexpr StyleNumbers kNormal{2, 3, 3};
 constexpr StyleNumbers kAlternative{-1, 0, 3};
 
-const StyleNumbers& StyleOf(int design) { return design == 0 ? kNormal : kAlternative; }
+const StyleNumbers& StyleOf(int design) {
+    return design == 0 ? kNormal : kAlternative;
+}
 
 // The size of an object's rectangle: its size when its anchors are a point; else the layout
 // pass's result when there is one, else what its anchors and size give in its parent's rectangle.
@@ -136,7 +138,8 @@ void SudokuGamePlay::GenerateGridUI() {
         box->SetActive(true);
     }
     if (alternative)
-        if (auto* background = containerTrans->GetComponent<engine::ui::Image>()) background->SetEnabled(false);
+        if (auto* background = containerTrans->GetComponent<engine::ui::Image>())
+            background->SetEnabled(false);
     containerTrans->rect().sizeDelta = {boardSize, boardSize};
 
     isGridGenerated = true;

@@ -42,7 +42,9 @@ void TimerManage::OnApplicationPause(bool paused) {
     if (paused) StoreIfTicking();
 }
 
-void TimerManage::OnApplicationQuit() { StoreIfTicking(); }
+void TimerManage::OnApplicationQuit() {
+    StoreIfTicking();
+}
 
 void TimerManage::StoreIfTicking() {
     if (ticking_) PrefKeys::DifficultyTimer(CurrentType()).Set(currentTime);

@@ -25,12 +25,15 @@ std::optional<std::int64_t> ReadTime(const PrefKeys::StringKey& key) {
     if (!key.Exists()) return std::nullopt;
     const std::string text = key.Get();
     auto ticks = LaunchSessionCounter::FromDateValue(text);
-    if (!ticks) engine::LogWarning("session: \"" + std::string(key.name) + "\" holds no date value ('" + text +
-                                   "'); taken as not stored");
+    if (!ticks)
+        engine::LogWarning("session: \"" + std::string(key.name) + "\" holds no date value ('" + text +
+                           "'); taken as not stored");
     return ticks;
 }
 
-void StoreNow(const PrefKeys::StringKey& key) { key.Set(LaunchSessionCounter::ToDateValue(LaunchSessionCounter::NowTicks())); }
+void StoreNow(const PrefKeys::StringKey& key) {
+    key.Set(LaunchSessionCounter::ToDateValue(LaunchSessionCounter::NowTicks()));
+}
 
 } // namespace
 
@@ -79,7 +82,9 @@ LaunchSessionCounter::LocalDay LaunchSessionCounter::LocalDayOf(std::int64_t utc
     return {tm.tm_year + 1900, tm.tm_yday + 1};
 }
 
-std::string LaunchSessionCounter::DayKey(const LocalDay& day) { return PrefKeys::SessionDayKey(day.year, day.dayOfYear); }
+std::string LaunchSessionCounter::DayKey(const LocalDay& day) {
+    return PrefKeys::SessionDayKey(day.year, day.dayOfYear);
+}
 
 // ---- the counter ----
 
@@ -95,11 +100,14 @@ LaunchSessionCounter::TimeSpan LaunchSessionCounter::GetCurrentSessionLength() c
     return opened ? TimeSpan(NowTicks() - *opened) : TimeSpan::zero();
 }
 
-void LaunchSessionCounter::Init() { CountNewSession(true, TimeSpan::zero()); }
+void LaunchSessionCounter::Init() {
+    CountNewSession(true, TimeSpan::zero());
+}
 
 void LaunchSessionCounter::OnEnable() {
     if (IsDuplicate()) return;
-    pauseResume_ = PauseResumeHandler::OnAppPauseResumeHandle.Subscribe([this](bool paused) { OnAppPauseResume(paused); });
+    pauseResume_ = PauseResumeHandler::OnAppPauseResumeHandle.Subscribe(
+        [this](bool paused) { OnAppPauseResume(paused); });
 }
 
 void LaunchSessionCounter::Start() {
@@ -154,7 +162,8 @@ void LaunchSessionCounter::CountNewSession(bool fresh, TimeSpan background) {
 
     currentSessionInfo.emplace(session, ofDay, lastLength, fresh, background);
     const double away = std::chrono::duration<double>(background).count();
-    engine::LogInfo("session: #" + std::to_string(session) + " (" + std::to_string(ofDay) + " today), " +
-                    (fresh ? std::string("fresh launch") : "back after " + std::to_string(int(away)) + " s away"));
+    engine::LogInfo(
+        "session: #" + std::to_string(session) + " (" + std::to_string(ofDay) + " today), " +
+        (fresh ? std::string("fresh launch") : "back after " + std::to_string(int(away)) + " s away"));
     OnSessionChangedEvent.Raise(*currentSessionInfo);
 }

@@ -33,10 +33,13 @@ class LaunchSessionCounter : public Orchardline::Controllers::Singleton<LaunchSe
 
     // Told of every new session.
     static inline engine::Event<SessionInfo> OnSessionChangedEvent;
-    static engine::Event<SessionInfo>::Id AddSessionChangedListener(std::function<void(SessionInfo)> listener) {
+    static engine::Event<SessionInfo>::Id
+    AddSessionChangedListener(std::function<void(SessionInfo)> listener) {
         return OnSessionChangedEvent.Add(std::move(listener));
     }
-    static void RemoveSessionChangedListener(engine::Event<SessionInfo>::Id id) { OnSessionChangedEvent.Remove(id); }
+    static void RemoveSessionChangedListener(engine::Event<SessionInfo>::Id id) {
+        OnSessionChangedEvent.Remove(id);
+    }
 
     const std::optional<SessionInfo>& GetSessionInfo() const { return currentSessionInfo; }
     // Now minus "SessionLastOpenedTime" when that key holds a date value, else zero.

@@ -21,7 +21,8 @@ struct Search {
 
     static int Box(int c) { return (c / 27) * 3 + (c % 9) / 3; }
     Mask Free(int c) const {
-        return static_cast<Mask>(kAll & ~(rows[static_cast<std::size_t>(c / 9)] | cols[static_cast<std::size_t>(c % 9)] |
+        return static_cast<Mask>(kAll & ~(rows[static_cast<std::size_t>(c / 9)] |
+                                          cols[static_cast<std::size_t>(c % 9)] |
                                           boxes[static_cast<std::size_t>(Box(c))]));
     }
     void Set(int c, int d) {
@@ -111,7 +112,8 @@ SudokuGrid WithoutClashes(const SudokuGrid& grid) {
         const int v = grid[static_cast<std::size_t>(a / 9)][static_cast<std::size_t>(a % 9)];
         if (v == 0) continue;
         for (int b = 0; b < 81; ++b) {
-            if (b == a || grid[static_cast<std::size_t>(b / 9)][static_cast<std::size_t>(b % 9)] != v) continue;
+            if (b == a || grid[static_cast<std::size_t>(b / 9)][static_cast<std::size_t>(b % 9)] != v)
+                continue;
             if (a / 9 == b / 9 || a % 9 == b % 9 || Search::Box(a) == Search::Box(b)) {
                 out[static_cast<std::size_t>(a / 9)][static_cast<std::size_t>(a % 9)] = 0;
                 break;
@@ -128,9 +130,12 @@ int UndosToFinishable(SudokuGrid grid, const std::vector<UndoMove>& moves, std::
         if (!it->changesValue) continue;
         grid[static_cast<std::size_t>(it->row)][static_cast<std::size_t>(it->col)] = it->previousValue;
         switch (CheckCompletion(WithoutClashes(grid), nodeBudgetPerCheck)) {
-        case Completion::Possible: return undos;
-        case Completion::Unknown: return -1;
-        case Completion::Impossible: break;
+        case Completion::Possible:
+            return undos;
+        case Completion::Unknown:
+            return -1;
+        case Completion::Impossible:
+            break;
         }
     }
     return -1;

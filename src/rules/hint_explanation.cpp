@@ -6,12 +6,15 @@ namespace rules {
 
 namespace {
 
-int At(const SudokuGrid& g, int cell) { return g[static_cast<std::size_t>(RowOf(cell))][static_cast<std::size_t>(ColOf(cell))]; }
+int At(const SudokuGrid& g, int cell) {
+    return g[static_cast<std::size_t>(RowOf(cell))][static_cast<std::size_t>(ColOf(cell))];
+}
 
 // A naked single told from the board itself when one house, or the three together, hold the others.
 void ExplainNakedSingle(const SudokuGrid& known, int target, HintExplanation& out) {
     const int houses[3] = {RowOf(target), 9 + ColOf(target), 18 + BoxOf(target)};
-    const HintReason reasons[3] = {HintReason::RowHoldsOthers, HintReason::ColumnHoldsOthers, HintReason::BoxHoldsOthers};
+    const HintReason reasons[3] = {HintReason::RowHoldsOthers, HintReason::ColumnHoldsOthers,
+                                   HintReason::BoxHoldsOthers};
     for (int i = 0; i < 3; ++i) {
         std::vector<int> held;
         for (int c : HouseCells(houses[i]))
@@ -19,7 +22,8 @@ void ExplainNakedSingle(const SudokuGrid& known, int target, HintExplanation& ou
         if (held.size() == 8) {
             out.reason = reasons[i];
             out.cells.insert(out.cells.end(), held.begin(), held.end());
-            for (int c : held) out.otherDigits.push_back(At(known, c));
+            for (int c : held)
+                out.otherDigits.push_back(At(known, c));
             std::sort(out.otherDigits.begin(), out.otherDigits.end());
             return;
         }
@@ -36,7 +40,8 @@ void ExplainNakedSingle(const SudokuGrid& known, int target, HintExplanation& ou
     if (holders.size() == 8) {
         out.reason = HintReason::PeersHoldOthers;
         out.cells.insert(out.cells.end(), holders.begin(), holders.end());
-        for (int c : holders) out.otherDigits.push_back(At(known, c));
+        for (int c : holders)
+            out.otherDigits.push_back(At(known, c));
         std::sort(out.otherDigits.begin(), out.otherDigits.end());
     } else {
         out.reason = HintReason::OthersRuledOut;
@@ -49,7 +54,8 @@ void OutlineHiddenSingle(const SudokuGrid& known, int house, int target, int dig
         if (c == target || At(known, c)) continue;
         for (int p : Peers(c))
             if (At(known, p) == digit) {
-                if (std::find(out.cells.begin(), out.cells.end(), p) == out.cells.end()) out.cells.push_back(p);
+                if (std::find(out.cells.begin(), out.cells.end(), p) == out.cells.end())
+                    out.cells.push_back(p);
                 break;
             }
     }
@@ -82,7 +88,9 @@ HintExplanation ExplainHint(const SudokuGrid& known, const SudokuGrid& solution,
                 ExplainNakedSingle(known, target, out);
             } else {
                 const int house = last->houses.front();
-                out.reason = house < 9 ? HintReason::OnlyPlaceInRow : house < 18 ? HintReason::OnlyPlaceInColumn : HintReason::OnlyPlaceInBox;
+                out.reason = house < 9    ? HintReason::OnlyPlaceInRow
+                             : house < 18 ? HintReason::OnlyPlaceInColumn
+                                          : HintReason::OnlyPlaceInBox;
                 OutlineHiddenSingle(known, house, target, out.digit, out);
             }
             return out;

@@ -2,8 +2,8 @@
 #include <optional>
 #include <vector>
 
-#include "rules/sudoku_board.h"
 #include "rules/logical_solver.h"
+#include "rules/sudoku_board.h"
 
 // Why a hint's digit belongs in its cell, in words a player knows, reasoned from what is certain on
 // the board. Pure code, no engine; the game turns the reason into a translated line.
@@ -18,7 +18,7 @@ enum class HintReason {
     OnlyPlaceInBox,    // hidden single: the digit has no other place in the cell's box
     OnlyPlaceInRow,
     OnlyPlaceInColumn,
-    NeedsGuess,        // no technique of the set reaches the cell
+    NeedsGuess, // no technique of the set reaches the cell
 };
 
 struct HintExplanation {

@@ -35,10 +35,13 @@ const Tables& T() {
     return tables;
 }
 
-CandidateMask Bit(int d) { return static_cast<CandidateMask>(1u << d); }
+CandidateMask Bit(int d) {
+    return static_cast<CandidateMask>(1u << d);
+}
 
 // Calls f with every k-subset (k <= 3) of items, in lexicographic order; stops when f returns true.
-bool ForEachSubset(const std::vector<int>& items, int k, const std::function<bool(const std::vector<int>&)>& f) {
+bool ForEachSubset(const std::vector<int>& items, int k,
+                   const std::function<bool(const std::vector<int>&)>& f) {
     const int n = static_cast<int>(items.size());
     std::vector<int> pick(static_cast<std::size_t>(k));
     std::function<bool(int, int)> rec = [&](int start, int depth) {
@@ -70,20 +73,34 @@ std::string JoinCells(const std::vector<int>& cells) {
     return s;
 }
 
-constexpr std::string_view kNames[kTechniqueCount] = {
-    "naked single", "hidden single in box", "hidden single in row", "hidden single in column",
-    "pointing",     "box-line",             "naked pair",           "hidden pair",
-    "naked triple", "hidden triple",        "x-wing",               "y-wing",
-    "swordfish"};
+constexpr std::string_view kNames[kTechniqueCount] = {"naked single",
+                                                      "hidden single in box",
+                                                      "hidden single in row",
+                                                      "hidden single in column",
+                                                      "pointing",
+                                                      "box-line",
+                                                      "naked pair",
+                                                      "hidden pair",
+                                                      "naked triple",
+                                                      "hidden triple",
+                                                      "x-wing",
+                                                      "y-wing",
+                                                      "swordfish"};
 
 } // namespace
 
-const std::array<int, 9>& HouseCells(int house) { return T().houses[static_cast<std::size_t>(house)]; }
-const std::array<int, 20>& Peers(int cell) { return T().peers[static_cast<std::size_t>(cell)]; }
+const std::array<int, 9>& HouseCells(int house) {
+    return T().houses[static_cast<std::size_t>(house)];
+}
+const std::array<int, 20>& Peers(int cell) {
+    return T().peers[static_cast<std::size_t>(cell)];
+}
 bool SeesEachOther(int a, int b) {
     return a != b && (RowOf(a) == RowOf(b) || ColOf(a) == ColOf(b) || BoxOf(a) == BoxOf(b));
 }
-int PopCount(CandidateMask m) { return std::popcount(static_cast<unsigned>(m)); }
+int PopCount(CandidateMask m) {
+    return std::popcount(static_cast<unsigned>(m));
+}
 std::vector<int> DigitsOf(CandidateMask m) {
     std::vector<int> out;
     for (int d = 1; d <= 9; ++d)
@@ -95,9 +112,13 @@ std::string HouseName(int house) {
     static constexpr const char* kind[] = {"row ", "column ", "box "};
     return kind[house / 9] + std::to_string(house % 9 + 1);
 }
-std::string CellName(int cell) { return "r" + std::to_string(RowOf(cell) + 1) + "c" + std::to_string(ColOf(cell) + 1); }
+std::string CellName(int cell) {
+    return "r" + std::to_string(RowOf(cell) + 1) + "c" + std::to_string(ColOf(cell) + 1);
+}
 
-std::string_view TechniqueName(Technique t) { return kNames[static_cast<int>(t)]; }
+std::string_view TechniqueName(Technique t) {
+    return kNames[static_cast<int>(t)];
+}
 std::optional<Technique> TechniqueFromName(std::string_view name) {
     for (int i = 0; i < kTechniqueCount; ++i)
         if (kNames[i] == name) return static_cast<Technique>(i);
@@ -109,7 +130,8 @@ std::string Step::Describe() const {
     s += ":";
     if (!houses.empty()) {
         s += " ";
-        for (std::size_t i = 0; i < houses.size(); ++i) s += (i ? ", " : "") + HouseName(houses[i]);
+        for (std::size_t i = 0; i < houses.size(); ++i)
+            s += (i ? ", " : "") + HouseName(houses[i]);
     }
     if (!cells.empty() && !IsPlacement()) s += " cells " + JoinCells(cells);
     if (!digits.empty()) s += " digits " + JoinDigits(digits);
@@ -117,7 +139,8 @@ std::string Step::Describe() const {
         s += " => " + CellName(placeCell) + "=" + std::to_string(placeDigit);
     } else {
         s += " => remove";
-        for (const Elimination& e : eliminations) s += " " + std::to_string(e.digit) + "@" + CellName(e.cell);
+        for (const Elimination& e : eliminations)
+            s += " " + std::to_string(e.digit) + "@" + CellName(e.cell);
     }
     return s;
 }
@@ -131,7 +154,8 @@ LogicalSolver::LogicalSolver(const SudokuGrid& grid) {
             continue;
         }
         if (v == 0) continue;
-        if (values_[static_cast<std::size_t>(c)] == 0 && !(cand_[static_cast<std::size_t>(c)] & Bit(v))) badStart_ = true;
+        if (values_[static_cast<std::size_t>(c)] == 0 && !(cand_[static_cast<std::size_t>(c)] & Bit(v)))
+            badStart_ = true;
         Place(c, v);
     }
 }
@@ -151,7 +175,8 @@ std::optional<LogicalSolver> LogicalSolver::FromString(std::string_view text) {
 void LogicalSolver::Place(int cell, int digit) {
     values_[static_cast<std::size_t>(cell)] = digit;
     cand_[static_cast<std::size_t>(cell)] = 0;
-    for (int p : Peers(cell)) cand_[static_cast<std::size_t>(p)] &= static_cast<CandidateMask>(~Bit(digit));
+    for (int p : Peers(cell))
+        cand_[static_cast<std::size_t>(p)] &= static_cast<CandidateMask>(~Bit(digit));
 }
 
 void LogicalSolver::Apply(const Step& step) {
@@ -185,7 +210,9 @@ bool LogicalSolver::Contradiction() const {
 
 SudokuGrid LogicalSolver::Grid() const {
     SudokuGrid g{};
-    for (int c = 0; c < 81; ++c) g[static_cast<std::size_t>(RowOf(c))][static_cast<std::size_t>(ColOf(c))] = values_[static_cast<std::size_t>(c)];
+    for (int c = 0; c < 81; ++c)
+        g[static_cast<std::size_t>(RowOf(c))][static_cast<std::size_t>(ColOf(c))] =
+            values_[static_cast<std::size_t>(c)];
     return g;
 }
 
@@ -214,7 +241,9 @@ std::optional<Step> LogicalSolver::HiddenSingleIn(int house, int digit) const {
     }
     if (where < 0) return std::nullopt;
     Step s;
-    s.technique = house < 9 ? Technique::HiddenSingleRow : house < 18 ? Technique::HiddenSingleColumn : Technique::HiddenSingleBox;
+    s.technique = house < 9    ? Technique::HiddenSingleRow
+                  : house < 18 ? Technique::HiddenSingleColumn
+                               : Technique::HiddenSingleBox;
     s.houses = {house};
     s.cells = {where};
     s.digits = {digit};
@@ -260,11 +289,14 @@ std::optional<Step> LogicalSolver::FindLockedCandidates(bool pointing) const {
             if (where.size() < 2) continue;
             std::vector<int> covers;
             if (pointing) {
-                if (std::all_of(where.begin(), where.end(), [&](int c) { return RowOf(c) == RowOf(where[0]); }))
+                if (std::all_of(where.begin(), where.end(),
+                                [&](int c) { return RowOf(c) == RowOf(where[0]); }))
                     covers.push_back(RowOf(where[0]));
-                if (std::all_of(where.begin(), where.end(), [&](int c) { return ColOf(c) == ColOf(where[0]); }))
+                if (std::all_of(where.begin(), where.end(),
+                                [&](int c) { return ColOf(c) == ColOf(where[0]); }))
                     covers.push_back(9 + ColOf(where[0]));
-            } else if (std::all_of(where.begin(), where.end(), [&](int c) { return BoxOf(c) == BoxOf(where[0]); })) {
+            } else if (std::all_of(where.begin(), where.end(),
+                                   [&](int c) { return BoxOf(c) == BoxOf(where[0]); })) {
                 covers.push_back(18 + BoxOf(where[0]));
             }
             for (int cover : covers) {
@@ -274,7 +306,8 @@ std::optional<Step> LogicalSolver::FindLockedCandidates(bool pointing) const {
                 s.cells = where;
                 s.digits = {d};
                 for (int c : HouseCells(cover))
-                    if ((cand_[static_cast<std::size_t>(c)] & Bit(d)) && std::find(where.begin(), where.end(), c) == where.end())
+                    if ((cand_[static_cast<std::size_t>(c)] & Bit(d)) &&
+                        std::find(where.begin(), where.end(), c) == where.end())
                         s.eliminations.push_back({c, d});
                 if (!s.eliminations.empty()) return s;
             }
@@ -292,7 +325,8 @@ std::optional<Step> LogicalSolver::FindNakedSubset(int size) const {
         }
         ForEachSubset(open, size, [&](const std::vector<int>& cells) {
             CandidateMask u = 0;
-            for (int c : cells) u |= cand_[static_cast<std::size_t>(c)];
+            for (int c : cells)
+                u |= cand_[static_cast<std::size_t>(c)];
             if (PopCount(u) != size) return false;
             Step s;
             s.technique = size == 2 ? Technique::NakedPair : Technique::NakedTriple;
@@ -301,7 +335,8 @@ std::optional<Step> LogicalSolver::FindNakedSubset(int size) const {
             s.digits = DigitsOf(u);
             for (int c : HouseCells(h))
                 if (std::find(cells.begin(), cells.end(), c) == cells.end())
-                    for (int d : DigitsOf(cand_[static_cast<std::size_t>(c)] & u)) s.eliminations.push_back({c, d});
+                    for (int d : DigitsOf(cand_[static_cast<std::size_t>(c)] & u))
+                        s.eliminations.push_back({c, d});
             if (s.eliminations.empty()) return false;
             found = std::move(s);
             return true;
@@ -318,7 +353,8 @@ std::optional<Step> LogicalSolver::FindHiddenSubset(int size) const {
         const auto& cells = HouseCells(h);
         for (int d = 1; d <= 9; ++d) {
             for (int i = 0; i < 9; ++i)
-                if (cand_[static_cast<std::size_t>(cells[static_cast<std::size_t>(i)])] & Bit(d)) spots[static_cast<std::size_t>(d)] |= static_cast<std::uint16_t>(1u << i);
+                if (cand_[static_cast<std::size_t>(cells[static_cast<std::size_t>(i)])] & Bit(d))
+                    spots[static_cast<std::size_t>(d)] |= static_cast<std::uint16_t>(1u << i);
             const int n = std::popcount(static_cast<unsigned>(spots[static_cast<std::size_t>(d)]));
             if (n >= 1 && n <= size) digits.push_back(d);
         }
@@ -338,7 +374,9 @@ std::optional<Step> LogicalSolver::FindHiddenSubset(int size) const {
                 if (u & (1u << i)) {
                     const int c = cells[static_cast<std::size_t>(i)];
                     s.cells.push_back(c);
-                    for (int d : DigitsOf(cand_[static_cast<std::size_t>(c)] & static_cast<CandidateMask>(~dm))) s.eliminations.push_back({c, d});
+                    for (int d :
+                         DigitsOf(cand_[static_cast<std::size_t>(c)] & static_cast<CandidateMask>(~dm)))
+                        s.eliminations.push_back({c, d});
                 }
             if (s.eliminations.empty()) return false;
             found = std::move(s);
@@ -358,28 +396,34 @@ std::optional<Step> LogicalSolver::FindFish(int size) const {
                 const int house = orient == 0 ? l : 9 + l;
                 const auto& cells = HouseCells(house);
                 for (int i = 0; i < 9; ++i)
-                    if (cand_[static_cast<std::size_t>(cells[static_cast<std::size_t>(i)])] & Bit(d)) spots[static_cast<std::size_t>(l)] |= 1u << i;
+                    if (cand_[static_cast<std::size_t>(cells[static_cast<std::size_t>(i)])] & Bit(d))
+                        spots[static_cast<std::size_t>(l)] |= 1u << i;
                 const int n = std::popcount(spots[static_cast<std::size_t>(l)]);
                 if (n >= 2 && n <= size) lines.push_back(l);
             }
             ForEachSubset(lines, size, [&](const std::vector<int>& base) {
                 unsigned u = 0;
-                for (int l : base) u |= spots[static_cast<std::size_t>(l)];
+                for (int l : base)
+                    u |= spots[static_cast<std::size_t>(l)];
                 if (std::popcount(u) != size) return false;
                 Step s;
                 s.technique = size == 2 ? Technique::XWing : Technique::Swordfish;
                 s.digits = {d};
-                for (int l : base) s.houses.push_back(orient == 0 ? l : 9 + l);
+                for (int l : base)
+                    s.houses.push_back(orient == 0 ? l : 9 + l);
                 for (int i = 0; i < 9; ++i)
                     if (u & (1u << i)) s.houses.push_back(orient == 0 ? 9 + i : i);
                 for (int l : base)
                     for (int i = 0; i < 9; ++i)
-                        if (spots[static_cast<std::size_t>(l)] & (1u << i)) s.cells.push_back(HouseCells(orient == 0 ? l : 9 + l)[static_cast<std::size_t>(i)]);
+                        if (spots[static_cast<std::size_t>(l)] & (1u << i))
+                            s.cells.push_back(
+                                HouseCells(orient == 0 ? l : 9 + l)[static_cast<std::size_t>(i)]);
                 for (int i = 0; i < 9; ++i) {
                     if (!(u & (1u << i))) continue;
                     for (int c : HouseCells(orient == 0 ? 9 + i : i)) {
                         const int line = orient == 0 ? RowOf(c) : ColOf(c);
-                        if ((cand_[static_cast<std::size_t>(c)] & Bit(d)) && std::find(base.begin(), base.end(), line) == base.end())
+                        if ((cand_[static_cast<std::size_t>(c)] & Bit(d)) &&
+                            std::find(base.begin(), base.end(), line) == base.end())
                             s.eliminations.push_back({c, d});
                     }
                 }
@@ -410,7 +454,8 @@ std::optional<Step> LogicalSolver::FindYWing() const {
                 s.cells = {pivot, a, b};
                 s.digits = DigitsOf(pm | am | bm);
                 for (int c = 0; c < 81; ++c)
-                    if (c != a && c != b && (cand_[static_cast<std::size_t>(c)] & z) && SeesEachOther(c, a) && SeesEachOther(c, b))
+                    if (c != a && c != b && (cand_[static_cast<std::size_t>(c)] & z) && SeesEachOther(c, a) &&
+                        SeesEachOther(c, b))
                         s.eliminations.push_back({c, digit});
                 if (!s.eliminations.empty()) return s;
             }
@@ -443,7 +488,8 @@ SolveResult LogicalSolver::Solve() {
         auto step = NextStep();
         if (!step) break;
         Apply(*step);
-        if (!r.hardest || static_cast<int>(step->technique) > static_cast<int>(*r.hardest)) r.hardest = step->technique;
+        if (!r.hardest || static_cast<int>(step->technique) > static_cast<int>(*r.hardest))
+            r.hardest = step->technique;
         r.steps.push_back(std::move(*step));
         r.contradiction = Contradiction();
     }

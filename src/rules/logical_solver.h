@@ -15,9 +15,15 @@ namespace rules {
 // Cells are numbered 0..80 row by row; houses 0..8 are the rows, 9..17 the columns, 18..26 the
 // boxes (row-major). A candidate set is a bit mask with bit d set for digit d (1..9).
 using CandidateMask = std::uint16_t;
-inline int RowOf(int cell) { return cell / 9; }
-inline int ColOf(int cell) { return cell % 9; }
-inline int BoxOf(int cell) { return (cell / 27) * 3 + (cell % 9) / 3; }
+inline int RowOf(int cell) {
+    return cell / 9;
+}
+inline int ColOf(int cell) {
+    return cell % 9;
+}
+inline int BoxOf(int cell) {
+    return (cell / 27) * 3 + (cell % 9) / 3;
+}
 const std::array<int, 9>& HouseCells(int house);
 // The 20 other cells that share a row, column or box with `cell`.
 const std::array<int, 20>& Peers(int cell);
@@ -31,8 +37,8 @@ enum class Technique {
     HiddenSingleBox,
     HiddenSingleRow,
     HiddenSingleColumn,
-    Pointing,   // a box's candidates of a digit lie on one line: the rest of the line loses it
-    BoxLine,    // a line's candidates of a digit lie in one box: the rest of the box loses it
+    Pointing, // a box's candidates of a digit lie on one line: the rest of the line loses it
+    BoxLine,  // a line's candidates of a digit lie in one box: the rest of the box loses it
     NakedPair,
     HiddenPair,
     NakedTriple,
@@ -53,10 +59,10 @@ struct Elimination {
 
 struct Step {
     Technique technique{};
-    std::vector<int> houses;  // the houses of the premise (for fish: base lines, then cover lines)
-    std::vector<int> cells;   // the pattern cells the premise is about
-    std::vector<int> digits;  // the pattern digits
-    int placeCell = -1;       // a placement (singles) ...
+    std::vector<int> houses; // the houses of the premise (for fish: base lines, then cover lines)
+    std::vector<int> cells;  // the pattern cells the premise is about
+    std::vector<int> digits; // the pattern digits
+    int placeCell = -1;      // a placement (singles) ...
     int placeDigit = 0;
     std::vector<Elimination> eliminations; // ... or candidates taken away
     bool IsPlacement() const { return placeCell >= 0; }
@@ -66,7 +72,7 @@ struct Step {
 
 struct SolveResult {
     std::vector<Step> steps;
-    bool solved = false;       // every cell filled by the techniques
+    bool solved = false;        // every cell filled by the techniques
     bool contradiction = false; // the start position already breaks the rules
     // The hardest technique used; nullopt when no step was needed.
     std::optional<Technique> hardest;

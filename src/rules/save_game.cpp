@@ -71,8 +71,8 @@ void Read(const json& obj, const char* name, std::string& out) {
 }
 
 // The array member `name` as records of T, each read by its from_json; errors name the element.
-template <class T> void ReadList(const json& obj, const char* name, std::size_t most, const char* what,
-                                 std::vector<T>& out) {
+template <class T>
+void ReadList(const json& obj, const char* name, std::size_t most, const char* what, std::vector<T>& out) {
     auto it = obj.find(name);
     if (it == obj.end()) return;
     if (!it->is_array()) Wrong(name, "an array", *it);
@@ -97,9 +97,12 @@ int NestingDepth(std::string_view text, int limit) {
     bool inString = false, escaped = false;
     for (char ch : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
             continue;
         }
         if (ch == '"') {
@@ -204,8 +207,8 @@ static void to_json(ordered_json& j, const UndoData& u) {
     // ignored by every reader.
     j = Object(Member{"pencilPower", u.pencilPower}, Member{"erasePower", u.erasePower},
                Member{"wrongNumber", u.wrongNumber}, Member{"keyValue", u.keyValue},
-               Member{"previousValue", u.previousValue}, Member{"rowId", u.rowId},
-               Member{"colId", u.colId}, Member{"selectedCell", Object(Member{"instanceID", 0})});
+               Member{"previousValue", u.previousValue}, Member{"rowId", u.rowId}, Member{"colId", u.colId},
+               Member{"selectedCell", Object(Member{"instanceID", 0})});
 }
 
 // ---- the format -------------------------------------------------------------------------------

@@ -45,7 +45,8 @@ engine::Routine UpdateGame::CheckForUpdate() {
 
 engine::Routine UpdateGame::StartImmediateUpdate(standins::UpdateInfo info, standins::UpdateOptions options) {
     // Stored before the wait too: a quit while the flow is up counts as a refusal.
-    const int next = PrefKeys::SaturatingAdd(LaunchSessionCounter::CurrentSessionCount(), kSessionsBetweenOffers);
+    const int next =
+        PrefKeys::SaturatingAdd(LaunchSessionCounter::CurrentSessionCount(), kSessionsBetweenOffers);
     PrefKeys::UpdateGame.Set(next);
     auto flow = appUpdateManager.StartUpdate(info, options);
     engine::WaitUntil done = standins::UntilCompleted(flow);

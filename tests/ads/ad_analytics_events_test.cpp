@@ -37,11 +37,11 @@ TEST_F(AdAnalyticsEventsTest, ARunThroughEveryFormatSendsTheWholeCatalogueAndNot
     }
 
     const std::set<std::string> catalogue = {
-        "ads_init_start",   "ads_init_done",     "ads_banner_request", "ads_banner_loaded",
-        "ads_banner_refresh", "ads_banner_open", "ads_inter_request",  "ads_inter_loaded",
-        "ads_inter_show",   "ads_inter_open",    "ads_inter_close",    "admob_inter_failtoshow",
-        "ads_video_request", "ads_video_loaded", "ads_video_show",     "ads_video_rewarded",
-        "ads_video_cancel", "screen_view"};
+        "ads_init_start",     "ads_init_done",    "ads_banner_request", "ads_banner_loaded",
+        "ads_banner_refresh", "ads_banner_open",  "ads_inter_request",  "ads_inter_loaded",
+        "ads_inter_show",     "ads_inter_open",   "ads_inter_close",    "admob_inter_failtoshow",
+        "ads_video_request",  "ads_video_loaded", "ads_video_show",     "ads_video_rewarded",
+        "ads_video_cancel",   "screen_view"};
     const std::vector<std::string> names = Names();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), catalogue);
     EXPECT_EQ(analytics.DroppedCount(), 0u);

@@ -46,8 +46,9 @@ using service_test::RunFor;
 using standins::AdFormat;
 
 // The screens the tests open: plain windows under the given names.
-inline const std::vector<std::string> kTestScreens = {"MainMenu", "SelectionDialog", "FirstTimeEnterHelpPopup",
-                                                      "SudokuGamePlay", "PauseDialog", "GameOverDialog"};
+inline const std::vector<std::string> kTestScreens = {
+    "MainMenu",       "SelectionDialog", "FirstTimeEnterHelpPopup",
+    "SudokuGamePlay", "PauseDialog",     "GameOverDialog"};
 
 class AdsTest : public ::testing::Test {
   protected:

@@ -13,8 +13,9 @@ TEST_F(BannerAdListenerTest, TheBannerShowsOrHides04SecondsAfterEachScreenChange
         const char* screen;
         bool banner;
     };
-    for (Case c : {Case{"SudokuGamePlay", true}, Case{"SelectionDialog", false}, Case{"PauseDialog", true},
-                   Case{"MainMenu", false}, Case{"GameOverDialog", true}, Case{"FirstTimeEnterHelpPopup", false}}) {
+    for (Case c :
+         {Case{"SudokuGamePlay", true}, Case{"SelectionDialog", false}, Case{"PauseDialog", true},
+          Case{"MainMenu", false}, Case{"GameOverDialog", true}, Case{"FirstTimeEnterHelpPopup", false}}) {
         SCOPED_TRACE(c.screen);
         const bool before = BannerDrawn();
         ASSERT_TRUE(stack->SpawnUIScreen(c.screen, false, true));

@@ -7,7 +7,8 @@ namespace {
 using standins::AdsMode;
 
 int AllLoads(const standins::AdNetworkService& n) {
-    return n.LoadCount(AdFormat::Banner) + n.LoadCount(AdFormat::Interstitial) + n.LoadCount(AdFormat::Rewarded);
+    return n.LoadCount(AdFormat::Banner) + n.LoadCount(AdFormat::Interstitial) +
+           n.LoadCount(AdFormat::Rewarded);
 }
 
 class GoogleMobileAdsControllerTest : public AdsTest {};
@@ -206,7 +207,8 @@ TEST_F(GoogleMobileAdsControllerTest, LoadingThatFailedOfflineResumesOnlineAndAP
 // the game was away is replaced on return, so a video is ready again within seconds.
 TEST_F(GoogleMobileAdsControllerTest, AdsThatExpiredInTheBackgroundAreReplacedOnReturn) {
     LaunchReady();
-    const int inter = network().LoadCount(AdFormat::Interstitial), video = network().LoadCount(AdFormat::Rewarded);
+    const int inter = network().LoadCount(AdFormat::Interstitial),
+              video = network().LoadCount(AdFormat::Rewarded);
     Background(standins::AdNetworkService::kDefaultAdLifetime + 60);
     RunFor(*engine, 1);
     EXPECT_EQ(network().LoadCount(AdFormat::Interstitial), inter + 1);

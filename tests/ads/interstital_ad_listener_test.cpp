@@ -6,9 +6,7 @@ namespace {
 
 class InterstitalAdListenerTest : public AdsTest {
   protected:
-    void SetUp() override {
-        AdsTest::SetUp();
-    }
+    void SetUp() override { AdsTest::SetUp(); }
     // Shows through the game screen's ad service and closes it as the player would.
     void ShowAndClose() {
         ASSERT_TRUE(game.InterstitialAvailable());
@@ -42,7 +40,8 @@ TEST_F(InterstitalAdListenerTest, NoInterstitialIsOfferedDuringTheCoolDownAfterO
     }
 }
 
-TEST_F(InterstitalAdListenerTest, BackgroundTimeCountsAndAReturnAfterTheCoolDownShowsOneButNotAfterARewardedVideo) {
+TEST_F(InterstitalAdListenerTest,
+       BackgroundTimeCountsAndAReturnAfterTheCoolDownShowsOneButNotAfterARewardedVideo) {
     LaunchReady();
     // Before the first close the counter stands at 90: a return shows nothing.
     Background(200);

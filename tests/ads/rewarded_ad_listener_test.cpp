@@ -41,7 +41,8 @@ TEST_F(RewardedAdListenerTest, TheRewardGoesToThePlacementOfTheVideoAndOnlyAfter
         EXPECT_EQ(completed, c.rewarded ? std::vector<AdPlacement>{c.placement} : std::vector<AdPlacement>{});
         EXPECT_EQ(failed, c.rewarded ? std::vector<AdPlacement>{} : std::vector<AdPlacement>{c.placement});
         EXPECT_EQ(AdEventsSince(before),
-                  (std::vector<std::string>{"ads_video_show", c.rewarded ? "ads_video_rewarded" : "ads_video_cancel"}));
+                  (std::vector<std::string>{"ads_video_show",
+                                            c.rewarded ? "ads_video_rewarded" : "ads_video_cancel"}));
         EXPECT_FALSE(rewarded->iswatchedAdSuccesfully);
         // RewardedShow holds for a second after the close; then the next video loads.
         EXPECT_TRUE(ads->RewardedShow);

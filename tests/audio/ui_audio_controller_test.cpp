@@ -2,8 +2,8 @@
 
 #include "audio/ui_audio_controller.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/silent_audio_backend.h"
 #include "engine/audio/audio_test_support.h"
+#include "engine/audio/silent_audio_backend.h"
 #include "engine/ui/button.h"
 
 using namespace controllers_test;
@@ -183,7 +183,8 @@ TEST_F(UIAudioControllerTest, TapsAreSilentWithSoundOffButButtonsStillShrinkAndG
     EXPECT_NEAR(button->rect().localScale.y, 0.9f, 1e-3);
     Wait(0.1);
     Frames(1);
-    EXPECT_NEAR(button->rect().localScale.x, 1.f, 1e-4) << "a second press starts again from the resting scale";
+    EXPECT_NEAR(button->rect().localScale.x, 1.f, 1e-4)
+        << "a second press starts again from the resting scale";
 }
 
 TEST_F(UIAudioControllerTest, TheNoArgumentTapAnimatesOnlyASelectedButton) {

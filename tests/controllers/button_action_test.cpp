@@ -22,7 +22,8 @@ class ButtonActionTest : public ScreenFlowTest {
 
     void SetUp() override {
         ScreenFlowTest::SetUp();
-        audio = std::make_unique<engine::AudioSystem>(std::make_unique<engine::SilentAudioBackend>(), engine.get());
+        audio = std::make_unique<engine::AudioSystem>(std::make_unique<engine::SilentAudioBackend>(),
+                                                      engine.get());
         audio->SetAssetRoot(assets.root());
         ctl = engine->CreateObject("UIAudioController")->AddComponent<UIAudioController>();
         ctl->ButtonTapSound = engine::AudioClip::Load("quarter");
@@ -43,7 +44,8 @@ class ButtonActionTest : public ScreenFlowTest {
 TEST_F(ButtonActionTest, ATapBlocksInputPlaysTheTapAndActsAfterTheDelay) {
     ButtonActionOptions onButton;
     onButton.feedback = ButtonFeedback::TapOnButton;
-    ButtonAction::BindButton(button, "BtnPlayClick", [this] { ++actions; }, onButton);
+    ButtonAction::BindButton(
+        button, "BtnPlayClick", [this] { ++actions; }, onButton);
     EXPECT_EQ(button->gameObject().name(), "BtnPlayClick") << "named after its handler";
 
     Click();
@@ -75,7 +77,8 @@ TEST_F(ButtonActionTest, WithSoundOffTheButtonStillShrinks) {
     AudioManager::SetSoundStatus(false);
     ButtonActionOptions onButton;
     onButton.feedback = ButtonFeedback::TapOnButton;
-    ButtonAction::BindButton(button, "BtnCloseClick", [this] { ++actions; }, onButton);
+    ButtonAction::BindButton(
+        button, "BtnCloseClick", [this] { ++actions; }, onButton);
     Click();
     EXPECT_EQ(ctl->thisAudioSource->oneShotsPlaying(), 0);
     Wait(0.1);
@@ -109,7 +112,8 @@ TEST_F(ButtonActionTest, TheActionEndsWithItsInvokerAndTheNamedDeviationsAreOpti
     ButtonActionOptions onDialog;
     onDialog.invoker = dialog;
     onDialog.actionName = "VideoClick";
-    ButtonAction::BindButton(button, "BtnVideoClick", [this] { ++actions; }, onDialog);
+    ButtonAction::BindButton(
+        button, "BtnVideoClick", [this] { ++actions; }, onDialog);
     Click();
     EXPECT_TRUE(dialog->IsInvoking("VideoClick"));
     engine::Destroy(window); // the screen closes during the wait
@@ -121,7 +125,8 @@ TEST_F(ButtonActionTest, TheActionEndsWithItsInvokerAndTheNamedDeviationsAreOpti
     EXPECT_FALSE(ButtonAction::Perform(*button, "Refused", [this] { ++actions; }));
     ButtonActionOptions ungated;
     ungated.checkInput = false;
-    EXPECT_TRUE(ButtonAction::Perform(*button, "LoadGamePlay", [this] { ++actions; }, ungated));
+    EXPECT_TRUE(ButtonAction::Perform(
+        *button, "LoadGamePlay", [this] { ++actions; }, ungated));
     Wait(0.3);
     EXPECT_EQ(actions, 1);
     // The keypad: its own sound, acting at once.
@@ -130,7 +135,8 @@ TEST_F(ButtonActionTest, TheActionEndsWithItsInvokerAndTheNamedDeviationsAreOpti
     atOnce.feedback = ButtonFeedback::None;
     atOnce.blockSeconds = 0;
     atOnce.delay = 0;
-    EXPECT_TRUE(ButtonAction::Perform(*button, "", [this] { ++actions; }, atOnce));
+    EXPECT_TRUE(ButtonAction::Perform(
+        *button, "", [this] { ++actions; }, atOnce));
     EXPECT_EQ(actions, 2);
     EXPECT_TRUE(InputController::canInput());
 }

@@ -90,7 +90,8 @@ class ScreenFlowTest : public ::testing::Test {
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Step(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine->Step(kFrame);
     }
     // S seconds: ceil(S x 60) frames, as the driver's wait.
     void Wait(double seconds) { Frames(int(std::ceil(seconds * 60 - 1e-9))); }
@@ -126,12 +127,14 @@ class ScreenFlowTest : public ::testing::Test {
     }
     std::vector<std::string> StackNames() const {
         std::vector<std::string> names;
-        for (auto& r : stack->GameWindowStack) names.push_back(r ? r->name() : std::string("<gone>"));
+        for (auto& r : stack->GameWindowStack)
+            names.push_back(r ? r->name() : std::string("<gone>"));
         return names;
     }
     size_t ChildrenNamed(const std::string& name) const {
         size_t n = 0;
-        for (auto& c : uiCanvas->children()) n += c->name() == name && !c->IsDestroyed();
+        for (auto& c : uiCanvas->children())
+            n += c->name() == name && !c->IsDestroyed();
         return n;
     }
     void PressBack() {

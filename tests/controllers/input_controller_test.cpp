@@ -154,7 +154,8 @@ class PauseResumeTest : public ScreenFlowTest {
     void SetUp() override {
         ScreenFlowTest::SetUp();
         engine->CreateObject("PauseResumeHandler")->AddComponent<PauseResumeHandler>();
-        listener = PauseResumeHandler::OnAppPauseResumeHandle.Subscribe([this](bool p) { heard.push_back(p); });
+        listener =
+            PauseResumeHandler::OnAppPauseResumeHandle.Subscribe([this](bool p) { heard.push_back(p); });
     }
     void TearDown() override {
         listener.Reset();

@@ -89,7 +89,8 @@ TEST_F(StackManagerTest, OpeningAPrespawnedFullScreenHidesTheFrontWindowAndAnnou
     EXPECT_FALSE(menu->activeSelf());
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"MainMenu", "GameScreen"}));
     EXPECT_EQ(announced, (Announcements{{true, "GameScreen"}}));
-    EXPECT_EQ(frontAtAnnouncement, (std::vector<std::string>{"MainMenu"})) << "the event comes before the push";
+    EXPECT_EQ(frontAtAnnouncement, (std::vector<std::string>{"MainMenu"}))
+        << "the event comes before the push";
 }
 
 TEST_F(StackManagerTest, PrespawnedLoadingBlocksInputForTheLoadTime) {
@@ -134,7 +135,8 @@ TEST_F(StackManagerTest, HitTestingIsOffUnderTheFrontWindowExceptTheMainMenuAndB
     EXPECT_TRUE(HitTesting(settings));
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"MainMenu", "SettingsDialog"}));
     EXPECT_EQ(announced.back(), (std::pair<bool, std::string>{false, "LanguageDialog"}));
-    EXPECT_EQ(frontAtAnnouncement, (std::vector<std::string>{"SettingsDialog"})) << "a popup is popped before its event";
+    EXPECT_EQ(frontAtAnnouncement, (std::vector<std::string>{"SettingsDialog"}))
+        << "a popup is popped before its event";
     EXPECT_TRUE(language->IsDestroyRequested());
     Frames(1);
     EXPECT_EQ(ChildrenNamed("LanguageDialog"), 0u);
@@ -267,14 +269,16 @@ TEST_F(StackManagerTest, ClosingAResultDialogWithPlayAgainBlocksInputAndOpensANe
 
 TEST_F(StackManagerTest, TheSelectionDialogFirstSlidesOutThenIsRemovedByItsOwnBackRequest) {
     StartMainMenu();
-    RegisterWindow("SelectionDialog", [](engine::GameObject& root) { root.AddComponent<FakeSelectionDialog>(); });
+    RegisterWindow("SelectionDialog",
+                   [](engine::GameObject& root) { root.AddComponent<FakeSelectionDialog>(); });
     engine::GameObject* dialog = stack->SpawnUIScreen("SelectionDialog", false, 0, true, true);
     auto* component = dialog->GetComponent<FakeSelectionDialog>();
     announced.clear();
 
     PressBack();
     EXPECT_EQ(component->closeButtonCalls, 1);
-    EXPECT_EQ(StackNames(), (std::vector<std::string>{"MainMenu", "SelectionDialog"})) << "nothing closed yet";
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"MainMenu", "SelectionDialog"}))
+        << "nothing closed yet";
     EXPECT_TRUE(announced.empty());
     EXPECT_FALSE(dialog->IsDestroyRequested());
 

@@ -13,11 +13,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace e2e {
 
@@ -30,7 +30,8 @@ struct GameRun {
 
 inline std::string Quote(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -57,7 +58,8 @@ inline std::string TextOf(const nlohmann::json& dump, const std::string& name) {
     for (auto& o : dump["objects"]) {
         const std::string path = o.value("path", "");
         if (o.value("name", "") == name ||
-            (path.size() > name.size() && path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0))
+            (path.size() > name.size() &&
+             path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0))
             return o.value("text", "");
     }
     return {};
@@ -82,8 +84,8 @@ class E2E : public ::testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("sudoku-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
+              ("sudoku-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
     }
@@ -91,26 +93,29 @@ class E2E : public ::testing::Test {
         if (!HasFailure() && !std::getenv("SUDOKU_E2E_KEEP")) fs::remove_all(dir);
     }
     // The game's command line in the scratch folder; --seed 7 unless args set one.
-    std::string Command(const std::string& args, bool headless = true, const std::string& dataDir = "data") const {
+    std::string Command(const std::string& args, bool headless = true,
+                        const std::string& dataDir = "data") const {
         return "cd " + Quote(dir.string()) + " && exec " + Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") +
                (headless ? " --headless" : "") + " --data-dir " + Quote(dataDir) +
                (args.find("--seed") == std::string::npos ? " --seed 7 " : " ") + args;
     }
     GameRun Game(const std::string& args, const std::string& dataDir = "data") {
         std::string cmd = Command(args, true, dataDir) + " 2>&1";
-    GameRun r;
+        GameRun r;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return r;
         char buf[4096];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            r.output.append(buf, n);
         int st = ::pclose(p);
         r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
         return r;
     }
     // Starts the game in the background (output to out.txt); returns its process id.
     pid_t Launch(const std::string& args, bool headless = true, const std::string& env = "") {
-        const std::string cmd = (env.empty() ? "" : "export " + env + "; ") + Command(args, headless) + " > out.txt 2>&1";
+        const std::string cmd =
+            (env.empty() ? "" : "export " + env + "; ") + Command(args, headless) + " > out.txt 2>&1";
         pid_t pid = ::fork();
         if (pid == 0) {
             ::execl("/bin/sh", "sh", "-c", cmd.c_str(), nullptr);
@@ -153,12 +158,15 @@ class E2E : public ::testing::Test {
         Write("setup.txt", Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt") + "quit\n");
         ASSERT_EQ(Game("--script setup.txt").status, 0);
     }
-    std::string StartEasyScript() { return Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt"); }
+    std::string StartEasyScript() {
+        return Read(fs::path(SUDOKU_SOURCE_DIR) / "tests/e2e/start_easy_game.txt");
+    }
 };
 
 // The 81-digit puzzle and solution sudoku-tool makes for a seed: the game draws the same puzzle.
 inline std::pair<std::string, std::string> ToolPuzzle(int seed, const std::string& type = "easy") {
-    std::string cmd = std::string(SUDOKU_BIN_DIR) + "/sudoku-tool generate --type " + type + " --seed " + std::to_string(seed);
+    std::string cmd = std::string(SUDOKU_BIN_DIR) + "/sudoku-tool generate --type " + type + " --seed " +
+                      std::to_string(seed);
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[256] = {};
     std::string line = p && std::fgets(buf, sizeof buf, p) ? buf : "";

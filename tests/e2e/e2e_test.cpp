@@ -119,7 +119,8 @@ TEST_F(E2E, ASaveThatFailsIsToldOnScreenOnceWithoutBlockingPlay) {
     // The tap went through to the privacy popup under the notice.
     auto later = Json("later.json");
     EXPECT_FALSE(HasObject(later, "PrivacyPolicyAsk"));
-    EXPECT_FALSE(ActiveTexts(later).count("Scene/NoticeCanvas/SaveFailureNotice")) << "gone after a few seconds";
+    EXPECT_FALSE(ActiveTexts(later).count("Scene/NoticeCanvas/SaveFailureNotice"))
+        << "gone after a few seconds";
     EXPECT_FALSE(ActiveTexts(Json("back.json")).count("Scene/NoticeCanvas/SaveFailureNotice"))
         << "said once: the same streak of failures is not told again";
     EXPECT_NE(r.output.find("preferences: cannot save"), std::string::npos) << r.output;
@@ -140,7 +141,8 @@ TEST_F(E2E, PlaysAWholeGameToTheLevelCompleteDialog) {
     for (int i = 0; i < 81; ++i) {
         if (puzzle[size_t(i)] != '0') continue;
         lastCell = CellName(i / 9, i % 9);
-        script += "tap " + lastCell + "\nkey " + std::string(1, solution[size_t(i)]) + "\nwait 0.6\n"; // each key closes the input gate for 0.5 s
+        script += "tap " + lastCell + "\nkey " + std::string(1, solution[size_t(i)]) +
+                  "\nwait 0.6\n";                // each key closes the input gate for 0.5 s
         if (i == 40) script += "background 2\n"; // a trip to the background saves the game
     }
     script += "dump finished.json\nwait 4\ndump dialog.json\nscreenshot dialog.png\n";
@@ -180,14 +182,17 @@ TEST_F(E2E, APausedGameIsContinuedInTheNextLaunch) {
     ASSERT_TRUE(fs::exists(dir / "data/Easy.json")) << "pausing saves the game";
     auto before = CellTexts(Json("paused.json"));
 
-    Write("second.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 3\ndump continued.json\n");
+    Write("second.txt",
+          "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 3\ndump continued.json\n");
     GameRun second = Game("--ads nofill --script second.txt");
     ASSERT_EQ(second.status, 0) << second.output;
     auto after = CellTexts(Json("continued.json"));
     ASSERT_EQ(after.size(), 81u);
     EXPECT_EQ(after, before) << "the continued board shows what was left";
-    for (const auto& name : played) EXPECT_FALSE(after[name].empty()) << name;
-    EXPECT_EQ(Json("data/prefs.json").value("TotalStartedEasyGames", 0), 1) << "continuing starts no new game";
+    for (const auto& name : played)
+        EXPECT_FALSE(after[name].empty()) << name;
+    EXPECT_EQ(Json("data/prefs.json").value("TotalStartedEasyGames", 0), 1)
+        << "continuing starts no new game";
 }
 
 TEST_F(E2E, ADailyGameSurvivesUnreadablePreferences) {
@@ -195,9 +200,11 @@ TEST_F(E2E, ADailyGameSurvivesUnreadablePreferences) {
     ASSERT_EQ(puzzle.size(), 81u);
     const auto empty = puzzle.find('0');
     const std::string cell = CellName(int(empty) / 9, int(empty) % 9);
-    Write("first.txt", "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnConsentAcceptClick\nwait 1\ntap BtnCloseClick\n"
-                       "wait 1\ntap BtnDailyChallengeClick\nwait 3\ntap " + cell + "\nkey " + solution.substr(empty, 1) +
-                       "\nwait 0.6\nkey Escape\nwait 1\ndump paused.json\nquit\n");
+    Write("first.txt",
+          "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnConsentAcceptClick\nwait 1\ntap BtnCloseClick\n"
+          "wait 1\ntap BtnDailyChallengeClick\nwait 3\ntap " +
+              cell + "\nkey " + solution.substr(empty, 1) +
+              "\nwait 0.6\nkey Escape\nwait 1\ndump paused.json\nquit\n");
     GameRun first = Game("--ads nofill --script first.txt");
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_TRUE(fs::exists(dir / "data/Daily.json"));
@@ -237,7 +244,8 @@ std::vector<Box> Boxes(const nlohmann::json& dump, const std::function<bool(cons
     for (auto& o : dump["objects"]) {
         if (!o.value("active", false) || !which(o)) continue;
         auto& r = o["rect"];
-        out.push_back({o.value("path", ""), r.value("x", 0), r.value("y", 0), r.value("w", 0), r.value("h", 0)});
+        out.push_back(
+            {o.value("path", ""), r.value("x", 0), r.value("y", 0), r.value("w", 0), r.value("h", 0)});
     }
     return out;
 }
@@ -245,11 +253,13 @@ std::vector<Box> Boxes(const nlohmann::json& dump, const std::function<bool(cons
 // At every window size, each screen's controls and labels lie inside the window, the front
 // window's controls do not overlap, the board and its cells are square and the keys readable.
 TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
-    std::string script = "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnConsentAcceptClick\nwait 1\ntap BtnCloseClick\n";
+    std::string script =
+        "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnConsentAcceptClick\nwait 1\ntap BtnCloseClick\n";
     script += "wait 1\ndump menu.json\ntap BtnPlayClick\nwait 1.5\ndump select.json\n"
               "tap btn_easyNew\nwait 3\ndump game.json\ntap BtnPauseClick\nwait 1.5\ndump pause.json\n";
     Write("sizes.txt", script);
-    const std::pair<int, int> sizes[] = {{360, 640}, {540, 960}, {900, 600}, {1200, 700}, {1366, 768}, {2160, 3840}};
+    const std::pair<int, int> sizes[] = {{360, 640},  {540, 960},  {900, 600},
+                                         {1200, 700}, {1366, 768}, {2160, 3840}};
     const std::pair<const char*, const char*> screens[] = {{"menu.json", "Scene/UICanvas/MainMenu/"},
                                                            {"select.json", "Scene/UICanvas/SelectionDialog/"},
                                                            {"game.json", "Scene/UICanvas/SudokuGamePlay/"},
@@ -269,7 +279,8 @@ TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
                 return o.contains("interactable") || !o.value("text", "").empty();
             });
             ASSERT_FALSE(visible.empty());
-            for (const Box& b : visible) EXPECT_TRUE(b.Inside(W, H)) << b.path << " at " << b.x << "," << b.y;
+            for (const Box& b : visible)
+                EXPECT_TRUE(b.Inside(W, H)) << b.path << " at " << b.x << "," << b.y;
             const std::string prefix = front;
             const auto controls = Boxes(dump, [&](const nlohmann::json& o) {
                 const std::string path = o.value("path", "");
@@ -279,10 +290,12 @@ TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
             EXPECT_FALSE(controls.empty()) << "no controls under " << prefix;
             for (size_t i = 0; i < controls.size(); ++i)
                 for (size_t j = i + 1; j < controls.size(); ++j)
-                    EXPECT_FALSE(controls[i].Overlaps(controls[j])) << controls[i].path << " / " << controls[j].path;
+                    EXPECT_FALSE(controls[i].Overlaps(controls[j]))
+                        << controls[i].path << " / " << controls[j].path;
         }
         const auto game = Json("game.json");
-        const auto board = Boxes(game, [](const nlohmann::json& o) { return o.value("name", "") == "Board"; });
+        const auto board =
+            Boxes(game, [](const nlohmann::json& o) { return o.value("name", "") == "Board"; });
         ASSERT_EQ(board.size(), 1u);
         EXPECT_NEAR(board[0].w, board[0].h, 1);
         const auto cells = Boxes(game, [](const nlohmann::json& o) {
@@ -296,9 +309,11 @@ TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
                         c.y + c.h <= board[0].y + board[0].h)
                 << c.path;
         }
-        const auto keys = Boxes(game, [](const nlohmann::json& o) { return o.value("name", "").rfind("Key_", 0) == 0; });
+        const auto keys =
+            Boxes(game, [](const nlohmann::json& o) { return o.value("name", "").rfind("Key_", 0) == 0; });
         EXPECT_EQ(keys.size(), 9u);
-        for (const Box& k : keys) EXPECT_GE(std::min(k.w, k.h), 30) << k.path;
+        for (const Box& k : keys)
+            EXPECT_GE(std::min(k.w, k.h), 30) << k.path;
     }
 }
 
@@ -306,14 +321,16 @@ TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
 // and the installed game finds its assets from there, run from any folder.
 TEST_F(E2E, TheInstalledGameFindsItsAssets) {
     const fs::path prefix = dir / "prefix";
-    const std::string install = "cmake --install " + Quote(SUDOKU_BIN_DIR) + " --prefix " + Quote(prefix.string()) +
-                                " > " + Quote((dir / "install.log").string()) + " 2>&1";
+    const std::string install = "cmake --install " + Quote(SUDOKU_BIN_DIR) + " --prefix " +
+                                Quote(prefix.string()) + " > " + Quote((dir / "install.log").string()) +
+                                " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << Read("install.log");
-    for (const char* file : {"games/sudoku", "games/sudoku-tool", "share/sudoku/assets/i18n/en.json",
-                             "share/sudoku/assets/sounds/tapSound.wav", "share/applications/com.quillhaven.sudoku.desktop",
-                             "share/metainfo/com.quillhaven.sudoku.metainfo.xml",
-                             "share/icons/hicolor/scalable/apps/com.quillhaven.sudoku.svg",
-                             "share/icons/hicolor/48x48/apps/com.quillhaven.sudoku.png", "share/man/man6/sudoku.6.gz"})
+    for (const char* file :
+         {"games/sudoku", "games/sudoku-tool", "share/sudoku/assets/i18n/en.json",
+          "share/sudoku/assets/sounds/tapSound.wav", "share/applications/com.quillhaven.sudoku.desktop",
+          "share/metainfo/com.quillhaven.sudoku.metainfo.xml",
+          "share/icons/hicolor/scalable/apps/com.quillhaven.sudoku.svg",
+          "share/icons/hicolor/48x48/apps/com.quillhaven.sudoku.png", "share/man/man6/sudoku.6.gz"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
     Write("menu.txt", "wait 2\ndump menu.json\nquit\n");
     const std::string cmd = "cd " + Quote(dir.string()) + " && " + Quote((prefix / "games/sudoku").string()) +
@@ -344,7 +361,9 @@ TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
         if (puzzle[size_t(i)] == '0') empty.push_back(i);
     const std::string threeMistakes = ThreeMistakes(puzzle);
     std::string wholeGame;
-    for (int i : empty) wholeGame += "tap " + CellName(i / 9, i % 9) + "\nkey " + std::string(1, solution[size_t(i)]) + "\nwait 0.6\n";
+    for (int i : empty)
+        wholeGame +=
+            "tap " + CellName(i / 9, i % 9) + "\nkey " + std::string(1, solution[size_t(i)]) + "\nwait 0.6\n";
 
     ASSERT_NO_FATAL_FAILURE(PlayedOnce());
     // The second session: an interstitial is shown before the game, then closes with the back key.
@@ -362,16 +381,51 @@ TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
     };
     const std::vector<Case> cases = {
         {"interstitial", toGame + "wait 10\n", "", {"SudokuGamePlay"}, {"TestAd", "PauseDialog"}, "", ""},
-        {"rescue video, back before the reward", toGame + closeAd + threeMistakes + "wait 2\ntap BtnWatchVideoClick\nwait 1.5\n", "",
-         {"SudokuGamePlay", "GameOverDialog"}, {"TestAd", "PauseDialog"}, "mistakeText", "3/3"},
-        {"rescue video, back after the reward", toGame + closeAd + threeMistakes + "wait 2\ntap BtnWatchVideoClick\nwait 6.5\n", "",
-         {"SudokuGamePlay"}, {"TestAd", "GameOverDialog", "PauseDialog"}, "mistakeText", "0/3"},
-        {"hint video", toGame + closeAd + "tap BtnHintClick\nwait 1\ntap BtnVideoClick\nwait 6.5\n", "",
-         {"SudokuGamePlay"}, {"TestAd", "PauseDialog", "HintPurchase"}, "HintCount/Text", "3", 0},
-        {"banner landing page", toGame + closeAd + "tap TestBanner\nwait 0.5\n", "", {"SudokuGamePlay"}, {"TestAd", "PauseDialog"}, "", ""},
-        {"update flow", "wait 2.5\n", "--store-update available", {"MainMenu"}, {"StoreUpdateFlow", "QuitGamePopup"}, "", ""},
-        {"review sheet", toGame + closeAd + wholeGame + "wait 6.5\ntap OnLikeButtonClick\nwait 1.5\n", "",
-         {"LevelCompleteDialog"}, {"StoreReviewSheet"}, "", "", -1, 1},
+        {"rescue video, back before the reward",
+         toGame + closeAd + threeMistakes + "wait 2\ntap BtnWatchVideoClick\nwait 1.5\n",
+         "",
+         {"SudokuGamePlay", "GameOverDialog"},
+         {"TestAd", "PauseDialog"},
+         "mistakeText",
+         "3/3"},
+        {"rescue video, back after the reward",
+         toGame + closeAd + threeMistakes + "wait 2\ntap BtnWatchVideoClick\nwait 6.5\n",
+         "",
+         {"SudokuGamePlay"},
+         {"TestAd", "GameOverDialog", "PauseDialog"},
+         "mistakeText",
+         "0/3"},
+        {"hint video",
+         toGame + closeAd + "tap BtnHintClick\nwait 1\ntap BtnVideoClick\nwait 6.5\n",
+         "",
+         {"SudokuGamePlay"},
+         {"TestAd", "PauseDialog", "HintPurchase"},
+         "HintCount/Text",
+         "3",
+         0},
+        {"banner landing page",
+         toGame + closeAd + "tap TestBanner\nwait 0.5\n",
+         "",
+         {"SudokuGamePlay"},
+         {"TestAd", "PauseDialog"},
+         "",
+         ""},
+        {"update flow",
+         "wait 2.5\n",
+         "--store-update available",
+         {"MainMenu"},
+         {"StoreUpdateFlow", "QuitGamePopup"},
+         "",
+         ""},
+        {"review sheet",
+         toGame + closeAd + wholeGame + "wait 6.5\ntap OnLikeButtonClick\nwait 1.5\n",
+         "",
+         {"LevelCompleteDialog"},
+         {"StoreReviewSheet"},
+         "",
+         "",
+         -1,
+         1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -391,8 +445,10 @@ TEST_F(E2E, BackKeyWhileAnOverlayIsUp) {
         EXPECT_TRUE(HasObject(before, "TestAd") || HasObject(before, "StoreUpdateFlow") ||
                     HasObject(before, "StoreReviewSheet"))
             << "the overlay is up before the back key";
-        for (const auto& name : c.present) EXPECT_TRUE(HasObject(after, name)) << name;
-        for (const auto& name : c.absent) EXPECT_FALSE(HasObject(after, name)) << name;
+        for (const auto& name : c.present)
+            EXPECT_TRUE(HasObject(after, name)) << name;
+        for (const auto& name : c.absent)
+            EXPECT_FALSE(HasObject(after, name)) << name;
         if (!c.label.empty()) {
             EXPECT_EQ(TextOf(after, c.label), c.text);
         }
@@ -450,8 +506,8 @@ TEST_F(E2E, BlockedAdsPromiseNoVideo) {
     auto prefs = Json("data/prefs.json");
     prefs["HintAvailable"] = 0;
     Write("data/prefs.json", prefs.dump());
-    Write("case.txt", kSecondSessionToGame + "tap BtnHintClick\nwait 0.5\ndump hint.json\n" + ThreeMistakes(puzzle) +
-                          "wait 2\ndump over.json\n");
+    Write("case.txt", kSecondSessionToGame + "tap BtnHintClick\nwait 0.5\ndump hint.json\n" +
+                          ThreeMistakes(puzzle) + "wait 2\ndump over.json\n");
     GameRun r = Game("--script case.txt --ads blocked");
     ASSERT_EQ(r.status, 0) << r.output;
     auto active = [](const nlohmann::json& dump, const std::string& name) {

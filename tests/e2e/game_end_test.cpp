@@ -47,7 +47,8 @@ TEST_F(GameEnd, TheSecondsAfterTheLastDigit) {
     const std::vector<int> empty = EmptyCells();
     ASSERT_GT(empty.size(), 2u);
     std::string setup = StartEasyScript();
-    for (size_t k = 0; k + 1 < empty.size(); ++k) setup += Fill(empty[k]);
+    for (size_t k = 0; k + 1 < empty.size(); ++k)
+        setup += Fill(empty[k]);
     setup += "tap BtnPauseClick\nwait 1\nquit\n";
     Write("setup.txt", setup);
     GameRun first = Game("--ads nofill --script setup.txt");
@@ -63,9 +64,10 @@ TEST_F(GameEnd, TheSecondsAfterTheLastDigit) {
             SCOPED_TRACE(what);
             fs::remove_all(dir / "data");
             fs::copy(dir / "base", dir / "data", fs::copy_options::recursive);
-            Write("end.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 3\n" + Fill(empty.back(), true) +
-                                 "wait " + std::to_string(delay) + "\n" + action + "\nwait " +
-                                 std::to_string(2.75 - delay) + "\ndump covered.json\nwait 5\n"
+            Write("end.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 3\n" +
+                                 Fill(empty.back(), true) + "wait " + std::to_string(delay) + "\n" + action +
+                                 "\nwait " + std::to_string(2.75 - delay) +
+                                 "\ndump covered.json\nwait 5\n"
                                  "dump result.json\ntap BtnNewGameClick\nwait 0.8\ndump gap.json\nwait 3\n"
                                  "dump next.json\n");
             GameRun r = Game("--ads nofill --script end.txt");
@@ -108,8 +110,8 @@ TEST_F(GameEnd, ALostGameStaysLost) {
         const bool daily = std::string(c.type) == "daily";
         const std::vector<int> empty = EmptyCells();
         std::string script = daily ? StartDailyScript() : StartEasyScript();
-        script += "wait 20\n" + ThreeMistakes(puzzle) + "wait 1\ndump over.json\n" +
-                  c.leave + "\nwait 2\ndump left.json\n";
+        script += "wait 20\n" + ThreeMistakes(puzzle) + "wait 1\ndump over.json\n" + c.leave +
+                  "\nwait 2\ndump left.json\n";
         script += daily ? "tap BtnDailyChallengeClick\nwait 2\ndump next.json\n"
                         : "tap BtnPlayClick\nwait 1.5\ndump selection.json\n";
         Write("lose.txt", script);
@@ -141,7 +143,8 @@ TEST_F(GameEnd, ALostGameStaysLost) {
 // A Continue whose saved game turns out unreadable starts a new puzzle, with its clock at zero.
 TEST_F(GameEnd, ANewPuzzleForAnUnreadableSaveStartsItsClockAtZero) {
     Load("easy");
-    Write("first.txt", StartEasyScript() + Fill(EmptyCells()[0]) + "wait 30\ntap BtnPauseClick\nwait 1\nquit\n");
+    Write("first.txt",
+          StartEasyScript() + Fill(EmptyCells()[0]) + "wait 30\ntap BtnPauseClick\nwait 1\nquit\n");
     ASSERT_EQ(Game("--ads nofill --script first.txt").status, 0);
     ASSERT_GE(Json("data/prefs.json").value("EasyDifficultyTimer", 0), 30);
     Write("data/Easy.json", "{\"mistakeCount\":0,\"cellDataList\":[");

@@ -42,7 +42,8 @@ class QuitAndResume : public E2E {
     // from at least `atLeast` seconds.
     void ExpectContinued(int atLeast, const std::string& path) {
         ASSERT_TRUE(fs::exists(dir / "data/Easy.json")) << path << ": the game in progress is saved";
-        Write("again.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 2\ndump continued.json\n");
+        Write("again.txt",
+              "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 2\ndump continued.json\n");
         GameRun again = Game("--ads nofill --script again.txt");
         ASSERT_EQ(again.status, 0) << again.output;
         auto dump = Json("continued.json");
@@ -88,8 +89,9 @@ TEST_F(QuitAndResume, AStopSignalOrAClosedWindowSavesAndEnds) {
         }
         Write("play.txt", script + "wait 3600\ndump never.json\n");
         // Leak reports of the GL driver at exit (sanitizer builds) are not the game's.
-        pid_t pid = Launch("--ads nofill --script play.txt", !c.window,
-                           c.window ? "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0" : "");
+        pid_t pid = Launch(
+            "--ads nofill --script play.txt", !c.window,
+            c.window ? "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0" : "");
         ASSERT_TRUE(WaitForFile("ready.json")) << Read("out.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the dump is complete
         const int atReady = Seconds(TextOf(Json("ready.json"), "timerText"));
@@ -113,8 +115,9 @@ TEST_F(QuitAndResume, TheQuitPopupsYesSavesAndEnds) {
 
 TEST_F(QuitAndResume, AGameKilledInTheBackgroundContinuesAtItsTime) {
     // No pause before: the background trip is the only thing that stores the clock.
-    Write("play.txt", StartEasyScript() + PlayMoves(2) + "wait 6\ndump before.json\nbackground 1\n"
-                                                          "dump ready.json\nwait 3600\n");
+    Write("play.txt", StartEasyScript() + PlayMoves(2) +
+                          "wait 6\ndump before.json\nbackground 1\n"
+                          "dump ready.json\nwait 3600\n");
     pid_t pid = Launch("--ads nofill --script play.txt");
     ASSERT_TRUE(WaitForFile("ready.json")) << Read("out.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

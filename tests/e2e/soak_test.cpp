@@ -92,9 +92,11 @@ struct Launch {
         scenes::RegisterScenes(engine, services.Set());
         engine.LoadScene(scenes::kLaunchScene);
         engine.SetPlatform(&platform);
-        audio = std::make_unique<engine::AudioSystem>(std::make_unique<engine::SilentAudioBackend>(), &engine);
+        audio =
+            std::make_unique<engine::AudioSystem>(std::make_unique<engine::SilentAudioBackend>(), &engine);
         audio->SetAssetRoot(fs::path(SUDOKU_BIN_DIR) / "assets");
-        target = engine::sdl::OffscreenTarget::Create(engine, platform.ScreenWidth(), platform.ScreenHeight());
+        target =
+            engine::sdl::OffscreenTarget::Create(engine, platform.ScreenWidth(), platform.ScreenHeight());
     }
     ~Launch() {
         engine.RunSuspendHooks();
@@ -108,8 +110,10 @@ struct Launch {
     int gateClosedFrames = 0; // running frames in a row with the input gate closed
     void Frame() {
         engine.Step(1.0 / 60);
-        if (Orchardline::Controllers::InputController::canInput()) gateClosedFrames = 0;
-        else if (!engine.ApplicationPaused()) ++gateClosedFrames; // a full-screen ad holds the gate
+        if (Orchardline::Controllers::InputController::canInput())
+            gateClosedFrames = 0;
+        else if (!engine.ApplicationPaused())
+            ++gateClosedFrames; // a full-screen ad holds the gate
     }
 };
 
@@ -122,7 +126,8 @@ class Soak : public ::testing::Test {
     std::vector<std::string> recent; // and the steps before it
     std::string Recent() const {
         std::string out = "\nthe last steps:";
-        for (const auto& r : recent) out += "\n  " + r;
+        for (const auto& r : recent)
+            out += "\n  " + r;
         return out;
     }
 
@@ -148,7 +153,8 @@ class Soak : public ::testing::Test {
             const bool cell = o.name().rfind("Cell_", 0) == 0 && o.GetComponent<CellDetails>();
             if ((cell || o.GetComponent<engine::ui::Selectable>()) && seen.insert(o.name()).second)
                 names.push_back(o.name());
-            for (auto& c : o.children()) visit(*c);
+            for (auto& c : o.children())
+                visit(*c);
         };
         visit(app->engine.World());
         return names;
@@ -206,7 +212,8 @@ class Soak : public ::testing::Test {
 
     static std::vector<int> Board(const std::vector<CellData>& cells) {
         std::vector<int> out;
-        for (const auto& c : cells) out.push_back(c.rowId * 1000 + c.colId * 100 + c.value * 10 + c.displayValue);
+        for (const auto& c : cells)
+            out.push_back(c.rowId * 1000 + c.colId * 100 + c.value * 10 + c.displayValue);
         return out;
     }
     // The first cells where two boards differ, and the windows open, for failure messages.
@@ -254,8 +261,10 @@ class Soak : public ::testing::Test {
             for (auto& ref : stack) {
                 const engine::GameObject* w = ref.Get();
                 if (!w) continue;
-                ASSERT_TRUE(windows.insert(w).second) << where << ": window " << w->name() << " twice on the stack";
-                ASSERT_TRUE(names.insert(w->name()).second) << where << ": two windows " << w->name() << Windows();
+                ASSERT_TRUE(windows.insert(w).second)
+                    << where << ": window " << w->name() << " twice on the stack";
+                ASSERT_TRUE(names.insert(w->name()).second)
+                    << where << ": two windows " << w->name() << Windows();
             }
             if (!stack.empty() && stack.back().Get() && !stack.back()->IsDestroyed()) {
                 ASSERT_TRUE(stack.back()->activeInHierarchy())
@@ -269,7 +278,8 @@ class Soak : public ::testing::Test {
             for (auto& ref : stack) {
                 const engine::GameObject* w = ref.Get();
                 if (!w) continue;
-                if (w->name() == "GameOverDialog" || w->name() == "LevelCompleteDialog") ++results;
+                if (w->name() == "GameOverDialog" || w->name() == "LevelCompleteDialog")
+                    ++results;
                 else if (w->name() == StackManager::kPauseDialog) {
                     ASSERT_EQ(results, 0) << where << ": a pause dialog over a result dialog" << Windows();
                 }
@@ -335,7 +345,8 @@ class Soak : public ::testing::Test {
     // full-screen ad was up, which keeps the game as it was last saved).
     void CheckSaved(bool adShowing) {
         SudokuGamePlay* game = SudokuGamePlay::Instance();
-        if (!game || !game->isGridGenerated || game->isLevelCompleted || adShowing || FullScreenAdUp()) return;
+        if (!game || !game->isGridGenerated || game->isLevelCompleted || adShowing || FullScreenAdUp())
+            return;
         if (auto saved = ReadSave(game->SaveFilePath())) {
             ASSERT_EQ(Board(game->cellDataList), Board(saved->cellDataList))
                 << where << ": saved another board;" << Difference(game->cellDataList, saved->cellDataList);
@@ -347,11 +358,12 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
     const long steps = EnvOr("SUDOKU_SOAK_STEPS", 4000);
     const auto seed = std::uint64_t(EnvOr("SUDOKU_SOAK_SEED", 13));
     rng.seed(seed);
-    const engine::Key keys[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3, engine::Key::Digit4,
-                                engine::Key::Digit5, engine::Key::Digit6, engine::Key::Digit7, engine::Key::Digit8,
-                                engine::Key::Digit9, engine::Key::Up,     engine::Key::Down,   engine::Key::Left,
-                                engine::Key::Right,  engine::Key::Backspace, engine::Key::Delete, engine::Key::P,
-                                engine::Key::N,      engine::Key::U,      engine::Key::E,      engine::Key::H};
+    const engine::Key keys[] = {
+        engine::Key::Digit1, engine::Key::Digit2,    engine::Key::Digit3, engine::Key::Digit4,
+        engine::Key::Digit5, engine::Key::Digit6,    engine::Key::Digit7, engine::Key::Digit8,
+        engine::Key::Digit9, engine::Key::Up,        engine::Key::Down,   engine::Key::Left,
+        engine::Key::Right,  engine::Key::Backspace, engine::Key::Delete, engine::Key::P,
+        engine::Key::N,      engine::Key::U,         engine::Key::E,      engine::Key::H};
     const long trace = EnvOr("SUDOKU_SOAK_TRACE", -1);
     long launches = 0;
     for (long step = 0; step < steps; ++step) {
@@ -359,7 +371,8 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
             app.reset();
             checkedGame = nullptr;
             app = std::make_unique<Launch>(dir, seed + std::uint64_t(launches++));
-            for (int i = 0; i < 150; ++i) app->Frame(); // past the launch screen
+            for (int i = 0; i < 150; ++i)
+                app->Frame(); // past the launch screen
         }
         const size_t what = Pick(100);
         where = "step " + std::to_string(step);
@@ -413,7 +426,8 @@ TEST_F(Soak, RandomPlayKeepsTheGameWhole) {
         } else {
             const int frames = 1 + int(Pick(90));
             where += " wait " + std::to_string(frames) + " frames";
-            for (int i = 0; i < frames && !app->engine.QuitRequested(); ++i) app->Frame();
+            for (int i = 0; i < frames && !app->engine.QuitRequested(); ++i)
+                app->Frame();
         }
         if (trace >= 0 && step >= trace) Trace();
         recent.push_back(where);

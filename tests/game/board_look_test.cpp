@@ -32,9 +32,12 @@ double Contrast(engine::Color a, engine::Color b) {
 // Pencil marks read on every background a cell can have (the usual 4.5:1 for small text).
 TEST(BoardLook, PencilMarksReadOnEveryCellBackground) {
     const CellDetails cell;
-    const engine::Color backgrounds[] = {Theme::kBoard,           cell.cellSelectionPathColor,
-                                         CellDetails::kSelected,  CellDetails::kConflict,
-                                         CellDetails::kHighlight, CellDetails::kWrongCellOtherDigit,
+    const engine::Color backgrounds[] = {Theme::kBoard,
+                                         cell.cellSelectionPathColor,
+                                         CellDetails::kSelected,
+                                         CellDetails::kConflict,
+                                         CellDetails::kHighlight,
+                                         CellDetails::kWrongCellOtherDigit,
                                          SudokuGamePlay::kFlashColor};
     for (engine::Color bg : backgrounds)
         EXPECT_GE(Contrast(GameBoardTemplate::kPencilMark, bg), 4.5)

@@ -120,7 +120,8 @@ TEST_F(CellView, SelectionColours) {
     EXPECT_EQ(other->BackgroundColor(), (Color{1, 2, 3, 255}));
     SudokuGamePlay::CellSelectUI.Raise(4, 4, 5);
     EXPECT_EQ(self->BackgroundColor(), CellDetails::kSelected);
-    for (CellDetails* c : {row, col, box}) EXPECT_EQ(c->BackgroundColor(), (Color{239, 250, 255, 255}));
+    for (CellDetails* c : {row, col, box})
+        EXPECT_EQ(c->BackgroundColor(), (Color{239, 250, 255, 255}));
     EXPECT_EQ(other->BackgroundColor(), (Color{1, 2, 3, 255}));
 }
 
@@ -132,7 +133,7 @@ TEST_F(CellView, WrongCellSelectTable) {
     };
     const Color base{9, 9, 9, 255}, path{239, 250, 255, 255};
     const Case cases[] = {
-        {4, 4, 5, 6, base},                             // the wrong cell holding it: unchanged
+        {4, 4, 5, 6, base},                              // the wrong cell holding it: unchanged
         {4, 4, 5, 2, CellDetails::kWrongCellOtherDigit}, // the wrong cell holding another digit
         {4, 0, 4, 6, CellDetails::kConflict},            // same row, same digit
         {0, 4, 2, 6, CellDetails::kConflict},            // same column

@@ -200,10 +200,10 @@ TEST_F(PowerUIManageTest, KeyboardShortcutsActAtOnceAndTheNextDigitCounts) {
         bool pencilAfterKey; // pencil mode right after the shortcut
     };
     const Case cases[] = {
-        {"U", "BtnUndoClick", true, 0, false},          {"Ctrl+Z", "BtnUndoClick", true, 0, false},
-        {"E", "BtnEraseClick", true, 0, false},         {"Backspace", "BtnEraseClick", true, 0, false},
-        {"Delete", "BtnEraseClick", true, 0, false},    {"0", "BtnEraseClick", true, 0, false},
-        {"P", "BtnPencilClick", false, 0, true},        {"N", "BtnPencilClick", false, 0, true},
+        {"U", "BtnUndoClick", true, 0, false},       {"Ctrl+Z", "BtnUndoClick", true, 0, false},
+        {"E", "BtnEraseClick", true, 0, false},      {"Backspace", "BtnEraseClick", true, 0, false},
+        {"Delete", "BtnEraseClick", true, 0, false}, {"0", "BtnEraseClick", true, 0, false},
+        {"P", "BtnPencilClick", false, 0, true},     {"N", "BtnPencilClick", false, 0, true},
         {"H", "BtnHintClick", false, -1, false},
     };
     for (const Case& c : cases) {

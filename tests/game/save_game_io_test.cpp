@@ -836,7 +836,6 @@ SaveGameData Version(int n) {
     return g;
 }
 
-
 } // namespace
 
 TEST(SaveGameCrashSafety, KilledDuringRepeatedSavesNeverLeavesATornFile) {

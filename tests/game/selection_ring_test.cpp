@@ -32,7 +32,8 @@ class SelectionRingTest : public GameScreenTest {
         EXPECT_EQ(cells[0], game->LastSelectedCell());
         engine::GameObject* ring = cells[0]->gameObject().Find("SelectionRing");
         ASSERT_TRUE(ring && ring->activeInHierarchy()) << "the selected cell has no ring";
-        EXPECT_EQ(ring->parent()->Child(ring->parent()->ChildCount() - 1), ring) << "the ring is under the digit";
+        EXPECT_EQ(ring->parent()->Child(ring->parent()->ChildCount() - 1), ring)
+            << "the ring is under the digit";
     }
     CellDetails* At(int row, int col) {
         for (CellDetails* c : game->_cellDataList)

@@ -17,7 +17,8 @@ class Completion : public GameFixture, public ::testing::WithParamInterface<bool
         std::map<std::pair<int, int>, engine::Color> before;
         std::map<std::pair<int, int>, int> start;
         for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c) before[{r, c}] = Cell(r, c)->BackgroundColor();
+            for (int c = 0; c < 9; ++c)
+                before[{r, c}] = Cell(r, c)->BackgroundColor();
         for (int f = 1; f <= frames; ++f) {
             Frame();
             for (auto& [rc, color] : before)
@@ -30,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, Completion, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "solution" : "conflict"; });
 
 // Delay of a flash at wave distance d, in whole frames (rounded up): (9 + d) x 0.3 / 9 s.
-int DelayFrames(int d) { return int(std::ceil((9 + d) * 0.3 / 9 * 60 - 1e-6)); }
+int DelayFrames(int d) {
+    return int(std::ceil((9 + d) * 0.3 / 9 * 60 - 1e-6));
+}
 
 TEST_P(Completion, RowAndBoxFlashOnceEachInAWave) {
     StartKnown({{0, 0}, {5, 0}}); // column 0 stays open
@@ -67,10 +70,8 @@ struct FlashCase {
     int flashes; // cells flashed by placing the right digit into (4,1)
 };
 const FlashCase kFlashCases[] = {
-    {"column_only", {{4, 1}, {4, 7}, {3, 0}}, 9},
-    {"row_only", {{4, 1}, {1, 1}, {3, 0}}, 9},
-    {"box_only", {{4, 1}, {4, 7}, {1, 1}}, 9},
-    {"nothing", {{4, 1}, {4, 7}, {1, 1}, {3, 0}}, 0},
+    {"column_only", {{4, 1}, {4, 7}, {3, 0}}, 9}, {"row_only", {{4, 1}, {1, 1}, {3, 0}}, 9},
+    {"box_only", {{4, 1}, {4, 7}, {1, 1}}, 9},    {"nothing", {{4, 1}, {4, 7}, {1, 1}, {3, 0}}, 0},
     {"row_column_and_box", {{4, 1}}, 9 + 8 + 4},
 };
 
@@ -83,7 +84,8 @@ TEST_P(FlashGroups, CompletedGroupsFlashEachCellOnce) {
     Place(4, 1, Sol(4, 1));
     EXPECT_EQ(engine.Tweens().ActiveCount(), size_t(c.flashes));
 }
-INSTANTIATE_TEST_SUITE_P(Table, FlashGroups, ::testing::Combine(::testing::ValuesIn(kFlashCases), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Table, FlashGroups,
+                         ::testing::Combine(::testing::ValuesIn(kFlashCases), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_solution" : "_conflict");
@@ -153,7 +155,8 @@ TEST_P(Completion, WholeGameThroughTheKeypad) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalStartedEasyGames", 0), 1);
     int empty = 0;
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) empty += Cell(r, c)->cellValue == 0;
+        for (int c = 0; c < 9; ++c)
+            empty += Cell(r, c)->cellValue == 0;
     EXPECT_GE(empty, 22);
     Solve();
     const double finishedAt = engine.time;
@@ -163,8 +166,10 @@ TEST_P(Completion, WholeGameThroughTheKeypad) {
     EXPECT_TRUE(game->isLevelCompleted);
     EXPECT_FALSE(files.count("/data/Easy.json")) << "the saved game is deleted";
     std::vector<std::string> tail;
-    for (int d = 1; d <= 9; ++d) tail.push_back("KeyHide(1," + std::to_string(d) + ")");
-    for (int d = 1; d <= 9; ++d) tail.push_back("RemainNumbers(" + std::to_string(d) + ",0)");
+    for (int d = 1; d <= 9; ++d)
+        tail.push_back("KeyHide(1," + std::to_string(d) + ")");
+    for (int d = 1; d <= 9; ++d)
+        tail.push_back("RemainNumbers(" + std::to_string(d) + ",0)");
     ASSERT_GE(events.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(events.end() - 18, events.end()), tail);
 

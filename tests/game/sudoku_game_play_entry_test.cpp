@@ -26,16 +26,20 @@ struct RecordCase {
 };
 
 const RecordCase kRecordCases[] = {
-    {"number_in_pencil_mode", Both, [](auto& f, auto& g) { g.PencilManage(nullptr), f.Key(5); }, true, false, false, 5, 0},
+    {"number_in_pencil_mode", Both, [](auto& f, auto& g) { g.PencilManage(nullptr), f.Key(5); }, true, false,
+     false, 5, 0},
     {"right_number", Both, [](auto& f, auto&) { f.Key(1); }, false, false, false, 1, 0},
     {"conflict_free_number", ConflictOnly, [](auto& f, auto&) { f.Key(2); }, false, false, false, 2, 0},
     {"wrong_number", Both, [](auto& f, auto&) { f.Key(5); }, false, false, true, 5, 0},
     {"right_over_wrong", Both, [](auto& f, auto&) { f.Key(5), f.Key(1); }, false, false, false, 1, 5},
-    {"wrong_over_conflict_free", ConflictOnly, [](auto& f, auto&) { f.Key(2), f.Key(5); }, false, false, true, 5, 2},
-    {"number_that_changed_nothing", Both, [](auto& f, auto&) { f.Key(5), f.Key(5); }, false, false, false, 5, 0},
+    {"wrong_over_conflict_free", ConflictOnly, [](auto& f, auto&) { f.Key(2), f.Key(5); }, false, false, true,
+     5, 2},
+    {"number_that_changed_nothing", Both, [](auto& f, auto&) { f.Key(5), f.Key(5); }, false, false, false, 5,
+     0},
     {"hint", Both, [](auto&, auto& g) { EXPECT_TRUE(g.HintManage()); }, false, false, false, 1, 0},
     {"erase", Both, [](auto& f, auto& g) { f.Key(5), g.EraseManage(); }, false, true, false, 0, 0},
-    {"erase_in_pencil_mode", Both, [](auto& f, auto& g) { f.Key(5), g.PencilManage(nullptr), g.EraseManage(); }, true, true, false, 0, 0},
+    {"erase_in_pencil_mode", Both,
+     [](auto& f, auto& g) { f.Key(5), g.PencilManage(nullptr), g.EraseManage(); }, true, true, false, 0, 0},
 };
 
 class UndoRecords : public GameFixture, public ::testing::WithParamInterface<std::tuple<RecordCase, bool>> {};
@@ -56,7 +60,8 @@ TEST_P(UndoRecords, ActionWritesItsRecord) {
     EXPECT_EQ(game->CellAt(u.rowId, u.colId), Cell(0, 0)) << "the record finds its view by row and column";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UndoRecords, ::testing::Combine(::testing::ValuesIn(kRecordCases), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Table, UndoRecords,
+                         ::testing::Combine(::testing::ValuesIn(kRecordCases), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_solution" : "_conflict");
@@ -76,7 +81,8 @@ TEST_P(Entry, FirstRecordIsTheAutomaticSelection) {
     StartKnown(kEmpty);
     ASSERT_EQ(game->undoDataList.size(), 1u);
     const UndoData& u = game->undoDataList[0];
-    EXPECT_EQ(std::make_tuple(u.pencilPower, u.erasePower, u.wrongNumber, u.keyValue, u.previousValue, u.rowId, u.colId),
+    EXPECT_EQ(std::make_tuple(u.pencilPower, u.erasePower, u.wrongNumber, u.keyValue, u.previousValue,
+                              u.rowId, u.colId),
               std::make_tuple(false, false, false, 0, 0, 3, 0));
     EXPECT_EQ(game->LastSelectedCell(), Cell(3, 0));
 }
@@ -85,7 +91,9 @@ TEST_P(Entry, RightNumberRaisesItsEventsInOrder) {
     StartKnown(kEmpty);
     Place(0, 0, 1);
     std::vector<std::string> expected = {"CellDeselectUI()", "CellSelectUI(0,0,1)", "HighlightCellUI(1)"};
-    for (int d = 1; d <= 9; ++d) expected.push_back("KeyHide(" + std::string(d == 2 || d == 9 ? "0," : "1,") + std::to_string(d) + ")");
+    for (int d = 1; d <= 9; ++d)
+        expected.push_back("KeyHide(" + std::string(d == 2 || d == 9 ? "0," : "1,") + std::to_string(d) +
+                           ")");
     for (int d = 1; d <= 9; ++d) {
         const int missing = d == 2 ? 2 : d == 9 ? 1 : 0; // (0,1) and (3,0) want 2, (4,4) wants 9
         expected.push_back("RemainNumbers(" + std::to_string(d) + "," + std::to_string(missing) + ")");
@@ -94,7 +102,8 @@ TEST_P(Entry, RightNumberRaisesItsEventsInOrder) {
     EXPECT_EQ(events, expected);
     EXPECT_EQ(Cell(0, 0)->cellValue, 1);
     EXPECT_EQ(Data(0, 0).value, 1);
-    EXPECT_EQ(Cell(0, 0)->IsNotChangable(), GetParam()) << "a right entry locks only in solution-checked mode";
+    EXPECT_EQ(Cell(0, 0)->IsNotChangable(), GetParam())
+        << "a right entry locks only in solution-checked mode";
 }
 
 TEST_P(Entry, SameWrongNumberTwiceCountsOnce) {
@@ -105,7 +114,8 @@ TEST_P(Entry, SameWrongNumberTwiceCountsOnce) {
     EXPECT_EQ(game->undoDataList.back().previousValue, 0);
     EXPECT_FALSE(game->undoDataList.back().wrongNumber);
     EXPECT_EQ(Cell(0, 0)->LabelColor(), CellDetails::kWrongDigit);
-    EXPECT_EQ(Data(0, 0).isWrongValue, !GetParam()) << "the record's wrong flag is kept in conflict mode only";
+    EXPECT_EQ(Data(0, 0).isWrongValue, !GetParam())
+        << "the record's wrong flag is kept in conflict mode only";
 }
 
 TEST_P(Entry, UndoBackToAWrongNumberRaisesItAgain) {
@@ -127,7 +137,8 @@ TEST_P(Entry, UndoWalksBackToTheFirstSelection) {
     StartKnown(kEmpty);
     Place(0, 0, 1);
     Place(0, 1, 2);
-    while (!game->undoDataList.empty()) game->UndoManage();
+    while (!game->undoDataList.empty())
+        game->UndoManage();
     EXPECT_EQ(Cell(0, 0)->cellValue, 0);
     EXPECT_EQ(Cell(0, 1)->cellValue, 0);
     EXPECT_EQ(game->LastSelectedCell(), Cell(3, 0)) << "the last undo is the automatic selection";
@@ -144,7 +155,13 @@ TEST_P(Entry, UndoOfAPencilModeSelectionOnlyDropsIt) {
     EXPECT_EQ(game->undoDataList.size(), 1u);
     EXPECT_FALSE(Cell(3, 0)->PencilShown() && Cell(3, 0)->IsMarkOn(1));
     std::vector<std::string> remain;
-    for (int d = 1; d <= 9; ++d) remain.push_back("RemainNumbers(" + std::to_string(d) + "," + (d == 1 ? "1" : d == 2 ? "2" : d == 9 ? "1" : "0") + ")");
+    for (int d = 1; d <= 9; ++d)
+        remain.push_back("RemainNumbers(" + std::to_string(d) + "," +
+                         (d == 1   ? "1"
+                          : d == 2 ? "2"
+                          : d == 9 ? "1"
+                                   : "0") +
+                         ")");
     EXPECT_EQ(events, remain);
 }
 
@@ -303,7 +320,8 @@ TEST_P(Entry, PointerSelection) {
     const size_t records = game->undoDataList.size();
     game->ManageCellSelection(Cell(0, 3)->gameObject().Find("Text"));
     EXPECT_EQ(game->LastSelectedCell(), Cell(0, 3)) << "a cell's child stands for the cell";
-    EXPECT_EQ(events, (std::vector<std::string>{"CellDeselectUI()", "CellSelectUI(0,3,2)", "HighlightCellUI(4)"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"CellDeselectUI()", "CellSelectUI(0,3,2)", "HighlightCellUI(4)"}));
     events.clear();
     game->ManageCellSelection(Cell(0, 3)->gameObject().parent()); // the box: not a cell
     game->ManageCellSelection(nullptr);
@@ -313,9 +331,12 @@ TEST_P(Entry, PointerSelection) {
     engine::PointerEventData e;
     for (auto [r, c, call] : {std::tuple{0, 0, 0}, {0, 1, 1}, {0, 2, 1}, {0, 2, 2}}) {
         e.pointerCurrentRaycast = &Cell(r, c)->gameObject();
-        if (call == 0) game->OnPointerDown(e);
-        else if (call == 1) game->OnDrag(e);
-        else game->OnPointerUp(e);
+        if (call == 0)
+            game->OnPointerDown(e);
+        else if (call == 1)
+            game->OnDrag(e);
+        else
+            game->OnPointerUp(e);
     }
     EXPECT_EQ(Count("CellDeselectUI"), 4);
     EXPECT_EQ(Count("CellSelectUI"), 4);

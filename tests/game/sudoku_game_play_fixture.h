@@ -30,20 +30,24 @@
 namespace gameplay_test {
 
 // A valid solution: row r is 1..9 shifted by 3 (r mod 3) + r div 3.
-inline int Sol(int r, int c) { return (r * 3 + r / 3 + c) % 9 + 1; }
+inline int Sol(int r, int c) {
+    return (r * 3 + r / 3 + c) % 9 + 1;
+}
 
 using Cells = std::vector<std::pair<int, int>>;
 
 // Every cell of a row, a column or a box (1-based), as (row, col).
 inline Cells RowCells(int r) {
     Cells out;
-    for (int c = 0; c < 9; ++c) out.push_back({r, c});
+    for (int c = 0; c < 9; ++c)
+        out.push_back({r, c});
     return out;
 }
 inline Cells BoxCells(int b) {
     Cells out;
     for (int r = 3 * ((b - 1) / 3); r < 3 * ((b - 1) / 3) + 3; ++r)
-        for (int c = 3 * ((b - 1) % 3); c < 3 * ((b - 1) % 3) + 3; ++c) out.push_back({r, c});
+        for (int c = 3 * ((b - 1) % 3); c < 3 * ((b - 1) % 3) + 3; ++c)
+            out.push_back({r, c});
     return out;
 }
 
@@ -60,7 +64,8 @@ inline SaveGameData KnownPuzzle(const Cells& empty, int mistakes = 0) {
                 cell.boxId = l + 1;
                 cell.originalValue = Sol(cell.rowId, cell.colId);
                 bool isEmpty = false;
-                for (auto [r, c] : empty) isEmpty |= r == cell.rowId && c == cell.colId;
+                for (auto [r, c] : empty)
+                    isEmpty |= r == cell.rowId && c == cell.colId;
                 cell.displayValue = cell.value = isEmpty ? 0 : cell.originalValue;
                 data.cellDataList.push_back(cell);
             }
@@ -77,9 +82,9 @@ class GameFixture : public ::testing::Test {
     GameSelectionType type = GameSelectionType::Easy;
     GamePlayType play = GamePlayType::Continue;
     bool inputOpen = true;
-    std::map<std::string, SaveGameData> files; // saved games by path
+    std::map<std::string, SaveGameData> files;           // saved games by path
     std::vector<std::pair<std::string, double>> spawned; // screen name, game time
-    std::vector<std::pair<float, double>> fades;          // alpha, game time
+    std::vector<std::pair<float, double>> fades;         // alpha, game time
     std::vector<std::string> analytics;
     std::vector<double> inputBlocks;
     int taps = 0, backRequests = 0;
@@ -153,7 +158,8 @@ class GameFixture : public ::testing::Test {
         game = screen->AddComponent<SudokuGamePlay>();
         GameBoardTemplate::Install(*game, board);
         game->design = design;
-        for (int i = 0; i < 5 && !game->isGridGenerated; ++i) Frame();
+        for (int i = 0; i < 5 && !game->isGridGenerated; ++i)
+            Frame();
         ASSERT_TRUE(game->isGridGenerated);
         startEvents = std::move(events);
         events.clear();
@@ -162,7 +168,8 @@ class GameFixture : public ::testing::Test {
 
     void Frame() { engine.Step(1.0 / 60); }
     void Wait(double seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) Frame();
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i)
+            Frame();
     }
 
     CellDetails* Cell(int r, int c) const {
@@ -185,7 +192,8 @@ class GameFixture : public ::testing::Test {
     }
     static int CountIn(const std::vector<std::string>& log, const std::string& prefix) {
         int n = 0;
-        for (auto& e : log) n += e.rfind(prefix, 0) == 0;
+        for (auto& e : log)
+            n += e.rfind(prefix, 0) == 0;
         return n;
     }
     int Count(const std::string& prefix) const { return CountIn(events, prefix); }
@@ -207,7 +215,8 @@ class GameFixture : public ::testing::Test {
             ((s += (s.empty() ? "" : ",") + std::to_string(v)), ...);
             return s;
         };
-        subs += G::CellSelectUI.Subscribe([=](int r, int c, int b) { add("CellSelectUI(" + n(r, c, b) + ")"); });
+        subs +=
+            G::CellSelectUI.Subscribe([=](int r, int c, int b) { add("CellSelectUI(" + n(r, c, b) + ")"); });
         subs += G::CellDeselectUI.Subscribe([=] { add("CellDeselectUI()"); });
         subs += G::WrongCellSelectUI.Subscribe(
             [=](int r, int c, int b, int v) { add("WrongCellSelectUI(" + n(r, c, b, v) + ")"); });
@@ -225,7 +234,9 @@ class GameFixture : public ::testing::Test {
 // Captures the engine's log lines while alive.
 class LogCapture {
   public:
-    LogCapture() : path_(std::filesystem::temp_directory_path() / ("gameplay-log-" + std::to_string(::getpid()) + ".txt")) {
+    LogCapture()
+        : path_(std::filesystem::temp_directory_path() /
+                ("gameplay-log-" + std::to_string(::getpid()) + ".txt")) {
         std::filesystem::remove(path_);
         engine::SetLogFile(path_);
     }

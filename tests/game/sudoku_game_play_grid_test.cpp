@@ -27,7 +27,8 @@ TEST_F(Grid, ObjectsAreNamedBoxByBox) {
                       std::make_tuple(3 * (l / 3) + int(k) / 3, 3 * (l % 3) + int(k) % 3, l + 1));
             const CellData& d = game->cellDataList[size_t(running - 1)];
             EXPECT_EQ(std::make_tuple(d.rowId, d.colId, d.boxId, d.originalValue, d.displayValue, d.value),
-                      std::make_tuple(cell->cellRow, cell->cellColumn, l + 1, game->cellArrGrid[d.rowId][d.colId],
+                      std::make_tuple(cell->cellRow, cell->cellColumn, l + 1,
+                                      game->cellArrGrid[d.rowId][d.colId],
                                       game->cellArrDefaultPuzzle[d.rowId][d.colId],
                                       game->cellArrFillPuzzle[d.rowId][d.colId]));
         }
@@ -40,7 +41,8 @@ TEST_F(Grid, GivenCellsAreLockedAndShown) {
     StartKnown({{0, 0}});
     EXPECT_TRUE(Cell(1, 1)->IsNotChangable());
     EXPECT_EQ(Cell(1, 1)->LabelText(), std::to_string(Sol(1, 1)));
-    EXPECT_EQ(Cell(1, 1)->LabelColor(), GameBoardTemplate::kGivenDigit) << "givens keep the template's colour";
+    EXPECT_EQ(Cell(1, 1)->LabelColor(), GameBoardTemplate::kGivenDigit)
+        << "givens keep the template's colour";
     EXPECT_FALSE(Cell(0, 0)->IsNotChangable());
     EXPECT_EQ(Cell(0, 0)->LabelText(), "");
 }
@@ -69,7 +71,9 @@ TEST_P(Styles, SizesAndDecorations) {
     EXPECT_EQ(boxGrid->constraintCount, 3);
     EXPECT_EQ(boardGrid->cellSize, (engine::Vec2{c.box, c.box}));
     EXPECT_EQ(boardGrid->spacing, (engine::Vec2{c.boxSpacing, c.boxSpacing}));
-    EXPECT_EQ(boardGrid->padding.left + boardGrid->padding.right + boardGrid->padding.top + boardGrid->padding.bottom, 12);
+    EXPECT_EQ(boardGrid->padding.left + boardGrid->padding.right + boardGrid->padding.top +
+                  boardGrid->padding.bottom,
+              12);
     EXPECT_EQ(boardGrid->constraintCount, 3);
     const auto* empty = Cell(0, 0)->gameObject().GetComponent<engine::ui::Image>();
     const auto* given = Cell(4, 4)->gameObject().GetComponent<engine::ui::Image>();
@@ -90,7 +94,8 @@ TEST_P(Styles, SizesAndDecorations) {
     EXPECT_EQ(corner->cornerRadius, (std::array<float, 4>{0, 0, 10, 0}));
 }
 INSTANTIATE_TEST_SUITE_P(Table, Styles,
-                         ::testing::Values(StyleCase{0, 196, 600, true, 2, 3}, StyleCase{1, 190, 576, false, -1, 0}),
+                         ::testing::Values(StyleCase{0, 196, 600, true, 2, 3},
+                                           StyleCase{1, 190, 576, false, -1, 0}),
                          [](const auto& info) { return info.param.design ? "alternative" : "normal"; });
 
 TEST_F(Grid, GirdSizeCalculateTable) {

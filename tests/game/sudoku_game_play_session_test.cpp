@@ -27,9 +27,9 @@ struct TypeCase {
     const char* file;
 };
 const TypeCase kTypes[] = {
-    {0, "T:EASY", "mode_easy", "/data/Easy.json"},       {1, "T:MEDIUM", "mode_medium", "/data/Medium.json"},
-    {2, "T:HARD", "mode_hard", "/data/Hard.json"},       {3, "T:EXPERT", "mode_expert", "/data/Expert.json"},
-    {4, "T:DAILY", "mode_daily", "/data/Daily.json"},    {7, "T:EASY", "", "/data/Easy.json"},
+    {0, "T:EASY", "mode_easy", "/data/Easy.json"},    {1, "T:MEDIUM", "mode_medium", "/data/Medium.json"},
+    {2, "T:HARD", "mode_hard", "/data/Hard.json"},    {3, "T:EXPERT", "mode_expert", "/data/Expert.json"},
+    {4, "T:DAILY", "mode_daily", "/data/Daily.json"}, {7, "T:EASY", "", "/data/Easy.json"},
 };
 class Types : public GameFixture, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -49,13 +49,14 @@ TEST_P(Types, TitleAnalyticsFileAndCounters) {
     screen->SetActive(true);
     EXPECT_EQ(title->text, c.title);
     EXPECT_EQ(analytics, std::string(c.analytics).empty() ? std::vector<std::string>{}
-                                                           : std::vector<std::string>{c.analytics});
+                                                          : std::vector<std::string>{c.analytics});
     Frame();
     ASSERT_TRUE(game->isGridGenerated);
     EXPECT_EQ(game->SaveFilePath(), c.file);
     const char* names[] = {"Easy", "Medium", "Hard", "Expert", "Daily"};
     for (int t = 0; t < 5; ++t)
-        EXPECT_EQ(engine::PlayerPrefs::GetInt(std::string("TotalStarted") + names[t] + "Games", 0), t == c.type ? 1 : 0);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(std::string("TotalStarted") + names[t] + "Games", 0),
+                  t == c.type ? 1 : 0);
     game->OnPauseTimer();
     EXPECT_TRUE(files.count(c.file));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("GameStatusDaily", 0), c.type == 4 ? 1 : 0);
@@ -73,14 +74,16 @@ TEST_F(Session, EnablingClearsTheFlagsAndDisablingLeavesTheKeypad) {
     EXPECT_FALSE(keypad);
     screen->SetActive(true);
     EXPECT_TRUE(keypad);
-    EXPECT_FALSE(game->playAgain || game->isHomeButtonPressed || game->isHelpAvailable || game->isLevelCompleted);
+    EXPECT_FALSE(game->playAgain || game->isHomeButtonPressed || game->isHelpAvailable ||
+                 game->isLevelCompleted);
 }
 
 TEST_F(Session, ContinueWithoutAReadableFileStartsANewPuzzleUncounted) {
     StartGame(std::nullopt); // Continue, no file
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalStartedEasyGames", 0), 0);
     int given = 0;
-    for (auto* cell : game->_cellDataList) given += cell->cellInitialValue > 0;
+    for (auto* cell : game->_cellDataList)
+        given += cell->cellInitialValue > 0;
     EXPECT_GT(given, 0);
     EXPECT_LT(given, 81);
 }
@@ -95,7 +98,8 @@ TEST_F(Session, SameSeedSamePuzzle) {
     auto& row = SudokuBoard::RangeSettingFor(0);
     const DifficultyRange range = SudokuBoard::ParseRange(row.defaultText, row.fallbackLo, row.fallbackHi);
     reference.GenerateNewPuzzle(range);
-    EXPECT_EQ(first, GridToString(reference.cellArrDefaultPuzzle)) << "CreateGrid draws like the pure generator";
+    EXPECT_EQ(first, GridToString(reference.cellArrDefaultPuzzle))
+        << "CreateGrid draws like the pure generator";
 }
 
 TEST_F(Session, SavedGameHoldsTheListsAndTheMistakes) {
@@ -117,8 +121,8 @@ TEST_F(Session, ASavedMistakeCountIsHeldWithinTheLimitWhenLoaded) {
         int saved;
         int loaded;
     };
-    for (const Case& c : {Case{3, 2, 2}, Case{3, 3, 3}, Case{3, 1000000, 3}, Case{5, 4, 4}, Case{5, 999, 5},
-                          Case{0, 7, 3}}) {
+    for (const Case& c :
+         {Case{3, 2, 2}, Case{3, 3, 3}, Case{3, 1000000, 3}, Case{5, 4, 4}, Case{5, 999, 5}, Case{0, 7, 3}}) {
         SCOPED_TRACE("limit " + std::to_string(c.limit) + ", saved " + std::to_string(c.saved));
         engine::PlayerPrefs::SetInt("total_mistake", c.limit);
         SaveGameData data = KnownPuzzle({{0, 0}});

@@ -205,7 +205,8 @@ TEST_F(TimerTest, TheBackgroundAndQuittingStoreTheRunningTime) {
     Run(2);
     ASSERT_GT(t->currentTime, 7);
     engine.SendPause(true);
-    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), t->currentTime) << "a game killed now keeps its time";
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), t->currentTime)
+        << "a game killed now keeps its time";
     engine.SendPause(false);
     Run(3);
     engine.RequestQuit();

@@ -38,7 +38,9 @@ double LocalUnix(int year, int month, int day, int hour, int minute, int second 
 std::int64_t LocalTicks(int year, int month, int day, int hour, int minute) {
     return LaunchSessionCounter::TicksFromUnixSeconds(LocalUnix(year, month, day, hour, minute));
 }
-double Seconds(TimeSpan t) { return std::chrono::duration<double>(t).count(); }
+double Seconds(TimeSpan t) {
+    return std::chrono::duration<double>(t).count();
+}
 
 // 15 May 2024 is day 136 of its year; 16 May 2023 is day 136 of its own.
 constexpr const char* kMay14 = "SD2024135";
@@ -54,7 +56,8 @@ class SessionCounterTest : public ::testing::Test {
 
     void SetUp() override {
         PlayerPrefs::Install(nullptr);
-        listener = LaunchSessionCounter::OnSessionChangedEvent.Subscribe([this](SessionInfo s) { raised.push_back(s); });
+        listener = LaunchSessionCounter::OnSessionChangedEvent.Subscribe(
+            [this](SessionInfo s) { raised.push_back(s); });
     }
     void TearDown() override {
         listener.Reset();
@@ -196,7 +199,8 @@ TEST_F(SessionCounterTest, ALaunchComparesOnlyTheDayOfTheYearOfTheLastClose) {
         engine.reset(); // before the stored times: a closing run writes its close time
         PlayerPrefs::Install(nullptr);
         PrefKeys::CurrentSessionCount.Set(4);
-        PrefKeys::SessionLastOpenedTime.Set(LaunchSessionCounter::ToDateValue(c.closed - TimeSpan(minutes(25)).count()));
+        PrefKeys::SessionLastOpenedTime.Set(
+            LaunchSessionCounter::ToDateValue(c.closed - TimeSpan(minutes(25)).count()));
         PrefKeys::SessionLastClosedTime.Set(LaunchSessionCounter::ToDateValue(c.closed));
         PlayerPrefs::SetInt(c.closedDayKey, 3);
 
@@ -221,7 +225,8 @@ TEST_F(SessionCounterTest, WithoutPrivacyConsentAReturnCountsNothingUntilTheNext
     EXPECT_FALSE(PrefKeys::SessionPauseTime.Exists());
     EXPECT_EQ(*counter->GetSessionInfo(),
               SessionInfo(2, 2, counter->GetSessionInfo()->lastSessionLength, true, TimeSpan::zero()));
-    EXPECT_GT(Seconds(counter->GetSessionInfo()->lastSessionLength), 600) << "closed when the first run ended";
+    EXPECT_GT(Seconds(counter->GetSessionInfo()->lastSessionLength), 600)
+        << "closed when the first run ended";
 }
 
 TEST_F(SessionCounterTest, AStoredTimeThatIsNoDateValueCountsAsAbsent) {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "rules/random_source.h"
 #include "rules/completion.h"
 #include "rules/hint_explanation.h"
+#include "rules/random_source.h"
 #include "rules_fixtures.h"
 #include "step_checker.h"
 
@@ -56,13 +56,15 @@ Play PlayToDeadEnd(const SudokuGrid& puzzle, std::uint64_t seed) {
                     if (rules::WithoutClashes(probe) == probe) options.push_back({c, d});
                 }
         if (options.empty()) break;
-        const auto [cell, digit] = options[static_cast<std::size_t>(random.Range(0, static_cast<int>(options.size())))];
+        const auto [cell, digit] =
+            options[static_cast<std::size_t>(random.Range(0, static_cast<int>(options.size())))];
         p.moves.push_back({cell / 9, cell % 9, 0, true});
         p.board[cell / 9][cell % 9] = digit;
         SudokuGrid brute = p.board;
         const bool finishable = BruteForceCompletes(brute);
         ++p.checks;
-        EXPECT_EQ(rules::CheckCompletion(p.board, 1'000'000), finishable ? Completion::Possible : Completion::Impossible);
+        EXPECT_EQ(rules::CheckCompletion(p.board, 1'000'000),
+                  finishable ? Completion::Possible : Completion::Impossible);
         if (!finishable) {
             p.deadEnd = true;
             break;
@@ -77,7 +79,8 @@ TEST(Completion, AgreesWithBruteForceOnRandomPlay) {
     int deadEnds = 0, checks = 0;
     for (int type = 0; type < 5; ++type)
         for (std::uint64_t game = 0; game < 16; ++game) {
-            const Play p = PlayToDeadEnd(rules_fixtures::Make(type, game).puzzle, game * 31 + static_cast<std::uint64_t>(type));
+            const Play p = PlayToDeadEnd(rules_fixtures::Make(type, game).puzzle,
+                                         game * 31 + static_cast<std::uint64_t>(type));
             checks += p.checks;
             if (!p.deadEnd) continue;
             ++deadEnds;
@@ -107,7 +110,8 @@ TEST(Completion, ClashesBudgetAndPencilRecords) {
     EXPECT_EQ(rules::CountCompletions(SudokuGrid{}, 2, 1000), 2);
     // Pencil records after the fatal digit each cost one undo more.
     Play p;
-    for (std::uint64_t seed = 0; !p.deadEnd; ++seed) p = PlayToDeadEnd(rules_fixtures::Make(3, seed).puzzle, seed);
+    for (std::uint64_t seed = 0; !p.deadEnd; ++seed)
+        p = PlayToDeadEnd(rules_fixtures::Make(3, seed).puzzle, seed);
     const int plain = rules::UndosToFinishable(p.board, p.moves, 1'000'000);
     ASSERT_GT(plain, 0);
     p.moves.push_back({0, 0, 0, false});
@@ -127,7 +131,8 @@ TEST(HintExplanation, RoutesAreSoundAndEndInTheAskedCell) {
             // Some player digits: right ones, and wrong ones the explanation must ignore.
             for (int k = 0; k < 10; ++k) {
                 const int c = random.Range(0, 81);
-                if (!board[c / 9][c % 9]) board[c / 9][c % 9] = k % 3 ? g.solution[c / 9][c % 9] : g.solution[c / 9][c % 9] % 9 + 1;
+                if (!board[c / 9][c % 9])
+                    board[c / 9][c % 9] = k % 3 ? g.solution[c / 9][c % 9] : g.solution[c / 9][c % 9] % 9 + 1;
             }
             const SudokuGrid known = rules::AgreeingDigits(board, g.solution);
             for (int c = 0; c < 81; ++c) {
@@ -143,13 +148,15 @@ TEST(HintExplanation, RoutesAreSoundAndEndInTheAskedCell) {
                 }
                 ++explained;
                 step_check::Judge judge(known, g.solution);
-                for (const auto& step : e.route) ASSERT_EQ(judge.Check(step), "");
+                for (const auto& step : e.route)
+                    ASSERT_EQ(judge.Check(step), "");
                 EXPECT_EQ(e.route.back().placeCell, c);
                 EXPECT_EQ(e.route.back().placeDigit, e.digit);
                 if (e.reason <= rules::HintReason::PeersHoldOthers) {
                     // Read off the board: the listed digits stand in the outlined cells.
                     ASSERT_EQ(e.otherDigits.size(), 8u);
-                    for (int d : e.otherDigits) EXPECT_NE(d, e.digit);
+                    for (int d : e.otherDigits)
+                        EXPECT_NE(d, e.digit);
                 }
             }
         }

@@ -14,7 +14,9 @@ using rules::Technique;
 
 SudokuGrid Parse(const std::string& text) {
     SudokuGrid g{};
-    for (int c = 0; c < 81; ++c) g[c / 9][c % 9] = text[static_cast<std::size_t>(c)] == '.' ? 0 : text[static_cast<std::size_t>(c)] - '0';
+    for (int c = 0; c < 81; ++c)
+        g[c / 9][c % 9] =
+            text[static_cast<std::size_t>(c)] == '.' ? 0 : text[static_cast<std::size_t>(c)] - '0';
     return g;
 }
 
@@ -51,15 +53,24 @@ TEST(LogicalSolver, AdvancedTechniquesAreFoundAndSound) {
     // Found by scanning sparse generated puzzles; any solution of a puzzle will do as the judge's
     // reference, since a sound step holds in all of them.
     const Case cases[] = {
-        {"000000000070000000005093070000600000000120000690000010001000000002000095000004000", Technique::Pointing},
-        {"000710000506000070200000100000000000020000057090000000430050706600800000900060200", Technique::BoxLine},
-        {"008300000004200800000005030000020000002079603009060000001000000453082000900000040", Technique::NakedPair},
-        {"000000000070000000005093070000600000000120000690000010001000000002000095000004000", Technique::HiddenPair},
-        {"100000009000008200000500006000005008005080003000036020000900000032871695000650010", Technique::NakedTriple},
-        {"380070006050004000061300050040000005725140083000530020504000200000000000000000000", Technique::HiddenTriple},
-        {"403890100017620090600000050065200700004000060000000001000002080000701600070000010", Technique::XWing},
-        {"209008140347020000000406002100050900090000803000000400400000000002001000080043010", Technique::YWing},
-        {"408000100000000008000409000070016003300000000006340700000000600032090084980000000", Technique::Swordfish},
+        {"000000000070000000005093070000600000000120000690000010001000000002000095000004000",
+         Technique::Pointing},
+        {"000710000506000070200000100000000000020000057090000000430050706600800000900060200",
+         Technique::BoxLine},
+        {"008300000004200800000005030000020000002079603009060000001000000453082000900000040",
+         Technique::NakedPair},
+        {"000000000070000000005093070000600000000120000690000010001000000002000095000004000",
+         Technique::HiddenPair},
+        {"100000009000008200000500006000005008005080003000036020000900000032871695000650010",
+         Technique::NakedTriple},
+        {"380070006050004000061300050040000005725140083000530020504000200000000000000000000",
+         Technique::HiddenTriple},
+        {"403890100017620090600000050065200700004000060000000001000002080000701600070000010",
+         Technique::XWing},
+        {"209008140347020000000406002100050900090000803000000400400000000002001000080043010",
+         Technique::YWing},
+        {"408000100000000008000409000070016003300000000006340700000000600032090084980000000",
+         Technique::Swordfish},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.puzzle);
@@ -81,7 +92,8 @@ TEST(LogicalSolver, AdvancedTechniquesAreFoundAndSound) {
 
 TEST(LogicalSolver, RatingAndBrokenPositions) {
     // One open cell: a naked single is all it needs.
-    const std::string full = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+    const std::string full =
+        "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
     std::string one = full;
     one[40] = '0';
     const auto r = rules::RatePuzzle(Parse(one));
@@ -96,7 +108,8 @@ TEST(LogicalSolver, RatingAndBrokenPositions) {
     // An empty board is not solved by logic (it has many solutions).
     EXPECT_FALSE(rules::RatePuzzle(SudokuGrid{}).solved);
     for (int t = 0; t < rules::kTechniqueCount; ++t)
-        EXPECT_EQ(rules::TechniqueFromName(rules::TechniqueName(static_cast<Technique>(t))), static_cast<Technique>(t));
+        EXPECT_EQ(rules::TechniqueFromName(rules::TechniqueName(static_cast<Technique>(t))),
+                  static_cast<Technique>(t));
 }
 
 } // namespace

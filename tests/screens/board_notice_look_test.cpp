@@ -60,7 +60,8 @@ TEST_F(BoardNoticeLook, EveryWordingFitsInEveryLanguage) {
         engine::GameObject* notice = window->FindDeep("BoardNotice");
         ASSERT_TRUE(notice);
         auto* text = notice->Find("Text")->GetComponent<engine::ui::Text>();
-        std::vector<std::string> lines = {BoardNoticeUI::DeadEndText(-1, services), BoardNoticeUI::DeadEndText(1, services),
+        std::vector<std::string> lines = {BoardNoticeUI::DeadEndText(-1, services),
+                                          BoardNoticeUI::DeadEndText(1, services),
                                           BoardNoticeUI::DeadEndText(88, services)};
         for (int r = 0; r <= static_cast<int>(rules::HintReason::NeedsGuess); ++r) {
             longest.reason = static_cast<rules::HintReason>(r);
@@ -98,7 +99,8 @@ TEST_F(BoardNoticeLook, AHintTeachesItsDigitAndOutlinesForAMoment) {
     Frames(1);
     ASSERT_TRUE(Shown(window));
     const std::string line = NoticeText(window);
-    const std::string guess = engine::Localization::Instance().Translate("This one needs a guess: here is the answer");
+    const std::string guess =
+        engine::Localization::Instance().Translate("This one needs a guess: here is the answer");
     // Either a reason naming the placed digit first, or the honest guess line.
     if (line != guess) {
         EXPECT_NE(line.find(std::to_string(target->cellValueOriginal)), std::string::npos) << line;
@@ -138,7 +140,8 @@ TEST_F(BoardNoticeLook, TheDeadEndNoticeComesOnceWithTheUndosBack) {
             }
         }
         if (options.empty()) break;
-        const auto [cell, digit] = options[static_cast<std::size_t>(play.Range(0, static_cast<int>(options.size())))];
+        const auto [cell, digit] =
+            options[static_cast<std::size_t>(play.Range(0, static_cast<int>(options.size())))];
         game->ManageCellSelection(&cell->gameObject());
         game->KeyPressedUI(digit);
         deadEnd = rules::CheckCompletion(game->ShownDigits(), 10'000'000) == rules::Completion::Impossible;
@@ -158,10 +161,13 @@ TEST_F(BoardNoticeLook, TheDeadEndNoticeComesOnceWithTheUndosBack) {
     EXPECT_EQ(undosTold.size(), 1u);
     // The told number of undos (plus the pencil press) is the first that can be finished again.
     for (int i = 0; i < undos + 1; ++i) {
-        EXPECT_EQ(rules::CheckCompletion(rules::WithoutClashes(game->ShownDigits()), 10'000'000), rules::Completion::Impossible) << i;
+        EXPECT_EQ(rules::CheckCompletion(rules::WithoutClashes(game->ShownDigits()), 10'000'000),
+                  rules::Completion::Impossible)
+            << i;
         game->UndoManage();
     }
-    EXPECT_EQ(rules::CheckCompletion(rules::WithoutClashes(game->ShownDigits()), 10'000'000), rules::Completion::Possible);
+    EXPECT_EQ(rules::CheckCompletion(rules::WithoutClashes(game->ShownDigits()), 10'000'000),
+              rules::Completion::Possible);
     EXPECT_FALSE(game->DeadEndNoticed());
 }
 

@@ -94,7 +94,8 @@ class DialogTest : public PopupTest {
     void WriteSaveFile(const std::string& type) { std::ofstream(dataDir / (type + ".json")) << "{}"; }
     // A saved game that reads back (a known board with two cells to fill).
     void WritePlayableSaveFile(const std::string& type) {
-        SaveGameFile::SaveToPath((dataDir / (type + ".json")).string(), gameplay_test::KnownPuzzle({{0, 0}, {4, 4}}));
+        SaveGameFile::SaveToPath((dataDir / (type + ".json")).string(),
+                                 gameplay_test::KnownPuzzle({{0, 0}, {4, 4}}));
     }
     bool SaveFileExists(const std::string& type) const { return fs::exists(dataDir / (type + ".json")); }
 

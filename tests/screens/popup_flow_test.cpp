@@ -106,7 +106,8 @@ TEST_F(PopupFlow, TheKeyboardMovesThroughAndAnswersADialog) {
     EXPECT_EQ(focused(), first);
     engine::GameObject* ring = keys->Focused()->Find("FocusRing");
     ASSERT_TRUE(ring && ring->activeInHierarchy());
-    for (int i = 0; i < 4 && focused() != "OnNoButtonPressed"; ++i) type("Tab");
+    for (int i = 0; i < 4 && focused() != "OnNoButtonPressed"; ++i)
+        type("Tab");
     ASSERT_EQ(focused(), "OnNoButtonPressed");
     type("Return");
     Wait(0.6);

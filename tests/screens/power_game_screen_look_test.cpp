@@ -84,9 +84,8 @@ TEST_F(GameScreenLook, LabelsFitInEveryLanguage) {
         engine::GameObject* window = OpenGame();
         ASSERT_TRUE(window);
         // Show every tooltip, so that their texts are measured too.
-        for (const char* tip :
-             {"preFilledCellSelectedHintObj", "preFilledCellSelectedEraseObj", "emptyCellSelectedEraseObj",
-              "noVideoHintObj"})
+        for (const char* tip : {"preFilledCellSelectedHintObj", "preFilledCellSelectedEraseObj",
+                                "emptyCellSelectedEraseObj", "noVideoHintObj"})
             window->FindDeep(tip)->SetActive(true);
         Frames(1);
         offscreen->Render();

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <string>
-#include <thread>
 #include <signal.h>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +30,8 @@ std::set<unsigned long> Colours(Display* d, Window root, int w, int h) {
     XImage* img = XGetImage(d, root, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     if (!img) return out;
     for (int y = 0; y < h; y += kStep)
-        for (int x = 0; x < w; x += kStep) out.insert(XGetPixel(img, x, y) & 0xffffff);
+        for (int x = 0; x < w; x += kStep)
+            out.insert(XGetPixel(img, x, y) & 0xffffff);
     XDestroyImage(img);
     return out;
 }
@@ -41,9 +42,13 @@ int main(int argc, char** argv) {
     double timeout = 10;
     int i = 1;
     for (; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc) timeout = std::atof(argv[++i]);
-        else if (!std::strcmp(argv[i], "--")) { ++i; break; }
-        else break;
+        if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc)
+            timeout = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--")) {
+            ++i;
+            break;
+        } else
+            break;
     }
     if (i >= argc) {
         std::fprintf(stderr, "usage: startup_probe [--timeout S] -- PROGRAM ARGS...\n");
@@ -70,14 +75,18 @@ int main(int argc, char** argv) {
     int status = 1;
     while (std::chrono::duration<double>(Clock::now() - start).count() < timeout) {
         int news = 0;
-        for (unsigned long c : Colours(d, root, a.width, a.height)) news += !empty.count(c);
+        for (unsigned long c : Colours(d, root, a.width, a.height))
+            news += !empty.count(c);
         if (news >= kMinColours) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             std::printf("%.1f\n", ms);
             status = 0;
             break;
         }
-        if (waitpid(pid, nullptr, WNOHANG) == pid) { pid = 0; break; }
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = 0;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (status) std::fprintf(stderr, "startup_probe: no frame within %.1f s\n", timeout);

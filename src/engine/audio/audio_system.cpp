@@ -82,7 +82,8 @@ bool AudioSystem::ReplaceIdleBackend(std::unique_ptr<AudioBackend>& next) {
         double length = 0;
         std::string error;
         entry.id = next->LoadClip(ClipFile(name), length, error);
-        if (!entry.id) LogWarning("audio: clip " + name + " not loaded from " + ClipFile(name).string() + ": " + error);
+        if (!entry.id)
+            LogWarning("audio: clip " + name + " not loaded from " + ClipFile(name).string() + ": " + error);
     }
     backend_ = std::move(next);
     return true;

@@ -12,7 +12,8 @@ class GainRamp {
     static constexpr double kTimeConstantSeconds = 0.015;
 
     explicit GainRamp(int sampleRate = 44100)
-        : coefficient_(float(1.0 - std::exp(-1.0 / (kTimeConstantSeconds * (sampleRate > 0 ? sampleRate : 44100))))) {}
+        : coefficient_(
+              float(1.0 - std::exp(-1.0 / (kTimeConstantSeconds * (sampleRate > 0 ? sampleRate : 44100))))) {}
 
     // Starts at `gain` at once (a new voice).
     void Reset(float gain) { current_ = target_ = gain; }

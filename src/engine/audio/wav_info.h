@@ -13,7 +13,7 @@ struct WavInfo {
     int bitsPerSample = 0;
     int formatTag = 0;       // 1: integer PCM
     uint64_t dataOffset = 0; // where the samples start in the file
-    uint32_t dataBytes = 0; // as far as the file really holds them
+    uint32_t dataBytes = 0;  // as far as the file really holds them
     double seconds = 0;
 };
 

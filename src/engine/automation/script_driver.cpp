@@ -81,7 +81,8 @@ ScriptParse ParseScript(const std::string& text, const std::string& fileName) {
     return out;
 }
 
-ScriptDriver::ScriptDriver(Engine& engine, DriverTarget& target, std::function<void()> frame, std::string fileName)
+ScriptDriver::ScriptDriver(Engine& engine, DriverTarget& target, std::function<void()> frame,
+                           std::string fileName)
     : engine_(engine), target_(target), frame_(std::move(frame)), fileName_(std::move(fileName)) {}
 
 bool ScriptDriver::Fail(const ScriptStep& s, const std::string& message) {
@@ -92,7 +93,8 @@ bool ScriptDriver::Fail(const ScriptStep& s, const std::string& message) {
 void ScriptDriver::Frames(double seconds) {
     if (wait_) return wait_(seconds);
     int frames = int(std::ceil(seconds / kFrameSeconds - 1e-9));
-    for (int i = 0; i < frames && !engine_.QuitRequested(); ++i) frame_();
+    for (int i = 0; i < frames && !engine_.QuitRequested(); ++i)
+        frame_();
 }
 
 bool ScriptDriver::Pointer(const ScriptStep& s, InputEvent::Type type) {
@@ -109,7 +111,8 @@ int ScriptDriver::Run(const std::vector<ScriptStep>& steps) {
     for (const auto& s : steps) {
         if (engine_.QuitRequested()) return 0;
         bool ok = true;
-        if (s.verb == "wait") Frames(s.seconds);
+        if (s.verb == "wait")
+            Frames(s.seconds);
         else if (s.verb == "tap") {
             ok = Pointer(s, InputEvent::Type::PointerDown);
             if (ok) {
@@ -120,9 +123,12 @@ int ScriptDriver::Run(const std::vector<ScriptStep>& steps) {
                 engine_.Feed(up);
                 frame_();
             }
-        } else if (s.verb == "press") ok = Pointer(s, InputEvent::Type::PointerDown);
-        else if (s.verb == "drag") ok = Pointer(s, InputEvent::Type::PointerMove);
-        else if (s.verb == "release") ok = Pointer(s, InputEvent::Type::PointerUp);
+        } else if (s.verb == "press")
+            ok = Pointer(s, InputEvent::Type::PointerDown);
+        else if (s.verb == "drag")
+            ok = Pointer(s, InputEvent::Type::PointerMove);
+        else if (s.verb == "release")
+            ok = Pointer(s, InputEvent::Type::PointerUp);
         else if (s.verb == "key") {
             InputEvent e{InputEvent::Type::KeyDown};
             const KeyPress press = KeyPressFromName(s.arg);
@@ -139,8 +145,10 @@ int ScriptDriver::Run(const std::vector<ScriptStep>& steps) {
             engine_.Feed({InputEvent::Type::Pause, {}, Key::None, false});
             engine_.Feed({InputEvent::Type::Focus, {}, Key::None, true});
             frame_();
-        } else if (s.verb == "offline") Application::SetReachable(false);
-        else if (s.verb == "online") Application::SetReachable(true);
+        } else if (s.verb == "offline")
+            Application::SetReachable(false);
+        else if (s.verb == "online")
+            Application::SetReachable(true);
         else if (s.verb == "screenshot") {
             if (!target_.Screenshot(s.arg)) ok = Fail(s, "could not write screenshot " + s.arg);
         } else if (s.verb == "dump") {
@@ -148,7 +156,8 @@ int ScriptDriver::Run(const std::vector<ScriptStep>& steps) {
         } else if (s.verb == "quit") {
             engine_.RequestQuit();
             return 0;
-        } else ok = Fail(s, "unknown step '" + s.verb + "'");
+        } else
+            ok = Fail(s, "unknown step '" + s.verb + "'");
         if (!ok) return 2;
     }
     return 0;

@@ -1,8 +1,8 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cassert>
+#include <chrono>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -51,8 +51,12 @@ GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
 
 // ---- templates and scenes ----
 
-void Engine::RegisterTemplate(const std::string& path, TemplateFactory f) { templates_[path] = std::move(f); }
-bool Engine::HasTemplate(const std::string& path) const { return templates_.count(path) != 0; }
+void Engine::RegisterTemplate(const std::string& path, TemplateFactory f) {
+    templates_[path] = std::move(f);
+}
+bool Engine::HasTemplate(const std::string& path) const {
+    return templates_.count(path) != 0;
+}
 
 std::shared_ptr<GameObject> Engine::BuildTemplate(const std::string& path) {
     auto it = templates_.find(path);
@@ -67,12 +71,16 @@ GameObject* Engine::Instantiate(const std::string& path, GameObject* parent) {
     auto obj = BuildTemplate(path);
     if (!obj) return nullptr;
     GameObject* raw = obj.get();
-    if (parent) parent->AddChild(std::move(obj));
-    else sceneRoot_->AddChild(std::move(obj));
+    if (parent)
+        parent->AddChild(std::move(obj));
+    else
+        sceneRoot_->AddChild(std::move(obj));
     return raw;
 }
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
 
 void Engine::LoadScene(const std::string& name) {
     if (!scenes_.count(name)) {
@@ -113,7 +121,8 @@ void Engine::ApplySceneLoad() {
 
 // ---- invocations ----
 
-void Engine::AddInvocation(Component* c, const std::string& name, double delay, double rate, std::function<void()> fn) {
+void Engine::AddInvocation(Component* c, const std::string& name, double delay, double rate,
+                           std::function<void()> fn) {
     auto inv = std::make_unique<Invocation>();
     inv->owner = c->weak_from_this();
     inv->name = name;
@@ -157,7 +166,8 @@ void Engine::RunInvocations() {
             inv->cancelled = true;
             continue;
         }
-        if (inv->rate < 0) inv->cancelled = true;
+        if (inv->rate < 0)
+            inv->cancelled = true;
         else {
             inv->due += std::max(inv->rate, 1e-6);
             if (inv->due <= time) inv->due = time + inv->rate; // no bursts after a long frame
@@ -204,17 +214,30 @@ bool Engine::StepRoutine(RoutineSlot& slot, bool endOfFrame) {
         H root = slot.routine.Get();
         if (!root || root.done()) return true;
         std::vector<H> chain{root};
-        while (chain.back().promise().child) chain.push_back(chain.back().promise().child);
+        while (chain.back().promise().child)
+            chain.push_back(chain.back().promise().child);
         H leaf = chain.back();
         WaitSpec& w = leaf.promise().wait;
         bool ready = false;
         switch (w.kind) {
-        case WaitSpec::Kind::None: ready = true; break;
-        case WaitSpec::Kind::GameSeconds: ready = !endOfFrame && time + 1e-9 >= w.deadline; break;
-        case WaitSpec::Kind::RealSeconds: ready = !endOfFrame && unscaledTime + 1e-9 >= w.deadline; break;
-        case WaitSpec::Kind::NextFrame: ready = !endOfFrame; break;
-        case WaitSpec::Kind::EndOfFrame: ready = endOfFrame; break;
-        case WaitSpec::Kind::Until: ready = !endOfFrame && (!w.condition || w.condition()); break;
+        case WaitSpec::Kind::None:
+            ready = true;
+            break;
+        case WaitSpec::Kind::GameSeconds:
+            ready = !endOfFrame && time + 1e-9 >= w.deadline;
+            break;
+        case WaitSpec::Kind::RealSeconds:
+            ready = !endOfFrame && unscaledTime + 1e-9 >= w.deadline;
+            break;
+        case WaitSpec::Kind::NextFrame:
+            ready = !endOfFrame;
+            break;
+        case WaitSpec::Kind::EndOfFrame:
+            ready = endOfFrame;
+            break;
+        case WaitSpec::Kind::Until:
+            ready = !endOfFrame && (!w.condition || w.condition());
+            break;
         }
         if (!ready) return false;
         leaf.resume();
@@ -240,8 +263,10 @@ bool Engine::StepRoutine(RoutineSlot& slot, bool endOfFrame) {
         WaitSpec& nw = leaf.promise().wait;
         if (nw.kind == WaitSpec::Kind::GameSeconds) nw.deadline = time + nw.seconds;
         if (nw.kind == WaitSpec::Kind::RealSeconds) nw.deadline = unscaledTime + nw.seconds;
-        if (endOfFrame) slot.lastEndStepFrame = frameCount;
-        else slot.lastStepFrame = frameCount;
+        if (endOfFrame)
+            slot.lastEndStepFrame = frameCount;
+        else
+            slot.lastStepFrame = frameCount;
         return false;
     }
 }
@@ -271,7 +296,9 @@ void Engine::RunRoutines(bool endOfFrame) {
 
 // ---- lifecycle ----
 
-void Engine::QueueStart(Component* c) { pendingStart_.push_back(c->weak_from_this()); }
+void Engine::QueueStart(Component* c) {
+    pendingStart_.push_back(c->weak_from_this());
+}
 
 void Engine::RunStarts() {
     while (!pendingStart_.empty()) {
@@ -294,8 +321,10 @@ void Engine::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (!o->activeInWorld_) continue;
-        for (auto& c : o->components_) all.push_back(c);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        for (auto& c : o->components_)
+            all.push_back(c);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(it->get());
     }
     for (auto& w : all) {
         auto c = w.lock();
@@ -306,8 +335,10 @@ void Engine::ForEachActiveComponent(const std::function<void(Component&)>& fn) {
 void Engine::RunUpdates(bool late) {
     ForEachActiveComponent([late](Component& c) {
         if (!c.started_) return; // made during this frame: starts next frame, before its first update
-        if (late) c.LateUpdate();
-        else c.Update();
+        if (late)
+            c.LateUpdate();
+        else
+            c.Update();
     });
 }
 
@@ -333,7 +364,8 @@ void Engine::RequestQuit() {
 }
 
 void Engine::RunSuspendHooks() {
-    for (auto& h : suspendHooks_) h();
+    for (auto& h : suspendHooks_)
+        h();
 }
 
 // ---- destruction ----
@@ -365,7 +397,8 @@ void Engine::DestroyNow(GameObject* o) {
         GameObject* x = stack.back();
         stack.pop_back();
         order.push_back(x);
-        for (auto& ch : x->children_) stack.push_back(ch.get());
+        for (auto& ch : x->children_)
+            stack.push_back(ch.get());
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* x = *it;
@@ -424,7 +457,9 @@ void Engine::ApplyDestroys() {
 
 // ---- frame ----
 
-void Engine::Feed(const InputEvent& e) { pendingInput_.push_back(e); }
+void Engine::Feed(const InputEvent& e) {
+    pendingInput_.push_back(e);
+}
 
 bool Engine::KeyDownThisFrame(Key k) const {
     return std::any_of(keysThisFrame_.begin(), keysThisFrame_.end(),
@@ -479,9 +514,15 @@ void Engine::Step(double realDelta) {
         case InputEvent::Type::KeyDown:
             if (!OfferKey(e.key)) keysThisFrame_.push_back({e.key, e.mods});
             break;
-        case InputEvent::Type::Focus: SendFocus(e.flag); break;
-        case InputEvent::Type::Pause: SendPause(e.flag); break;
-        case InputEvent::Type::Quit: RequestQuit(); break;
+        case InputEvent::Type::Focus:
+            SendFocus(e.flag);
+            break;
+        case InputEvent::Type::Pause:
+            SendPause(e.flag);
+            break;
+        case InputEvent::Type::Quit:
+            RequestQuit();
+            break;
         default:
             if (hooks_) hooks_->Pointer(*world_, e);
             break;
@@ -507,10 +548,12 @@ void Engine::Step(double realDelta) {
     RunRoutines(true);
     auto calls = std::move(endOfFrameCalls_);
     endOfFrameCalls_.clear();
-    for (auto& fn : calls) fn();
+    for (auto& fn : calls)
+        fn();
     ApplyDestroys();
     ApplySceneLoad();
-    for (auto& h : frameEndHooks_) h();
+    for (auto& h : frameEndHooks_)
+        h();
     inFrame_ = wasInFrame;
     current_ = saved ? saved : this;
 }
@@ -537,7 +580,8 @@ bool Engine::WantsFrames() const {
     for (auto& s : routines_) {
         if (s->stopped) continue;
         auto h = s->routine.Get();
-        while (h && h.promise().child) h = h.promise().child;
+        while (h && h.promise().child)
+            h = h.promise().child;
         if (!h) continue;
         auto k = h.promise().wait.kind;
         // Conditions are polled on the frames that run anyway, and a few times a second at most.
@@ -559,7 +603,8 @@ std::string Engine::WhyFrames() const {
     for (auto& s : routines_) {
         if (s->stopped) continue;
         auto h = s->routine.Get();
-        while (h && h.promise().child) h = h.promise().child;
+        while (h && h.promise().child)
+            h = h.promise().child;
         if (!h) continue;
         auto k = h.promise().wait.kind;
         if (k == WaitSpec::Kind::NextFrame || k == WaitSpec::Kind::EndOfFrame || k == WaitSpec::Kind::None)
@@ -575,11 +620,13 @@ double Engine::SecondsUntilNextTimer() const {
     for (auto& s : routines_) {
         if (s->stopped) continue;
         auto h = s->routine.Get();
-        while (h && h.promise().child) h = h.promise().child;
+        while (h && h.promise().child)
+            h = h.promise().child;
         if (!h) continue;
         auto& w = h.promise().wait;
         if (w.kind == WaitSpec::Kind::Until) best = std::min(best, kConditionPollSeconds);
-        if (w.kind == WaitSpec::Kind::GameSeconds) best = std::min(best, (w.deadline - time) / std::max(timeScale, 1e-6));
+        if (w.kind == WaitSpec::Kind::GameSeconds)
+            best = std::min(best, (w.deadline - time) / std::max(timeScale, 1e-6));
         if (w.kind == WaitSpec::Kind::RealSeconds) best = std::min(best, w.deadline - unscaledTime);
     }
     return std::max(0.0, best);
@@ -587,17 +634,39 @@ double Engine::SecondsUntilNextTimer() const {
 
 // ---- static facades ----
 
-double Time::time() { return Engine::Get().time; }
-double Time::deltaTime() { return Engine::Get().deltaTime; }
-double Time::unscaledTime() { return Engine::Get().unscaledTime; }
-double Time::unscaledDeltaTime() { return Engine::Get().unscaledDeltaTime; }
-double Time::realtimeSinceStartup() { return Engine::Get().unscaledTime; }
-double Time::timeScale() { return Engine::Get().timeScale; }
-void Time::SetTimeScale(double s) { Engine::Get().timeScale = std::max(0.0, s); }
-uint64_t Time::frameCount() { return Engine::Get().frameCount; }
+double Time::time() {
+    return Engine::Get().time;
+}
+double Time::deltaTime() {
+    return Engine::Get().deltaTime;
+}
+double Time::unscaledTime() {
+    return Engine::Get().unscaledTime;
+}
+double Time::unscaledDeltaTime() {
+    return Engine::Get().unscaledDeltaTime;
+}
+double Time::realtimeSinceStartup() {
+    return Engine::Get().unscaledTime;
+}
+double Time::timeScale() {
+    return Engine::Get().timeScale;
+}
+void Time::SetTimeScale(double s) {
+    Engine::Get().timeScale = std::max(0.0, s);
+}
+uint64_t Time::frameCount() {
+    return Engine::Get().frameCount;
+}
 
-bool Input::GetKeyDown(Key k) { return Engine::Get().KeyDownThisFrame(k); }
-bool Input::GetKeyDown(Key k, int mods) { return Engine::Get().KeyDownThisFrame(k, mods); }
-const std::vector<KeyPress>& Input::KeysDown() { return Engine::Get().KeysThisFrame(); }
+bool Input::GetKeyDown(Key k) {
+    return Engine::Get().KeyDownThisFrame(k);
+}
+bool Input::GetKeyDown(Key k, int mods) {
+    return Engine::Get().KeyDownThisFrame(k, mods);
+}
+const std::vector<KeyPress>& Input::KeysDown() {
+    return Engine::Get().KeysThisFrame();
+}
 
 } // namespace engine

@@ -20,7 +20,7 @@ class TweenManager;
 class PlatformBackend {
   public:
     virtual ~PlatformBackend() = default;
-    virtual int ScreenWidth() const = 0;  // pixels
+    virtual int ScreenWidth() const = 0; // pixels
     virtual int ScreenHeight() const = 0;
     virtual float Dpi() const { return 160.f; }
     virtual Rect SafeArea() const { return {0, 0, float(ScreenWidth()), float(ScreenHeight())}; }
@@ -86,7 +86,10 @@ class Engine {
     void SkipRealTime(double seconds);
     // Wall clock: seconds since the Unix epoch. Headless runs count from a fixed start (--now).
     double NowUnixSeconds() const;
-    void SetVirtualClockStart(double unixSeconds) { virtualClockStart_ = unixSeconds; virtualClock_ = true; }
+    void SetVirtualClockStart(double unixSeconds) {
+        virtualClockStart_ = unixSeconds;
+        virtualClock_ = true;
+    }
     bool VirtualClock() const { return virtualClock_; }
 
     // Time.
@@ -163,7 +166,8 @@ class Engine {
         double deadline = 0;
         bool realTime = false;
     };
-    void AddInvocation(Component* c, const std::string& name, double delay, double rate, std::function<void()> fn);
+    void AddInvocation(Component* c, const std::string& name, double delay, double rate,
+                       std::function<void()> fn);
     void CancelInvocations(Component* c, const std::string* name);
     bool HasInvocation(const Component* c, const std::string& name) const;
     void AddRoutine(Component* c, const std::string& name, Routine r);

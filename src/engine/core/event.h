@@ -49,11 +49,13 @@ template <class... Args> class Event {
     }
     size_t ListenerCount() const {
         size_t n = 0;
-        for (auto& s : slots_) n += s.live;
+        for (auto& s : slots_)
+            n += s.live;
         return n;
     }
     void Clear() {
-        for (auto& s : slots_) s.live = false;
+        for (auto& s : slots_)
+            s.live = false;
         if (depth_ == 0) Compact();
     }
 

@@ -29,17 +29,26 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return active_ && !destroyed_; }
+bool Component::isActiveAndEnabled() const {
+    return active_ && !destroyed_;
+}
 
 void Component::Invoke(const std::string& name, double delay, std::function<void()> fn) {
     Engine::Get().AddInvocation(this, name, delay, -1, std::move(fn));
 }
-void Component::InvokeRepeating(const std::string& name, double delay, double rate, std::function<void()> fn) {
+void Component::InvokeRepeating(const std::string& name, double delay, double rate,
+                                std::function<void()> fn) {
     Engine::Get().AddInvocation(this, name, delay, rate, std::move(fn));
 }
-void Component::CancelInvoke(const std::string& name) { Engine::Get().CancelInvocations(this, &name); }
-void Component::CancelInvoke() { Engine::Get().CancelInvocations(this, nullptr); }
-bool Component::IsInvoking(const std::string& name) const { return Engine::Get().HasInvocation(this, name); }
+void Component::CancelInvoke(const std::string& name) {
+    Engine::Get().CancelInvocations(this, &name);
+}
+void Component::CancelInvoke() {
+    Engine::Get().CancelInvocations(this, nullptr);
+}
+bool Component::IsInvoking(const std::string& name) const {
+    return Engine::Get().HasInvocation(this, name);
+}
 
 void Component::StartCoroutine(const std::string& name, Routine routine) {
     if (!owner_ || !owner_->activeInWorld_) {
@@ -48,20 +57,29 @@ void Component::StartCoroutine(const std::string& name, Routine routine) {
     }
     Engine::Get().AddRoutine(this, name, std::move(routine));
 }
-void Component::StopCoroutine(const std::string& name) { Engine::Get().StopRoutines(this, &name); }
-void Component::StopAllCoroutines() { Engine::Get().StopRoutines(this, nullptr); }
-bool Component::IsRunning(const std::string& name) const { return Engine::Get().HasRoutine(this, name); }
+void Component::StopCoroutine(const std::string& name) {
+    Engine::Get().StopRoutines(this, &name);
+}
+void Component::StopAllCoroutines() {
+    Engine::Get().StopRoutines(this, nullptr);
+}
+bool Component::IsRunning(const std::string& name) const {
+    return Engine::Get().HasRoutine(this, name);
+}
 
 // ---- GameObject ----
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-std::shared_ptr<GameObject> GameObject::Create(std::string name) { return std::make_shared<GameObject>(std::move(name)); }
+std::shared_ptr<GameObject> GameObject::Create(std::string name) {
+    return std::make_shared<GameObject>(std::move(name));
+}
 
 bool GameObject::InWorld() const {
     const GameObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->isWorldRoot_;
 }
 
@@ -145,7 +163,9 @@ void GameObject::SetSiblingIndex(size_t index) {
 void GameObject::SetAsLastSibling() {
     if (parent_) SetSiblingIndex(parent_->children_.size());
 }
-void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void GameObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 void GameObject::SetParent(GameObject* newParent) {
     if (newParent == parent_) return;
@@ -166,7 +186,8 @@ void GameObject::SetParent(GameObject* newParent) {
 
 GameObject* GameObject::AddChild(std::shared_ptr<GameObject> child) {
     GameObject* raw = child.get();
-    if (child->parent_) child->SetParent(this);
+    if (child->parent_)
+        child->SetParent(this);
     else {
         child->parent_ = this;
         children_.push_back(std::move(child));
@@ -175,7 +196,9 @@ GameObject* GameObject::AddChild(std::shared_ptr<GameObject> child) {
     return raw;
 }
 
-GameObject* GameObject::CreateChild(std::string name) { return AddChild(Create(std::move(name))); }
+GameObject* GameObject::CreateChild(std::string name) {
+    return AddChild(Create(std::move(name)));
+}
 
 GameObject* GameObject::Find(std::string_view path) const {
     const GameObject* cur = this;

@@ -27,7 +27,7 @@ struct RectTransform {
     float localRotation = 0; // degrees about z, counter-clockwise
 
     // Computed by the layout pass.
-    Vec2 rectSize{};      // width and height in local units
+    Vec2 rectSize{};       // width and height in local units
     Affine localToWorld{}; // maps local coordinates (origin at the pivot) to canvas coordinates
 
     void StretchToFill() {
@@ -200,7 +200,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
         }
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (auto* t = GetComponent<T>()) out.push_back(t);
         for (auto& ch : children_)
             if (includeInactive || ch->activeSelf_) ch->GetComponentsInChildren<T>(out, includeInactive);

@@ -5,14 +5,33 @@
 namespace engine {
 
 Key KeyFromName(const std::string& name) {
-    static const std::map<std::string, Key> names = {
-        {"Escape", Key::Escape}, {"Backspace", Key::Backspace}, {"Delete", Key::Delete}, {"Enter", Key::Enter},
-        {"Return", Key::Enter},  {"Up", Key::Up},               {"Down", Key::Down},     {"Left", Key::Left},
-        {"Right", Key::Right},   {"0", Key::Digit0},            {"1", Key::Digit1},      {"2", Key::Digit2},
-        {"3", Key::Digit3},      {"4", Key::Digit4},            {"5", Key::Digit5},      {"6", Key::Digit6},
-        {"7", Key::Digit7},      {"8", Key::Digit8},            {"9", Key::Digit9},      {"P", Key::P},
-        {"N", Key::N},           {"U", Key::U},                 {"E", Key::E},           {"H", Key::H},
-        {"Space", Key::Space},   {"Tab", Key::Tab},             {"Z", Key::Z}};
+    static const std::map<std::string, Key> names = {{"Escape", Key::Escape},
+                                                     {"Backspace", Key::Backspace},
+                                                     {"Delete", Key::Delete},
+                                                     {"Enter", Key::Enter},
+                                                     {"Return", Key::Enter},
+                                                     {"Up", Key::Up},
+                                                     {"Down", Key::Down},
+                                                     {"Left", Key::Left},
+                                                     {"Right", Key::Right},
+                                                     {"0", Key::Digit0},
+                                                     {"1", Key::Digit1},
+                                                     {"2", Key::Digit2},
+                                                     {"3", Key::Digit3},
+                                                     {"4", Key::Digit4},
+                                                     {"5", Key::Digit5},
+                                                     {"6", Key::Digit6},
+                                                     {"7", Key::Digit7},
+                                                     {"8", Key::Digit8},
+                                                     {"9", Key::Digit9},
+                                                     {"P", Key::P},
+                                                     {"N", Key::N},
+                                                     {"U", Key::U},
+                                                     {"E", Key::E},
+                                                     {"H", Key::H},
+                                                     {"Space", Key::Space},
+                                                     {"Tab", Key::Tab},
+                                                     {"Z", Key::Z}};
     auto it = names.find(name);
     return it == names.end() ? Key::None : it->second;
 }

@@ -8,8 +8,35 @@ namespace engine {
 
 class GameObject;
 
-enum class Key { None, Escape, Backspace, Delete, Enter, Up, Down, Left, Right, Digit0, Digit1, Digit2,
-                 Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, P, N, U, E, H, Space, Tab, Z };
+enum class Key {
+    None,
+    Escape,
+    Backspace,
+    Delete,
+    Enter,
+    Up,
+    Down,
+    Left,
+    Right,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    P,
+    N,
+    U,
+    E,
+    H,
+    Space,
+    Tab,
+    Z
+};
 
 // Modifier keys held with a key press (bits).
 enum KeyMod : int { KeyModNone = 0, KeyModCtrl = 1, KeyModShift = 2 };
@@ -24,7 +51,7 @@ struct KeyPress {
 Key KeyFromName(const std::string& name); // "Escape", "5", "Left", "Backspace", ...
 // A key with modifiers: "Ctrl+Z", "Shift+Tab", or a plain key name. Key::None when unknown.
 KeyPress KeyPressFromName(const std::string& name);
-int DigitOf(Key k);                       // 0..9 for digit keys, -1 otherwise
+int DigitOf(Key k); // 0..9 for digit keys, -1 otherwise
 
 // Pointer event as the handlers see it. Positions are in canvas units (y up).
 struct PointerEventData {
@@ -40,8 +67,8 @@ struct InputEvent {
     enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Focus, Pause, Quit, Scroll } type;
     Vec2 screen{}; // window pixels, y down
     Key key = Key::None;
-    bool flag = false; // focus gained / paused
-    Vec2 scroll{};     // Scroll: wheel notches at `screen`, positive y away from the user
+    bool flag = false;     // focus gained / paused
+    Vec2 scroll{};         // Scroll: wheel notches at `screen`, positive y away from the user
     int mods = KeyModNone; // KeyDown: the modifiers held
 };
 

@@ -8,9 +8,15 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 void Log(LogLevel level, std::string_view message);
-inline void LogInfo(std::string_view m) { Log(LogLevel::Info, m); }
-inline void LogWarning(std::string_view m) { Log(LogLevel::Warning, m); }
-inline void LogError(std::string_view m) { Log(LogLevel::Error, m); }
+inline void LogInfo(std::string_view m) {
+    Log(LogLevel::Info, m);
+}
+inline void LogWarning(std::string_view m) {
+    Log(LogLevel::Warning, m);
+}
+inline void LogError(std::string_view m) {
+    Log(LogLevel::Error, m);
+}
 
 // Starts (or moves) the file sink; an empty path closes it.
 void SetLogFile(const std::filesystem::path& file);

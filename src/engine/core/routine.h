@@ -10,8 +10,8 @@ namespace engine {
 // What a routine is waiting for before it resumes.
 struct WaitSpec {
     enum class Kind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Until } kind = Kind::None;
-    double seconds = 0;               // for the two timed kinds: duration asked for
-    double deadline = 0;              // filled in by the scheduler when the wait starts
+    double seconds = 0;  // for the two timed kinds: duration asked for
+    double deadline = 0; // filled in by the scheduler when the wait starts
     bool started = false;
     std::function<bool()> condition; // for Until
 };
@@ -51,13 +51,17 @@ class Routine {
             if (child) child.destroy();
         }
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitForSeconds w) { return Set(WaitSpec::Kind::GameSeconds, w.seconds); }
+        std::suspend_always await_transform(WaitForSeconds w) {
+            return Set(WaitSpec::Kind::GameSeconds, w.seconds);
+        }
         std::suspend_always await_transform(WaitForSecondsRealtime w) {
             return Set(WaitSpec::Kind::RealSeconds, w.seconds);
         }

@@ -15,14 +15,18 @@ namespace engine {
 namespace {
 const std::map<std::string, Ease>& EaseNames() {
     static const std::map<std::string, Ease> names = {
-        {"Linear", Ease::Linear},         {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
-        {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-        {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},       {"OutQuart", Ease::OutQuart},
-        {"InOutQuart", Ease::InOutQuart}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
-        {"InOutExpo", Ease::InOutExpo},   {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
-        {"InOutBack", Ease::InOutBack},   {"InElastic", Ease::InElastic},   {"OutElastic", Ease::OutElastic},
-        {"InOutElastic", Ease::InOutElastic}, {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce},
+        {"Linear", Ease::Linear},          {"InSine", Ease::InSine},
+        {"OutSine", Ease::OutSine},        {"InOutSine", Ease::InOutSine},
+        {"InQuad", Ease::InQuad},          {"OutQuad", Ease::OutQuad},
+        {"InOutQuad", Ease::InOutQuad},    {"InCubic", Ease::InCubic},
+        {"OutCubic", Ease::OutCubic},      {"InOutCubic", Ease::InOutCubic},
+        {"InQuart", Ease::InQuart},        {"OutQuart", Ease::OutQuart},
+        {"InOutQuart", Ease::InOutQuart},  {"InExpo", Ease::InExpo},
+        {"OutExpo", Ease::OutExpo},        {"InOutExpo", Ease::InOutExpo},
+        {"InBack", Ease::InBack},          {"OutBack", Ease::OutBack},
+        {"InOutBack", Ease::InOutBack},    {"InElastic", Ease::InElastic},
+        {"OutElastic", Ease::OutElastic},  {"InOutElastic", Ease::InOutElastic},
+        {"InBounce", Ease::InBounce},      {"OutBounce", Ease::OutBounce},
         {"InOutBounce", Ease::InOutBounce}};
     return names;
 }
@@ -38,38 +42,65 @@ float Evaluate(Ease ease, float t) {
     using E = tweeny::easing;
     // tweeny's easings interpolate between two values; we ask for 0..1.
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return E::sinusoidalIn.run(t, 0.f, 1.f);
-    case Ease::OutSine: return E::sinusoidalOut.run(t, 0.f, 1.f);
-    case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.f, 1.f);
-    case Ease::InQuad: return E::quadraticIn.run(t, 0.f, 1.f);
-    case Ease::OutQuad: return E::quadraticOut.run(t, 0.f, 1.f);
-    case Ease::InOutQuad: return E::quadraticInOut.run(t, 0.f, 1.f);
-    case Ease::InCubic: return E::cubicIn.run(t, 0.f, 1.f);
-    case Ease::OutCubic: return E::cubicOut.run(t, 0.f, 1.f);
-    case Ease::InOutCubic: return E::cubicInOut.run(t, 0.f, 1.f);
-    case Ease::InQuart: return E::quarticIn.run(t, 0.f, 1.f);
-    case Ease::OutQuart: return E::quarticOut.run(t, 0.f, 1.f);
-    case Ease::InOutQuart: return E::quarticInOut.run(t, 0.f, 1.f);
-    case Ease::InExpo: return E::exponentialIn.run(t, 0.f, 1.f);
-    case Ease::OutExpo: return E::exponentialOut.run(t, 0.f, 1.f);
-    case Ease::InOutExpo: return E::exponentialInOut.run(t, 0.f, 1.f);
-    case Ease::InBack: return E::backIn.run(t, 0.f, 1.f);
-    case Ease::OutBack: return E::backOut.run(t, 0.f, 1.f);
-    case Ease::InOutBack: return E::backInOut.run(t, 0.f, 1.f);
-    case Ease::InElastic: return E::elasticIn.run(t, 0.f, 1.f);
-    case Ease::OutElastic: return E::elasticOut.run(t, 0.f, 1.f);
-    case Ease::InOutElastic: return E::elasticInOut.run(t, 0.f, 1.f);
-    case Ease::InBounce: return E::bounceIn.run(t, 0.f, 1.f);
-    case Ease::OutBounce: return E::bounceOut.run(t, 0.f, 1.f);
-    case Ease::InOutBounce: return E::bounceInOut.run(t, 0.f, 1.f);
+    case Ease::Linear:
+        return t;
+    case Ease::InSine:
+        return E::sinusoidalIn.run(t, 0.f, 1.f);
+    case Ease::OutSine:
+        return E::sinusoidalOut.run(t, 0.f, 1.f);
+    case Ease::InOutSine:
+        return E::sinusoidalInOut.run(t, 0.f, 1.f);
+    case Ease::InQuad:
+        return E::quadraticIn.run(t, 0.f, 1.f);
+    case Ease::OutQuad:
+        return E::quadraticOut.run(t, 0.f, 1.f);
+    case Ease::InOutQuad:
+        return E::quadraticInOut.run(t, 0.f, 1.f);
+    case Ease::InCubic:
+        return E::cubicIn.run(t, 0.f, 1.f);
+    case Ease::OutCubic:
+        return E::cubicOut.run(t, 0.f, 1.f);
+    case Ease::InOutCubic:
+        return E::cubicInOut.run(t, 0.f, 1.f);
+    case Ease::InQuart:
+        return E::quarticIn.run(t, 0.f, 1.f);
+    case Ease::OutQuart:
+        return E::quarticOut.run(t, 0.f, 1.f);
+    case Ease::InOutQuart:
+        return E::quarticInOut.run(t, 0.f, 1.f);
+    case Ease::InExpo:
+        return E::exponentialIn.run(t, 0.f, 1.f);
+    case Ease::OutExpo:
+        return E::exponentialOut.run(t, 0.f, 1.f);
+    case Ease::InOutExpo:
+        return E::exponentialInOut.run(t, 0.f, 1.f);
+    case Ease::InBack:
+        return E::backIn.run(t, 0.f, 1.f);
+    case Ease::OutBack:
+        return E::backOut.run(t, 0.f, 1.f);
+    case Ease::InOutBack:
+        return E::backInOut.run(t, 0.f, 1.f);
+    case Ease::InElastic:
+        return E::elasticIn.run(t, 0.f, 1.f);
+    case Ease::OutElastic:
+        return E::elasticOut.run(t, 0.f, 1.f);
+    case Ease::InOutElastic:
+        return E::elasticInOut.run(t, 0.f, 1.f);
+    case Ease::InBounce:
+        return E::bounceIn.run(t, 0.f, 1.f);
+    case Ease::OutBounce:
+        return E::bounceOut.run(t, 0.f, 1.f);
+    case Ease::InOutBounce:
+        return E::bounceInOut.run(t, 0.f, 1.f);
     }
     return t;
 }
 
 // ---- Tween ----
 
-bool Tween::TargetAlive() const { return !hasTarget_ || target_.Alive(); }
+bool Tween::TargetAlive() const {
+    return !hasTarget_ || target_.Alive();
+}
 
 void Tween::Begin() {
     begun_ = true;
@@ -144,7 +175,9 @@ Sequence& Sequence::Append(TweenPtr t) {
     return Insert(end_, std::move(t));
 }
 
-Sequence& Sequence::Join(TweenPtr t) { return Insert(lastStart_, std::move(t)); }
+Sequence& Sequence::Join(TweenPtr t) {
+    return Insert(lastStart_, std::move(t));
+}
 
 Sequence& Sequence::AppendInterval(double seconds) {
     end_ += seconds;
@@ -216,8 +249,8 @@ TweenPtr TweenManager::Add(TweenPtr t) {
     return t;
 }
 
-TweenPtr TweenManager::To(GameObject* target, std::function<float()> get, std::function<void(float)> set, float to,
-                          double duration) {
+TweenPtr TweenManager::To(GameObject* target, std::function<float()> get, std::function<void(float)> set,
+                          float to, double duration) {
     auto t = std::make_shared<Tween>();
     if (target) {
         t->target_ = target->SelfRef();
@@ -244,8 +277,8 @@ TweenPtr TweenManager::ToColor(GameObject* target, std::function<Color()> get, s
     return Add(t);
 }
 
-TweenPtr TweenManager::ToVec2(GameObject* target, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
-                              double duration) {
+TweenPtr TweenManager::ToVec2(GameObject* target, std::function<Vec2()> get, std::function<void(Vec2)> set,
+                              Vec2 to, double duration) {
     auto t = std::make_shared<Tween>();
     if (target) {
         t->target_ = target->SelfRef();
@@ -258,8 +291,8 @@ TweenPtr TweenManager::ToVec2(GameObject* target, std::function<Vec2()> get, std
     return Add(t);
 }
 
-TweenPtr TweenManager::ToVec3(GameObject* target, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
-                              double duration) {
+TweenPtr TweenManager::ToVec3(GameObject* target, std::function<Vec3()> get, std::function<void(Vec3)> set,
+                              Vec3 to, double duration) {
     auto t = std::make_shared<Tween>();
     if (target) {
         t->target_ = target->SelfRef();
@@ -285,33 +318,40 @@ SequencePtr TweenManager::NewSequence() {
     auto s = std::make_shared<Sequence>();
     if (sequences_.size() >= seqCapacity_ && !warnedCapacity_) {
         warnedCapacity_ = true;
-        LogWarning("tweens: more than " + std::to_string(seqCapacity_) + " sequences at once; the pool grows");
+        LogWarning("tweens: more than " + std::to_string(seqCapacity_) +
+                   " sequences at once; the pool grows");
     }
     sequences_.push_back(s);
     return s;
 }
 
 TweenPtr TweenManager::Scale(GameObject* o, Vec3 to, double duration) {
-    return ToVec3(o, [o] { return o->rect().localScale; }, [o](Vec3 v) { o->rect().localScale = v; }, to, duration);
+    return ToVec3(
+        o, [o] { return o->rect().localScale; }, [o](Vec3 v) { o->rect().localScale = v; }, to, duration);
 }
 TweenPtr TweenManager::AnchorPos(GameObject* o, Vec2 to, double duration) {
-    return ToVec2(o, [o] { return o->rect().anchoredPosition; }, [o](Vec2 v) { o->rect().anchoredPosition = v; }, to,
-                  duration);
+    return ToVec2(
+        o, [o] { return o->rect().anchoredPosition; }, [o](Vec2 v) { o->rect().anchoredPosition = v; }, to,
+        duration);
 }
 TweenPtr TweenManager::AnchorPosX(GameObject* o, float to, double duration) {
-    return To(o, [o] { return o->rect().anchoredPosition.x; }, [o](float v) { o->rect().anchoredPosition.x = v; },
-              to, duration);
+    return To(
+        o, [o] { return o->rect().anchoredPosition.x; }, [o](float v) { o->rect().anchoredPosition.x = v; },
+        to, duration);
 }
 TweenPtr TweenManager::AnchorPosY(GameObject* o, float to, double duration) {
-    return To(o, [o] { return o->rect().anchoredPosition.y; }, [o](float v) { o->rect().anchoredPosition.y = v; },
-              to, duration);
+    return To(
+        o, [o] { return o->rect().anchoredPosition.y; }, [o](float v) { o->rect().anchoredPosition.y = v; },
+        to, duration);
 }
 TweenPtr TweenManager::Move(GameObject* o, Vec3 worldTo, double duration) {
-    return ToVec3(o, [o] { return o->WorldPosition(); }, [o](Vec3 v) { o->SetWorldPosition(v); }, worldTo, duration);
+    return ToVec3(
+        o, [o] { return o->WorldPosition(); }, [o](Vec3 v) { o->SetWorldPosition(v); }, worldTo, duration);
 }
 TweenPtr TweenManager::Rotate(GameObject* o, float degrees, double duration) {
-    return To(o, [o] { return o->rect().localRotation; }, [o](float v) { o->rect().localRotation = v; }, degrees,
-              duration);
+    return To(
+        o, [o] { return o->rect().localRotation; }, [o](float v) { o->rect().localRotation = v; }, degrees,
+        duration);
 }
 
 void TweenManager::Update(double dt, double unscaledDt) {
@@ -345,8 +385,10 @@ int TweenManager::KillAll(GameObject* target, bool complete) {
 }
 
 void TweenManager::KillEverything() {
-    for (auto& t : tweens_) t->killed_ = true;
-    for (auto& s : sequences_) s->killed_ = true;
+    for (auto& t : tweens_)
+        t->killed_ = true;
+    for (auto& s : sequences_)
+        s->killed_ = true;
     if (!updating_) {
         tweens_.clear();
         sequences_.clear();
@@ -355,8 +397,10 @@ void TweenManager::KillEverything() {
 
 size_t TweenManager::ActiveCount() const {
     size_t n = 0;
-    for (auto& t : tweens_) n += t->IsActive() && !t->inSequence_;
-    for (auto& s : sequences_) n += s->IsActive();
+    for (auto& t : tweens_)
+        n += t->IsActive() && !t->inSequence_;
+    for (auto& s : sequences_)
+        n += s->IsActive();
     return n;
 }
 

@@ -10,9 +10,31 @@
 namespace engine {
 
 enum class Ease {
-    Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart, InExpo, OutExpo, InOutExpo, InBack, OutBack, InOutBack, InElastic,
-    OutElastic, InOutElastic, InBounce, OutBounce, InOutBounce
+    Linear,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce
 };
 // "OutBack" -> Ease::OutBack; unknown names read as Linear.
 Ease EaseFromName(const std::string& name);
@@ -27,12 +49,28 @@ class TweenManager;
 // the manager keeps it until it completes, is killed, or its target object is destroyed.
 class Tween {
   public:
-    Tween& SetDelay(double seconds) { delay_ = seconds; return *this; }
-    Tween& SetEase(Ease e) { ease_ = e; return *this; }
+    Tween& SetDelay(double seconds) {
+        delay_ = seconds;
+        return *this;
+    }
+    Tween& SetEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
     // loops: total number of plays (-1 forever); Yoyo plays every other loop backwards.
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }
-    Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
-    Tween& SetUpdate(bool ignoreTimeScale) { realTime_ = ignoreTimeScale; return *this; }
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        loops_ = loops;
+        loopType_ = type;
+        return *this;
+    }
+    Tween& OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return *this;
+    }
+    Tween& SetUpdate(bool ignoreTimeScale) {
+        realTime_ = ignoreTimeScale;
+        return *this;
+    }
     // Stops the tween; with complete=true it jumps to its end state and runs its completion.
     void Kill(bool complete = false);
     bool IsActive() const { return !killed_ && !finished_; }
@@ -50,8 +88,8 @@ class Tween {
 
     Ref<GameObject> target_;
     bool hasTarget_ = false;
-    std::function<void()> begin_;        // captures the start value
-    std::function<void(float)> apply_;   // writes the value for eased progress 0..1
+    std::function<void()> begin_;      // captures the start value
+    std::function<void(float)> apply_; // writes the value for eased progress 0..1
     double duration_ = 0;
     double delay_ = 0;
     double elapsed_ = 0; // includes delay
@@ -75,9 +113,18 @@ class Sequence {
     Sequence& Insert(double at, TweenPtr t);
     Sequence& AppendInterval(double seconds);
     Sequence& AppendCallback(std::function<void()> fn);
-    Sequence& SetLoops(int loops) { loops_ = loops; return *this; }
-    Sequence& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
-    Sequence& SetUpdate(bool ignoreTimeScale) { realTime_ = ignoreTimeScale; return *this; }
+    Sequence& SetLoops(int loops) {
+        loops_ = loops;
+        return *this;
+    }
+    Sequence& OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return *this;
+    }
+    Sequence& SetUpdate(bool ignoreTimeScale) {
+        realTime_ = ignoreTimeScale;
+        return *this;
+    }
     void Kill(bool complete = false);
     bool IsActive() const { return !killed_ && !finished_; }
     double Duration() const { return end_; }

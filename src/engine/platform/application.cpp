@@ -12,19 +12,38 @@ std::filesystem::path g_assetsPath = "assets";
 bool g_reachable = true;
 } // namespace
 
-std::string Application::version() { return SUDOKU_VERSION; }
-std::string Application::identifier() { return SUDOKU_APP_ID; }
-bool Application::isDevelopmentBuild() { return SUDOKU_DEV_BUILD; }
-std::string Application::storeUrl() { return SUDOKU_STORE_URL; }
-std::string Application::privacyPolicyUrl() { return SUDOKU_PRIVACY_URL; }
+std::string Application::version() {
+    return SUDOKU_VERSION;
+}
+std::string Application::identifier() {
+    return SUDOKU_APP_ID;
+}
+bool Application::isDevelopmentBuild() {
+    return SUDOKU_DEV_BUILD;
+}
+std::string Application::storeUrl() {
+    return SUDOKU_STORE_URL;
+}
+std::string Application::privacyPolicyUrl() {
+    return SUDOKU_PRIVACY_URL;
+}
 
-const std::filesystem::path& Application::persistentDataPath() { return g_dataPath; }
-void Application::SetPersistentDataPath(std::filesystem::path p) { g_dataPath = std::move(p); }
-const std::filesystem::path& Application::assetsPath() { return g_assetsPath; }
-void Application::SetAssetsPath(std::filesystem::path p) { g_assetsPath = std::move(p); }
+const std::filesystem::path& Application::persistentDataPath() {
+    return g_dataPath;
+}
+void Application::SetPersistentDataPath(std::filesystem::path p) {
+    g_dataPath = std::move(p);
+}
+const std::filesystem::path& Application::assetsPath() {
+    return g_assetsPath;
+}
+void Application::SetAssetsPath(std::filesystem::path p) {
+    g_assetsPath = std::move(p);
+}
 
 NetworkReachability Application::internetReachability() {
-    return g_reachable ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    return g_reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
+                       : NetworkReachability::NotReachable;
 }
 
 void Application::SetReachable(bool reachable) {

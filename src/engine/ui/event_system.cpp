@@ -27,11 +27,20 @@ Component* EventSystem::HandlerFor(GameObject* hit) {
 
 void EventSystem::HandlePointer(const InputEvent& e) {
     switch (e.type) {
-    case InputEvent::Type::PointerDown: Down(e); break;
-    case InputEvent::Type::PointerMove: Move(e); break;
-    case InputEvent::Type::PointerUp: Up(e); break;
-    case InputEvent::Type::Scroll: Scroll(e); break;
-    default: break;
+    case InputEvent::Type::PointerDown:
+        Down(e);
+        break;
+    case InputEvent::Type::PointerMove:
+        Move(e);
+        break;
+    case InputEvent::Type::PointerUp:
+        Up(e);
+        break;
+    case InputEvent::Type::Scroll:
+        Scroll(e);
+        break;
+    default:
+        break;
     }
 }
 
@@ -90,8 +99,10 @@ void EventSystem::Move(const InputEvent& e) {
             }
         }
     }
-    if (Component* s = scrollTo_.Get()) s->OnDrag(data_);
-    else h->OnDrag(data_);
+    if (Component* s = scrollTo_.Get())
+        s->OnDrag(data_);
+    else
+        h->OnDrag(data_);
 }
 
 void EventSystem::Up(const InputEvent& e) {

@@ -42,9 +42,9 @@ class EventSystem {
     UiSystem& ui_;
     PointerEventData data_{};
     Ref<GameObject> selected_;
-    Ref<Component> handler_;   // gets the press, drags and release
-    Ref<Component> scrollTo_;  // a scroll view that took over the drag
-    Ref<GameObject> lastHit_;  // keeps pointerCurrentRaycast safe between events
+    Ref<Component> handler_;  // gets the press, drags and release
+    Ref<Component> scrollTo_; // a scroll view that took over the drag
+    Ref<GameObject> lastHit_; // keeps pointerCurrentRaycast safe between events
     Vec2 pressScreen_{};
     float canvasScale_ = 1;
     bool down_ = false;

@@ -7,7 +7,8 @@ namespace engine::ui {
 void FillScreen::OnLayout() {
     float margin = 0;
     for (GameObject* p = gameObject().parent(); p; p = p->parent())
-        if (auto* canvas = p->GetComponent<Canvas>(); canvas && canvas->enabled()) margin = canvas->sideMargin();
+        if (auto* canvas = p->GetComponent<Canvas>(); canvas && canvas->enabled())
+            margin = canvas->sideMargin();
     RectTransform& rt = gameObject().rect();
     rt.anchorMin = {0, 0};
     rt.anchorMax = {1, 1};

@@ -25,8 +25,12 @@ inline Color Multiply(Color a, Color b) {
 // The quad that a local rectangle lands on in window pixels.
 PixelQuad QuadOf(const Affine& toPixel, Rect local);
 // Pixels per local unit along the local axes.
-inline float PixelScaleX(const Affine& m) { return m.ScaleX(); }
-inline float PixelScaleY(const Affine& m) { return m.ScaleY(); }
+inline float PixelScaleX(const Affine& m) {
+    return m.ScaleX();
+}
+inline float PixelScaleY(const Affine& m) {
+    return m.ScaleY();
+}
 
 // Base of everything drawn: a colour and whether the pointer can hit it.
 class Graphic : public Component {

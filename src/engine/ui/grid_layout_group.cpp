@@ -25,8 +25,10 @@ Vec2 GridLayoutGroup::PreferredSize(int n) const {
     int cols = 0, rows = 0;
     GridSize(n, cols, rows);
     int usedCols = std::min(cols, n);
-    return {padding.left + padding.right + float(usedCols) * cellSize.x + float(std::max(0, usedCols - 1)) * spacing.x,
-            padding.top + padding.bottom + float(rows) * cellSize.y + float(std::max(0, rows - 1)) * spacing.y};
+    return {padding.left + padding.right + float(usedCols) * cellSize.x +
+                float(std::max(0, usedCols - 1)) * spacing.x,
+            padding.top + padding.bottom + float(rows) * cellSize.y +
+                float(std::max(0, rows - 1)) * spacing.y};
 }
 
 void GridLayoutGroup::OnLayout() {
@@ -48,7 +50,8 @@ void GridLayoutGroup::OnLayout() {
     const float blockW = float(usedCols) * cellSize.x + float(usedCols - 1) * spacing.x;
     const float blockH = float(rows) * cellSize.y + float(rows - 1) * spacing.y;
     const float availW = rt.rectSize.x - padding.left - padding.right;
-    const float availH = (fitHeightToContent ? PreferredSize(n).y : rt.rectSize.y) - padding.top - padding.bottom;
+    const float availH =
+        (fitHeightToContent ? PreferredSize(n).y : rt.rectSize.y) - padding.top - padding.bottom;
     const float startX = padding.left + (availW - blockW) * HorizontalFactor(childAlignment);
     const float startY = padding.top + (availH - blockH) * VerticalFactor(childAlignment);
     for (int i = 0; i < n; ++i) {

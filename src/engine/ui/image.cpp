@@ -29,7 +29,8 @@ void Image::Draw(DrawContext& ctx) {
         float r = std::min(q.w, q.h) / 2;
         s.radii = {r, r, r, r};
     } else {
-        for (int i = 0; i < 4; ++i) s.radii[i] = std::max(0.f, cornerRadius[i]) * unit;
+        for (int i = 0; i < 4; ++i)
+            s.radii[i] = std::max(0.f, cornerRadius[i]) * unit;
         if (q.mirrored) {
             std::swap(s.radii[kTopLeft], s.radii[kTopRight]);
             std::swap(s.radii[kBottomLeft], s.radii[kBottomRight]);

@@ -12,7 +12,7 @@ namespace engine::ui {
 // All sizes are in canvas units.
 class Image : public Graphic {
   public:
-    std::string sprite; // "" for a plain (rounded) rectangle
+    std::string sprite;                  // "" for a plain (rounded) rectangle
     std::array<float, 4> cornerRadius{}; // top-left, top-right, bottom-right, bottom-left
     float borderWidth = 0;
     Color borderColor{33, 37, 41, 255};

@@ -5,8 +5,12 @@
 
 namespace engine::ui {
 
-void ModalKeys::OnEnable() { Register(); }
-void ModalKeys::OnDisable() { Unregister(); }
+void ModalKeys::OnEnable() {
+    Register();
+}
+void ModalKeys::OnDisable() {
+    Unregister();
+}
 
 void ModalKeys::SetOrder(int order) {
     order_ = order;

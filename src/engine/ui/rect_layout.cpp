@@ -9,7 +9,8 @@ Placement PlaceInParent(const RectTransform& parent, const RectTransform& child)
     Vec2 aMin{pr.x + child.anchorMin.x * pr.w, pr.y + child.anchorMin.y * pr.h};
     Vec2 aMax{pr.x + child.anchorMax.x * pr.w, pr.y + child.anchorMax.y * pr.h};
     Placement p;
-    p.size = {std::max(0.f, aMax.x - aMin.x + child.sizeDelta.x), std::max(0.f, aMax.y - aMin.y + child.sizeDelta.y)};
+    p.size = {std::max(0.f, aMax.x - aMin.x + child.sizeDelta.x),
+              std::max(0.f, aMax.y - aMin.y + child.sizeDelta.y)};
     p.pivotPosition = {aMin.x + (aMax.x - aMin.x) * child.pivot.x + child.anchoredPosition.x,
                        aMin.y + (aMax.y - aMin.y) * child.pivot.y + child.anchoredPosition.y};
     return p;

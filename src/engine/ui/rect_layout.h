@@ -10,7 +10,8 @@ struct Placement {
     Vec2 pivotPosition;
     // The child's rectangle in the parent's coordinates.
     Rect RectIn(const RectTransform& child) const {
-        return {pivotPosition.x - child.pivot.x * size.x, pivotPosition.y - child.pivot.y * size.y, size.x, size.y};
+        return {pivotPosition.x - child.pivot.x * size.x, pivotPosition.y - child.pivot.y * size.y, size.x,
+                size.y};
     }
 };
 

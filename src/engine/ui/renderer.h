@@ -77,8 +77,8 @@ class Renderer : public TextMeasurer {
     virtual void DrawIcon(Icon icon, const PixelQuad& quad, Color color, float alpha) = 0;
     // One line of text at pixelSize, stretched to fill `line` (its box is TextWidth x FontHeight
     // at pixelSize, scaled by line.h / FontHeight).
-    virtual void DrawTextLine(const FontSpec& font, int pixelSize, std::string_view text, const PixelQuad& line,
-                              Color color, float alpha) = 0;
+    virtual void DrawTextLine(const FontSpec& font, int pixelSize, std::string_view text,
+                              const PixelQuad& line, Color color, float alpha) = 0;
 };
 
 } // namespace engine::ui

@@ -128,8 +128,10 @@ void ScrollRect::Update() {
     float dt = float(Engine::Get().unscaledDeltaTime);
     MoveTo(c->rect().anchoredPosition + velocity_ * dt);
     velocity_ = velocity_ * std::pow(decelerationRate, dt);
-    if (std::fabs(velocity_.x) < 1 && std::fabs(velocity_.y) < 1) velocity_ = {};
-    else Engine::Get().RequestFrames(0.1);
+    if (std::fabs(velocity_.x) < 1 && std::fabs(velocity_.y) < 1)
+        velocity_ = {};
+    else
+        Engine::Get().RequestFrames(0.1);
 }
 
 } // namespace engine::ui

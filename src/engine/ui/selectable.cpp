@@ -33,7 +33,9 @@ void Selectable::OnDrag(PointerEventData& e) {
     UpdateTint();
 }
 
-void Selectable::OnPointerUp(PointerEventData&) { CancelPress(); }
+void Selectable::OnPointerUp(PointerEventData&) {
+    CancelPress();
+}
 
 void Selectable::CancelPress() {
     pressed_ = false;
@@ -49,9 +51,12 @@ void Selectable::OnDisable() {
 void Selectable::UpdateTint() {
     Graphic* g = targetGraphic();
     if (!g) return;
-    if (!IsInteractable()) g->tint = disabledColor;
-    else if (pressed_ && over_) g->tint = pressedColor;
-    else g->tint = normalColor;
+    if (!IsInteractable())
+        g->tint = disabledColor;
+    else if (pressed_ && over_)
+        g->tint = pressedColor;
+    else
+        g->tint = normalColor;
 }
 
 } // namespace engine::ui

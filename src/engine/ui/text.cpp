@@ -13,7 +13,8 @@ int QuantizedPixelSize(float px) {
 
 const TextLayout& Text::LayoutFor(TextMeasurer& measurer, float k, const std::string& language) {
     const RectTransform& rt = gameObject().rect();
-    Key key{text, language, bold, bestFit, wrap, fontSize, minFontSize, lineSpacing, rt.rectSize.x, rt.rectSize.y, k};
+    Key key{text,        language,    bold,          bestFit,       wrap, fontSize,
+            minFontSize, lineSpacing, rt.rectSize.x, rt.rectSize.y, k};
     if (hasLayout_ && key == key_) return layout_;
     TextLayoutParams p;
     p.font = {language, bold};
@@ -41,7 +42,8 @@ void Text::Draw(DrawContext& ctx) {
     if (fontSize * kTrue < 2) return;
     // Lay out at a quantised scale; the renderer stretches the lines to the true scale.
     const float k = float(QuantizedPixelSize(fontSize * kTrue)) / fontSize;
-    const std::string& lang = !fontLanguage.empty() ? fontLanguage : (ctx.language ? *ctx.language : fontLanguage);
+    const std::string& lang =
+        !fontLanguage.empty() ? fontLanguage : (ctx.language ? *ctx.language : fontLanguage);
     const TextLayout& lay = LayoutFor(*ctx.renderer, k, lang);
     if (lay.lines.empty()) return;
 
@@ -62,7 +64,8 @@ void Text::Draw(DrawContext& ctx) {
         float ly = top + lay.lineStep * float(i);
         Rect lineRect{local.x + lx / k, local.y + local.h - (ly + lay.fontHeight) / k, line.width / k,
                       lay.fontHeight / k};
-        ctx.renderer->DrawTextLine(font, lay.pixelSize, line.text, QuadOf(ctx.toPixel, lineRect), c, ctx.alpha);
+        ctx.renderer->DrawTextLine(font, lay.pixelSize, line.text, QuadOf(ctx.toPixel, lineRect), c,
+                                   ctx.alpha);
     }
     if (clip) ctx.renderer->PopClip();
 }

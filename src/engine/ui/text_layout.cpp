@@ -16,27 +16,65 @@ size_t Decode(std::string_view s, size_t i, char32_t& cp) {
         return 1;
     }
     cp = c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     return n;
 }
 
 // Ideographs, kana and full-width forms: a line may break before and after each one.
 bool BreaksAround(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-           (cp >= 0x20000 && cp <= 0x2FFFF);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
 // Closing punctuation never starts a line.
 bool NoBreakBefore(char32_t cp) {
     switch (cp) {
-    case U'、': case U'。': case U'，': case U'．': case U'！': case U'？': case U'）': case U'」':
-    case U'』': case U'】': case U'〉': case U'》': case U'：': case U'；': case U'ー': case U'…':
-    case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': case U'っ': case U'ゃ': case U'ゅ':
-    case U'ょ': case U'ァ': case U'ィ': case U'ゥ': case U'ェ': case U'ォ': case U'ッ': case U'ャ':
-    case U'ュ': case U'ョ': case U'.': case U',': case U'!': case U'?': case U')': case U':': case U';':
+    case U'、':
+    case U'。':
+    case U'，':
+    case U'．':
+    case U'！':
+    case U'？':
+    case U'）':
+    case U'」':
+    case U'』':
+    case U'】':
+    case U'〉':
+    case U'》':
+    case U'：':
+    case U'；':
+    case U'ー':
+    case U'…':
+    case U'ぁ':
+    case U'ぃ':
+    case U'ぅ':
+    case U'ぇ':
+    case U'ぉ':
+    case U'っ':
+    case U'ゃ':
+    case U'ゅ':
+    case U'ょ':
+    case U'ァ':
+    case U'ィ':
+    case U'ゥ':
+    case U'ェ':
+    case U'ォ':
+    case U'ッ':
+    case U'ャ':
+    case U'ュ':
+    case U'ョ':
+    case U'.':
+    case U',':
+    case U'!':
+    case U'?':
+    case U')':
+    case U':':
+    case U';':
     case U'%':
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -66,7 +104,8 @@ std::vector<std::string_view> Pieces(std::string_view para) {
 }
 
 std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     return s;
 }
 
@@ -90,7 +129,8 @@ Attempt Break(TextMeasurer& m, const TextLayoutParams& p, int px, bool wrap, boo
     size_t pos = 0;
     for (;;) {
         size_t nl = text.find('\n', pos);
-        std::string_view para = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view para =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         if (!wrap) {
             emit(para);
         } else {
@@ -109,7 +149,8 @@ Attempt Break(TextMeasurer& m, const TextLayoutParams& p, int px, bool wrap, boo
                     while (i < line.size()) {
                         char32_t cp;
                         size_t n = Decode(line, i, cp);
-                        if (cut > 0 && width(std::string_view(line).substr(0, i + n)) > p.boxWidth + 0.5f) break;
+                        if (cut > 0 && width(std::string_view(line).substr(0, i + n)) > p.boxWidth + 0.5f)
+                            break;
                         i += n;
                         cut = i;
                     }

@@ -9,12 +9,22 @@ namespace engine::ui {
 
 // Where text sits in its rectangle (and where a grid puts its block of cells).
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
-inline float HorizontalFactor(TextAnchor a) { return float(int(a) % 3) * 0.5f; } // 0 left, 0.5, 1 right
-inline float VerticalFactor(TextAnchor a) { return float(int(a) / 3) * 0.5f; }   // 0 top, 0.5, 1 bottom
+inline float HorizontalFactor(TextAnchor a) {
+    return float(int(a) % 3) * 0.5f;
+} // 0 left, 0.5, 1 right
+inline float VerticalFactor(TextAnchor a) {
+    return float(int(a) / 3) * 0.5f;
+} // 0 top, 0.5, 1 bottom
 
 struct TextLayoutParams {
     FontSpec font;

@@ -31,8 +31,8 @@ template <class T> T* Enabled(const GameObject& o) {
 
 bool SameLayout(const RectTransform& a, const RectTransform& b) {
     return a.anchorMin == b.anchorMin && a.anchorMax == b.anchorMax && a.pivot == b.pivot &&
-           a.anchoredPosition == b.anchoredPosition && a.sizeDelta == b.sizeDelta && a.localScale == b.localScale &&
-           a.localRotation == b.localRotation;
+           a.anchoredPosition == b.anchoredPosition && a.sizeDelta == b.sizeDelta &&
+           a.localScale == b.localScale && a.localRotation == b.localRotation;
 }
 
 bool Inside(const GameObject& o, Vec2 p) {
@@ -45,13 +45,15 @@ bool Inside(const GameObject& o, Vec2 p) {
 
 bool IsHitTarget(const GameObject& o) {
     for (auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return true;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled())
+            return true;
     return false;
 }
 
 } // namespace
 
-UiSystem::UiSystem(Engine& engine, Renderer* renderer) : engine_(engine), renderer_(renderer), events_(*this) {}
+UiSystem::UiSystem(Engine& engine, Renderer* renderer)
+    : engine_(engine), renderer_(renderer), events_(*this) {}
 
 UiSystem::~UiSystem() {
     if (installed_ && engine_.Hooks() == this) engine_.SetHooks(nullptr);
@@ -62,7 +64,9 @@ void UiSystem::Install() {
     installed_ = true;
 }
 
-UiSystem* UiSystem::Of(Engine& engine) { return dynamic_cast<UiSystem*>(engine.Hooks()); }
+UiSystem* UiSystem::Of(Engine& engine) {
+    return dynamic_cast<UiSystem*>(engine.Hooks());
+}
 
 EventSystem* EventSystem::current() {
     Engine* e = Engine::Current();
@@ -87,8 +91,10 @@ int UiSystem::ScreenHeight() const {
 void UiSystem::CollectCanvases(GameObject& o, std::vector<GameObject*>& out) {
     for (auto& ch : o.children()) {
         if (!ch->activeInHierarchy() || ch->IsDestroyed()) continue;
-        if (Enabled<Canvas>(*ch)) out.push_back(ch.get());
-        else CollectCanvases(*ch, out);
+        if (Enabled<Canvas>(*ch))
+            out.push_back(ch.get());
+        else
+            CollectCanvases(*ch, out);
     }
 }
 
@@ -105,7 +111,8 @@ void UiSystem::Layout(GameObject& world) {
     (void)world;
     layoutFrame_ = engine_.frameCount;
     layoutDirty_ = false;
-    for (GameObject* c : SortedCanvases()) LayOutCanvas(*c, *Enabled<Canvas>(*c));
+    for (GameObject* c : SortedCanvases())
+        LayOutCanvas(*c, *Enabled<Canvas>(*c));
 }
 
 void UiSystem::LayOutCanvas(GameObject& o, Canvas& canvas) {
@@ -175,7 +182,9 @@ float UiSystem::ScaleOf(const GameObject& canvas) const {
     return c ? c->scaleFactor() : 1.f;
 }
 
-Affine UiSystem::CanvasToPixel(float s) const { return {s, 0, 0, -s, 0, float(ScreenHeight())}; }
+Affine UiSystem::CanvasToPixel(float s) const {
+    return {s, 0, 0, -s, 0, float(ScreenHeight())};
+}
 
 Affine UiSystem::ToPixel(const GameObject& o) const {
     GameObject* canvas = RootCanvasOf(o);
@@ -192,7 +201,9 @@ Vec2 UiSystem::ScreenToCanvas(Vec2 p, const GameObject& canvas) const {
     return {p.x / s, (float(ScreenHeight()) - p.y) / s};
 }
 
-Vec2 UiSystem::CanvasToScreen(Vec2 p, const GameObject& canvas) const { return CanvasToPixel(ScaleOf(canvas)).Apply(p); }
+Vec2 UiSystem::CanvasToScreen(Vec2 p, const GameObject& canvas) const {
+    return CanvasToPixel(ScaleOf(canvas)).Apply(p);
+}
 
 // ---- drawing ----
 
@@ -206,7 +217,8 @@ void UiSystem::Render() {
     if (layoutDirty_ || layoutFrame_ != engine_.frameCount) Layout(engine_.World());
     languageNow_ = language_ ? language_() : Localization::Instance().LanguageCode();
     renderer_->BeginFrame(clearColor);
-    for (GameObject* c : SortedCanvases()) DrawSubtree(*c, CanvasToPixel(ScaleOf(*c)), 1.f);
+    for (GameObject* c : SortedCanvases())
+        DrawSubtree(*c, CanvasToPixel(ScaleOf(*c)), 1.f);
     renderer_->EndFrame();
 }
 
@@ -226,7 +238,8 @@ void UiSystem::DrawSubtree(GameObject& o, const Affine& canvasToPixel, float alp
     for (size_t i = 0; i < o.components().size(); ++i) {
         Component* raw = o.components()[i].get();
         if (!raw->isActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(raw)) g->Draw(ctx);
+        if (auto* g = dynamic_cast<Graphic*>(raw))
+            g->Draw(ctx);
         else if (dynamic_cast<RectMask*>(raw) && !clip) {
             clip = true;
             renderer_->PushClip(QuadOf(ctx.toPixel, o.rect().LocalRect()).Bounds());
@@ -276,11 +289,13 @@ std::optional<Vec2> UiSystem::FindTappable(std::string_view name, std::string* w
     std::function<void(GameObject&)> visit = [&](GameObject& o) {
         if (!o.activeInHierarchy() || o.IsDestroyed()) return;
         if (auto* g = Enabled<CanvasGroup>(o); g && !g->blocksRaycasts) return;
-        for (size_t i = o.children().size(); i-- > 0;) visit(*o.children()[i]);
+        for (size_t i = o.children().size(); i-- > 0;)
+            visit(*o.children()[i]);
         if (o.name() == name) found.push_back(&o);
     };
     auto canvases = SortedCanvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) visit(**it);
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        visit(**it);
     if (found.empty()) {
         if (why) *why = "no active object named '" + std::string(name) + "' that takes pointer input";
         return std::nullopt;
@@ -294,7 +309,8 @@ std::optional<Vec2> UiSystem::FindTappable(std::string_view name, std::string* w
         for (GameObject* h = hit.object; h; h = h->parent())
             if (h == o) return c;
     }
-    if (why) *why = "'" + std::string(name) + "' is covered by another object or has nothing the pointer can hit";
+    if (why)
+        *why = "'" + std::string(name) + "' is covered by another object or has nothing the pointer can hit";
     return std::nullopt;
 }
 
@@ -315,19 +331,24 @@ std::string UiSystem::DumpJson() {
         e["active"] = o.activeInHierarchy();
         if (o.activeInHierarchy())
             if (auto r = ScreenRect(o))
-                e["rect"] = {{"x", std::lround(r->x)}, {"y", std::lround(r->y)}, {"w", std::lround(r->w)},
+                e["rect"] = {{"x", std::lround(r->x)},
+                             {"y", std::lround(r->y)},
+                             {"w", std::lround(r->w)},
                              {"h", std::lround(r->h)}};
         Image* img = o.GetComponent<Image>();
         Text* txt = o.GetComponent<Text>();
-        if (Graphic* g = img ? static_cast<Graphic*>(img) : txt) e["color"] = {g->color.r, g->color.g, g->color.b, g->color.a};
+        if (Graphic* g = img ? static_cast<Graphic*>(img) : txt)
+            e["color"] = {g->color.r, g->color.g, g->color.b, g->color.a};
         if (txt) e["text"] = txt->text;
         if (auto* t = o.GetComponent<Toggle>()) e["isOn"] = t->isOn();
         if (auto* s = o.GetComponent<Selectable>()) e["interactable"] = s->IsInteractable();
         objects.push_back(std::move(e));
         if (!o.activeInHierarchy()) return;
-        for (size_t i = 0; i < o.children().size(); ++i) visit(*o.children()[i]);
+        for (size_t i = 0; i < o.children().size(); ++i)
+            visit(*o.children()[i]);
     };
-    for (size_t i = 0; i < engine_.World().children().size(); ++i) visit(*engine_.World().children()[i]);
+    for (size_t i = 0; i < engine_.World().children().size(); ++i)
+        visit(*engine_.World().children()[i]);
     json doc;
     doc["screen"] = {{"width", ScreenWidth()}, {"height", ScreenHeight()}};
     doc["objects"] = std::move(objects);

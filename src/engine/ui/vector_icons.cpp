@@ -72,7 +72,9 @@ std::vector<Vec2> Join(std::vector<Vec2> a, const std::vector<Vec2>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-Prim Ring(Vec2 c, float r) { return Stroke(Arc(c, r, r, 0, 360), true); }
+Prim Ring(Vec2 c, float r) {
+    return Stroke(Arc(c, r, r, 0, 360), true);
+}
 
 void Finish(Shape& s) {
     for (auto& p : s) {
@@ -85,7 +87,8 @@ void Finish(Shape& s) {
         switch (p.kind) {
         case Prim::Kind::Stroke:
         case Prim::Kind::Fill:
-            for (auto v : p.pts) grow(v);
+            for (auto v : p.pts)
+                grow(v);
             pad = p.width / 2;
             break;
         case Prim::Kind::Disc:
@@ -113,18 +116,25 @@ struct Frame45 {
 Shape Build(Icon icon) {
     Shape s;
     switch (icon) {
-    case Icon::None: break;
+    case Icon::None:
+        break;
     case Icon::Back:
         s.push_back(Stroke({{19, 12}, {5, 12}}));
         s.push_back(Stroke({{12, 19}, {5, 12}, {12, 5}}));
         break;
-    case Icon::ChevronLeft: s.push_back(Stroke({{15, 5}, {8, 12}, {15, 19}})); break;
-    case Icon::ChevronRight: s.push_back(Stroke({{9, 5}, {16, 12}, {9, 19}})); break;
+    case Icon::ChevronLeft:
+        s.push_back(Stroke({{15, 5}, {8, 12}, {15, 19}}));
+        break;
+    case Icon::ChevronRight:
+        s.push_back(Stroke({{9, 5}, {16, 12}, {9, 19}}));
+        break;
     case Icon::Pause:
         s.push_back(RoundRect(6, 4.5f, 4, 15, 1.2f));
         s.push_back(RoundRect(14, 4.5f, 4, 15, 1.2f));
         break;
-    case Icon::Play: s.push_back(Fill({{8, 5}, {19, 12}, {8, 19}}, 2)); break;
+    case Icon::Play:
+        s.push_back(Fill({{8, 5}, {19, 12}, {8, 19}}, 2));
+        break;
     case Icon::Undo:
         s.push_back(Stroke({{9, 14}, {4, 9}, {9, 4}}));
         s.push_back(Stroke(Join(Join({{4, 9}}, Arc({15, 14.5f}, 5.5f, 5.5f, -90, 90)), {{10.5f, 20}})));
@@ -140,13 +150,14 @@ Shape Build(Icon icon) {
     case Icon::Pencil: {
         Frame45 f{{12.5f, 11.5f}};
         const float W = 2.8f;
-        s.push_back(Stroke({f.At(8.5f, -W), f.At(8.5f, W), f.At(-5, W), f.At(-10.5f, 0), f.At(-5, -W)}, true));
+        s.push_back(
+            Stroke({f.At(8.5f, -W), f.At(8.5f, W), f.At(-5, W), f.At(-10.5f, 0), f.At(-5, -W)}, true));
         s.push_back(Stroke({f.At(5, -W), f.At(5, W)}));
         break;
     }
     case Icon::Lightbulb:
-        s.push_back(Stroke(Join(Join({{9.5f, 16.5f}}, Arc({12, 9.5f}, 6.5f, 6.5f, 135, 405)), {{14.5f, 16.5f}}),
-                           true));
+        s.push_back(Stroke(
+            Join(Join({{9.5f, 16.5f}}, Arc({12, 9.5f}, 6.5f, 6.5f, 135, 405)), {{14.5f, 16.5f}}), true));
         s.push_back(Stroke({{9.5f, 19.5f}, {14.5f, 19.5f}}));
         s.push_back(Stroke({{10.5f, 22}, {13.5f, 22}}));
         break;
@@ -169,7 +180,9 @@ Shape Build(Icon icon) {
         s.push_back(Stroke({{6, 6}, {18, 18}}));
         s.push_back(Stroke({{18, 6}, {6, 18}}));
         break;
-    case Icon::Check: s.push_back(Stroke({{4.5f, 12.5f}, {9.5f, 17.5f}, {19.5f, 7}})); break;
+    case Icon::Check:
+        s.push_back(Stroke({{4.5f, 12.5f}, {9.5f, 17.5f}, {19.5f, 7}}));
+        break;
     case Icon::Home:
         s.push_back(Stroke({{3, 10.5f}, {12, 3}, {21, 10.5f}}));
         s.push_back(Stroke({{5.5f, 9}, {5.5f, 21}, {18.5f, 21}, {18.5f, 9}}));
@@ -187,7 +200,8 @@ Shape Build(Icon icon) {
     }
     case Icon::Sound:
     case Icon::SoundOff:
-        s.push_back(Stroke({{3.5f, 9}, {7.5f, 9}, {12.5f, 4.5f}, {12.5f, 19.5f}, {7.5f, 15}, {3.5f, 15}}, true));
+        s.push_back(
+            Stroke({{3.5f, 9}, {7.5f, 9}, {12.5f, 4.5f}, {12.5f, 19.5f}, {7.5f, 15}, {3.5f, 15}}, true));
         if (icon == Icon::Sound) {
             s.push_back(Stroke(Arc({12.5f, 12}, 4, 4, -45, 45)));
             s.push_back(Stroke(Arc({12.5f, 12}, 8, 8, -48, 48)));
@@ -270,7 +284,9 @@ Shape Build(Icon icon) {
         s.push_back(Stroke({{12, 5}, {12, 19}}));
         s.push_back(Stroke({{5, 12}, {19, 12}}));
         break;
-    case Icon::Minus: s.push_back(Stroke({{5, 12}, {19, 12}})); break;
+    case Icon::Minus:
+        s.push_back(Stroke({{5, 12}, {19, 12}}));
+        break;
     case Icon::Menu:
         s.push_back(Stroke({{4, 6.5f}, {20, 6.5f}}));
         s.push_back(Stroke({{4, 12}, {20, 12}}));
@@ -288,18 +304,38 @@ Shape Build(Icon icon) {
 }
 
 const std::map<std::string_view, Icon>& Names() {
-    static const std::map<std::string_view, Icon> names = {
-        {"back", Icon::Back},       {"chevron_left", Icon::ChevronLeft}, {"chevron_right", Icon::ChevronRight},
-        {"pause", Icon::Pause},     {"play", Icon::Play},                {"undo", Icon::Undo},
-        {"eraser", Icon::Eraser},   {"pencil", Icon::Pencil},            {"lightbulb", Icon::Lightbulb},
-        {"gear", Icon::Gear},       {"close", Icon::Close},              {"check", Icon::Check},
-        {"home", Icon::Home},       {"star", Icon::Star},                {"sound", Icon::Sound},
-        {"sound_off", Icon::SoundOff}, {"music", Icon::Music},           {"bell", Icon::Bell},
-        {"vibrate", Icon::Vibrate}, {"globe", Icon::Globe},              {"share", Icon::Share},
-        {"shield", Icon::Shield},   {"trophy", Icon::Trophy},            {"calendar", Icon::Calendar},
-        {"restart", Icon::Restart}, {"lock", Icon::Lock},                {"info", Icon::Info},
-        {"plus", Icon::Plus},       {"minus", Icon::Minus},              {"menu", Icon::Menu},
-        {"video", Icon::Video},     {"video_off", Icon::VideoOff}};
+    static const std::map<std::string_view, Icon> names = {{"back", Icon::Back},
+                                                           {"chevron_left", Icon::ChevronLeft},
+                                                           {"chevron_right", Icon::ChevronRight},
+                                                           {"pause", Icon::Pause},
+                                                           {"play", Icon::Play},
+                                                           {"undo", Icon::Undo},
+                                                           {"eraser", Icon::Eraser},
+                                                           {"pencil", Icon::Pencil},
+                                                           {"lightbulb", Icon::Lightbulb},
+                                                           {"gear", Icon::Gear},
+                                                           {"close", Icon::Close},
+                                                           {"check", Icon::Check},
+                                                           {"home", Icon::Home},
+                                                           {"star", Icon::Star},
+                                                           {"sound", Icon::Sound},
+                                                           {"sound_off", Icon::SoundOff},
+                                                           {"music", Icon::Music},
+                                                           {"bell", Icon::Bell},
+                                                           {"vibrate", Icon::Vibrate},
+                                                           {"globe", Icon::Globe},
+                                                           {"share", Icon::Share},
+                                                           {"shield", Icon::Shield},
+                                                           {"trophy", Icon::Trophy},
+                                                           {"calendar", Icon::Calendar},
+                                                           {"restart", Icon::Restart},
+                                                           {"lock", Icon::Lock},
+                                                           {"info", Icon::Info},
+                                                           {"plus", Icon::Plus},
+                                                           {"minus", Icon::Minus},
+                                                           {"menu", Icon::Menu},
+                                                           {"video", Icon::Video},
+                                                           {"video_off", Icon::VideoOff}};
     return names;
 }
 
@@ -324,7 +360,8 @@ float SignedDistance(const Prim& p, Vec2 q) {
     case Prim::Kind::Stroke: {
         float d = 1e9f;
         size_t n = p.pts.size();
-        for (size_t i = 0; i + 1 < n; ++i) d = std::min(d, SegmentDistance(q, p.pts[i], p.pts[i + 1]));
+        for (size_t i = 0; i + 1 < n; ++i)
+            d = std::min(d, SegmentDistance(q, p.pts[i], p.pts[i + 1]));
         if (p.closed && n > 2) d = std::min(d, SegmentDistance(q, p.pts[n - 1], p.pts[0]));
         return d - p.width / 2;
     }
@@ -335,11 +372,13 @@ float SignedDistance(const Prim& p, Vec2 q) {
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
             Vec2 a = p.pts[i], b = p.pts[j];
             d = std::min(d, SegmentDistance(q, a, b));
-            if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
         }
         return (inside ? -d : d) - p.width / 2;
     }
-    case Prim::Kind::Disc: return std::hypot(q.x - p.c.x, q.y - p.c.y) - p.r;
+    case Prim::Kind::Disc:
+        return std::hypot(q.x - p.c.x, q.y - p.c.y) - p.r;
     case Prim::Kind::RoundRect: {
         float hx = p.rect.w / 2, hy = p.rect.h / 2;
         float dx = std::fabs(q.x - (p.rect.x + hx)) - (hx - p.r);
@@ -367,14 +406,16 @@ std::string_view IconName(Icon icon) {
 const std::vector<Icon>& AllIcons() {
     static const std::vector<Icon> all = [] {
         std::vector<Icon> v;
-        for (auto& [n, i] : Names()) v.push_back(i);
+        for (auto& [n, i] : Names())
+            v.push_back(i);
         std::sort(v.begin(), v.end());
         return v;
     }();
     return all;
 }
 
-void RasterizeIcon(Icon icon, int width, int height, const Affine& pixelToIcon, float unitsPerPixel, uint8_t* out) {
+void RasterizeIcon(Icon icon, int width, int height, const Affine& pixelToIcon, float unitsPerPixel,
+                   uint8_t* out) {
     const Shape& shape = ShapeOf(icon);
     const float px = std::max(unitsPerPixel, 1e-4f);
     for (int y = 0; y < height; ++y) {
@@ -383,10 +424,13 @@ void RasterizeIcon(Icon icon, int width, int height, const Affine& pixelToIcon, 
             float add = 0, erase = 0;
             for (const Prim& p : shape) {
                 const Rect& b = p.bounds;
-                if (q.x < b.x - px || q.y < b.y - px || q.x > b.x + b.w + px || q.y > b.y + b.h + px) continue;
+                if (q.x < b.x - px || q.y < b.y - px || q.x > b.x + b.w + px || q.y > b.y + b.h + px)
+                    continue;
                 float cov = std::clamp(0.5f - SignedDistance(p, q) / px, 0.f, 1.f);
-                if (p.erase) erase = std::max(erase, cov);
-                else add = std::max(add, cov);
+                if (p.erase)
+                    erase = std::max(erase, cov);
+                else
+                    add = std::max(add, cov);
             }
             out[y * width + x] = uint8_t(std::lround(add * (1 - erase) * 255.f));
         }

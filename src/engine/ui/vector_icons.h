@@ -44,13 +44,15 @@ enum class Icon {
     VideoOff,
 };
 
-// "back", "pause", "undo", "eraser", "pencil", "lightbulb", "gear", "close", "check", ...; Icon::None if unknown.
+// "back", "pause", "undo", "eraser", "pencil", "lightbulb", "gear", "close", "check", ...; Icon::None if
+// unknown.
 Icon IconFromName(std::string_view name);
 std::string_view IconName(Icon icon);
 const std::vector<Icon>& AllIcons();
 
 // Writes the icon's coverage (0..255) into a width x height buffer. pixelToIcon maps pixel centres
 // (x + 0.5, y + 0.5) to icon units; unitsPerPixel is the size of one pixel in icon units.
-void RasterizeIcon(Icon icon, int width, int height, const Affine& pixelToIcon, float unitsPerPixel, uint8_t* out);
+void RasterizeIcon(Icon icon, int width, int height, const Affine& pixelToIcon, float unitsPerPixel,
+                   uint8_t* out);
 
 } // namespace engine::ui

@@ -29,7 +29,8 @@ std::vector<int16_t> FadeIn(float to) {
 TEST(GainRamp, AFadeToTheMusicVolumeGlidesInsteadOfStepping) {
     const std::vector<int16_t> out = FadeIn(0.03f);
     int maxJump = 0;
-    for (size_t i = 1; i < out.size(); ++i) maxJump = std::max(maxJump, std::abs(out[i] - out[i - 1]));
+    for (size_t i = 1; i < out.size(); ++i)
+        maxJump = std::max(maxJump, std::abs(out[i] - out[i - 1]));
     EXPECT_LE(maxJump, 1) << "no step louder than one least significant bit";
     std::set<int16_t> levels(out.begin(), out.end());
     EXPECT_GT(levels.size(), 500u) << "a mixer's 0..128 volume gives five levels up to 0.03";

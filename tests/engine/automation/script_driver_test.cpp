@@ -54,8 +54,10 @@ TEST(ScriptParseTest, ErrorsNameTheLine) {
     };
     for (const auto& c : cases) {
         auto p = ParseScript(c.script, "s.txt");
-        if (*c.error == '\0') EXPECT_EQ(p.error, "") << c.script;
-        else EXPECT_NE(p.error.find(c.error), std::string::npos) << c.script << " -> " << p.error;
+        if (*c.error == '\0')
+            EXPECT_EQ(p.error, "") << c.script;
+        else
+            EXPECT_NE(p.error.find(c.error), std::string::npos) << c.script << " -> " << p.error;
     }
 }
 
@@ -65,8 +67,15 @@ TEST(ScriptDriverTest, DrivesFramesKeysBackgroundAndNetwork) {
     FakeTarget target;
     target.objects["Key_5"] = {10, 10};
     int frames = 0;
-    ScriptDriver d(engine, target, [&] { engine.Step(1.0 / 60); ++frames; }, "s.txt");
-    auto p = ParseScript("wait 1\nkey Escape\nkey 5\nbackground 130\noffline\nscreenshot a.png\ntap Key_5\n", "s.txt");
+    ScriptDriver d(
+        engine, target,
+        [&] {
+            engine.Step(1.0 / 60);
+            ++frames;
+        },
+        "s.txt");
+    auto p = ParseScript("wait 1\nkey Escape\nkey 5\nbackground 130\noffline\nscreenshot a.png\ntap Key_5\n",
+                         "s.txt");
     ASSERT_EQ(p.error, "");
     double before = engine.unscaledTime;
     EXPECT_EQ(d.Run(p.steps), 0) << d.Error();
@@ -82,7 +91,8 @@ TEST(ScriptDriverTest, DrivesFramesKeysBackgroundAndNetwork) {
 TEST(ScriptDriverTest, MissingObjectEndsTheRunWithStatus2) {
     Engine engine;
     FakeTarget target;
-    ScriptDriver d(engine, target, [&] { engine.Step(1.0 / 60); }, "s.txt");
+    ScriptDriver d(
+        engine, target, [&] { engine.Step(1.0 / 60); }, "s.txt");
     auto p = ParseScript("wait 0.1\ntap Nothing\nwait 5\n", "s.txt");
     EXPECT_EQ(d.Run(p.steps), 2);
     EXPECT_EQ(d.Error(), "s.txt:2: no active object named 'Nothing' to tap");

@@ -101,8 +101,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(ref.Alive());
     EXPECT_EQ(engine.SceneRoot().Find("A"), nullptr);
     // The frame's updates still ran, then the teardown, children first.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"A.Update", "B.Update", "B.OnDisable", "A.OnDisable", "B.OnDestroy",
-                                               "A.OnDestroy"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A.Update", "B.Update", "B.OnDisable", "A.OnDisable",
+                                               "B.OnDestroy", "A.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ChildPathLookupAndSiblingOrder) {
@@ -110,7 +110,8 @@ TEST_F(LifecycleTest, ChildPathLookupAndSiblingOrder) {
     GameObject* safe = root->CreateChild("SafeArea");
     GameObject* main = safe->CreateChild("MainContent");
     GameObject* pencil = root->CreateChild("Cell_1")->CreateChild("Pencil");
-    for (int d = 1; d <= 9; ++d) pencil->CreateChild(std::to_string(d));
+    for (int d = 1; d <= 9; ++d)
+        pencil->CreateChild(std::to_string(d));
     main->SetActive(false);
 
     EXPECT_EQ(root->Find("SafeArea/MainContent"), main) << "lookups find inactive objects too";
@@ -125,8 +126,10 @@ TEST_F(LifecycleTest, ChildPathLookupAndSiblingOrder) {
 }
 
 TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
-    engine.RegisterScene("Launch", [](GameObject& root) { root.CreateChild("Splash")->AddComponent<Recorder>(); });
-    engine.RegisterScene("MainScene", [](GameObject& root) { root.CreateChild("Menu")->AddComponent<Recorder>(); });
+    engine.RegisterScene("Launch",
+                         [](GameObject& root) { root.CreateChild("Splash")->AddComponent<Recorder>(); });
+    engine.RegisterScene("MainScene",
+                         [](GameObject& root) { root.CreateChild("Menu")->AddComponent<Recorder>(); });
     engine.LoadScene("Launch");
     Frame();
     GameObject* keeper = engine.CreateObject("Keeper");
@@ -167,7 +170,7 @@ TEST(EventTest, OrderAndChangesDuringARaise) {
     Event<int>::Id second = 0;
     ev.Add([&](int v) {
         calls.push_back("first" + std::to_string(v));
-        ev.Remove(second);                                         // removed during the raise: not called
+        ev.Remove(second);                                           // removed during the raise: not called
         ev.Add([&](int) { calls.push_back("added-during-raise"); }); // not called in this raise
     });
     second = ev.Add([&](int) { calls.push_back("second"); });

@@ -19,7 +19,8 @@ class TimeTest : public ::testing::Test {
     void SetUp() override { probe = engine.CreateObject("P")->AddComponent<Probe>(); }
     void Run(double seconds) {
         int frames = int(std::ceil(seconds * 60 - 1e-9));
-        for (int i = 0; i < frames; ++i) engine.Step(1.0 / 60);
+        for (int i = 0; i < frames; ++i)
+            engine.Step(1.0 / 60);
     }
 };
 
@@ -169,7 +170,8 @@ TEST_F(TimeTest, ARoutineWhoseEndStopsAndStartsRoutinesLeavesTheListWhole) {
     int a = 0, b = 0, started = 0;
     auto* other = engine.CreateObject("Other")->AddComponent<Probe>();
     probe->StartCoroutine("ends", EndsHoldingLast(StopsAndStartsWhenReleased(other, started)));
-    for (int i = 0; i < 5; ++i) other->StartCoroutine("x", Forever(a));
+    for (int i = 0; i < 5; ++i)
+        other->StartCoroutine("x", Forever(a));
     probe->StartCoroutine("ends", EndsHoldingLast(StopsAndStartsWhenReleased(other, started)));
     probe->StartCoroutine("z", Forever(b)); // runs on behind the ended ones
     Run(0.1);
@@ -213,7 +215,11 @@ TEST_F(TimeTest, TweensEaseDelayYoyoAndComplete) {
     EXPECT_FLOAT_EQ(o->rect().localScale.x, 2);
 
     float v = 0;
-    engine.Tweens().To(nullptr, [&] { return v; }, [&](float x) { v = x; }, 1, 0.5)->SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
+    engine.Tweens()
+        .To(
+            nullptr, [&] { return v; }, [&](float x) { v = x; }, 1, 0.5)
+        ->SetEase(Ease::Linear)
+        .SetLoops(2, LoopType::Yoyo);
     Run(0.5);
     EXPECT_NEAR(v, 1, 0.05);
     Run(0.5);

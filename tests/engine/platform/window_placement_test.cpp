@@ -18,12 +18,11 @@ bool Inside(const WindowRect& w, const WindowFrame& f, const WindowRect& area) {
 
 TEST(WindowPlacement, TheFirstWindowIsPortraitWithinNinetyPercentOfTheUsableArea) {
     const WindowRect areas[] = {
-        {0, 27, 1366, 741},   // a laptop with a top panel
-        {0, 0, 1920, 1040},   // full HD with a bottom panel
-        {0, 0, 3840, 2160},   // 4K
-        {1920, 0, 1080, 1920}, // a portrait monitor right of another
-        {0, 0, 800, 600},
-        {0, 0, 600, 1400},    // narrow: the width limits
+        {0, 27, 1366, 741},                       // a laptop with a top panel
+        {0, 0, 1920, 1040},                       // full HD with a bottom panel
+        {0, 0, 3840, 2160},                       // 4K
+        {1920, 0, 1080, 1920},                    // a portrait monitor right of another
+        {0, 0, 800, 600},      {0, 0, 600, 1400}, // narrow: the width limits
     };
     for (const WindowRect& a : areas) {
         SCOPED_TRACE(std::to_string(a.w) + "x" + std::to_string(a.h));
@@ -59,8 +58,10 @@ TEST(WindowPlacement, ASavedPlacementIsKeptWhileItsTitleBarCanBeReached) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const WindowRect w = engine::PlaceWindow(c.saved, c.areas, kFrame);
-        if (c.kept) EXPECT_EQ(w, c.saved);
-        else EXPECT_EQ(w, engine::FirstWindow(c.areas.front(), kFrame));
+        if (c.kept)
+            EXPECT_EQ(w, c.saved);
+        else
+            EXPECT_EQ(w, engine::FirstWindow(c.areas.front(), kFrame));
     }
     // Too tall for its display now (a lower resolution): kept in place, shrunk to fit.
     const WindowRect tall = engine::PlaceWindow(WindowRect{100, 70, 500, 960}, one, kFrame);
@@ -73,8 +74,9 @@ TEST(WindowPlacement, ASavedPlacementIsKeptWhileItsTitleBarCanBeReached) {
 TEST(WindowPlacement, TheSavedFileReadsBackAndDamageIsIgnored) {
     const WindowRect r{-20, 40, 500, 900};
     EXPECT_EQ(engine::ParseWindowRect(engine::FormatWindowRect(r)), r);
-    for (const char* bad : {"", "{}", "[1,2,3,4]", R"({"x":0,"y":0,"w":10,"h":900})",
-                            R"({"x":0,"y":0,"w":"500","h":900})", R"({"x":1e12,"y":0,"w":500,"h":900})", "{\"x\":"})
+    for (const char* bad :
+         {"", "{}", "[1,2,3,4]", R"({"x":0,"y":0,"w":10,"h":900})", R"({"x":0,"y":0,"w":"500","h":900})",
+          R"({"x":1e12,"y":0,"w":500,"h":900})", "{\"x\":"})
         EXPECT_FALSE(engine::ParseWindowRect(bad)) << bad;
 }
 

@@ -38,7 +38,6 @@ std::string Payload(std::uint64_t n, std::size_t size) {
     return s;
 }
 
-
 // Leftover temporaries of the killed writers, made old enough to count as stale.
 int AgeTemporaries(const std::filesystem::path& dir) {
     int n = 0;

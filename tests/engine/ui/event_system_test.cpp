@@ -13,7 +13,8 @@ struct Recorder : Component {
     std::vector<std::string> calls;
     bool WantsPointer() const override { return true; }
     void Note(const char* what, PointerEventData& e) {
-        calls.push_back(std::string(what) + ":" + (e.pointerCurrentRaycast ? e.pointerCurrentRaycast->name() : "-"));
+        calls.push_back(std::string(what) + ":" +
+                        (e.pointerCurrentRaycast ? e.pointerCurrentRaycast->name() : "-"));
     }
     void OnPointerDown(PointerEventData& e) override { Note("down", e); }
     void OnDrag(PointerEventData& e) override { Note("drag", e); }
@@ -118,7 +119,7 @@ TEST(UiEvents, HitTestingFollowsRotationAndScale) {
     AddImage(d);
     d->rect().localRotation = 45;
     w.ui.LayoutNow();
-    EXPECT_EQ(w.ui.Raycast({540 + 65, 960}).object, d);       // a corner of the diamond
+    EXPECT_EQ(w.ui.Raycast({540 + 65, 960}).object, d);            // a corner of the diamond
     EXPECT_EQ(w.ui.Raycast({540 + 45, 960 - 45}).object, nullptr); // a corner of the square it was
     d->rect().localRotation = 0;
     d->rect().localScale = {3, 3, 1};
@@ -153,7 +154,8 @@ TEST(UiEvents, PressDragAndReleaseGoToThePressedHandlerWithTheObjectUnderThePoin
     feed(InputEvent::Type::PointerMove, {540, 960});
     feed(InputEvent::Type::PointerMove, {540, 560}); // over an object that is not the board's
     feed(InputEvent::Type::PointerUp, {540, 560});
-    EXPECT_EQ(rec->calls, (std::vector<std::string>{"down:Cell_1", "drag:Cell_2", "drag:Elsewhere", "up:Elsewhere"}));
+    EXPECT_EQ(rec->calls,
+              (std::vector<std::string>{"down:Cell_1", "drag:Cell_2", "drag:Elsewhere", "up:Elsewhere"}));
     // Release over the board again clicks the board.
     rec->calls.clear();
     feed(InputEvent::Type::PointerDown, {440, 960});

@@ -113,7 +113,8 @@ TEST(UiLayout, GridPlacesActiveChildrenRowByRowFromUpperLeft) {
     g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     g->constraintCount = 3;
     std::vector<GameObject*> cells;
-    for (int i = 0; i < 9; ++i) cells.push_back(box->CreateChild("Cell_" + std::to_string(i + 1)));
+    for (int i = 0; i < 9; ++i)
+        cells.push_back(box->CreateChild("Cell_" + std::to_string(i + 1)));
     EXPECT_EQ(g->PreferredSize(9), (Vec2{196, 196}));
     w.ui.LayoutNow();
     float left = 540 - 98, top = 960 - 98;
@@ -141,7 +142,8 @@ TEST(UiLayout, GridOfBoxesWithPaddingMatchesTheBoardSize) {
     g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     g->constraintCount = 3;
     std::vector<GameObject*> boxes;
-    for (int i = 0; i < 9; ++i) boxes.push_back(board->CreateChild("Box_" + std::to_string(i)));
+    for (int i = 0; i < 9; ++i)
+        boxes.push_back(board->CreateChild("Box_" + std::to_string(i)));
     EXPECT_EQ(g->PreferredSize(9), (Vec2{600, 600}));
     w.ui.LayoutNow();
     ExpectRect(*w.ui.ScreenRect(*boxes[4]), 540 - 300 + 202, 960 - 300 + 202, 196, 196);
@@ -165,7 +167,8 @@ TEST(UiLayout, GridCanFitItsHeightToItsRows) {
     g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     g->constraintCount = 1;
     g->fitHeightToContent = true;
-    for (int i = 0; i < 5; ++i) list->CreateChild("Item" + std::to_string(i));
+    for (int i = 0; i < 5; ++i)
+        list->CreateChild("Item" + std::to_string(i));
     w.ui.LayoutNow();
     EXPECT_FLOAT_EQ(list->rect().rectSize.y, 5 * 100 + 4 * 20);
     ExpectRect(*w.ui.ScreenRect(*list->Child(4)), 0, 4 * 120, 1080, 100);
@@ -186,7 +189,9 @@ TEST(UiLayout, LayoutRunsEachFrameAndCallsOnLayoutBeforeChildren) {
     struct Probe : Component {
         std::vector<std::string>* log;
         explicit Probe(std::vector<std::string>* l) : log(l) {}
-        void OnLayout() override { log->push_back(gameObject().name() + ":" + std::to_string(int(gameObject().rect().rectSize.x))); }
+        void OnLayout() override {
+            log->push_back(gameObject().name() + ":" + std::to_string(int(gameObject().rect().rectSize.x)));
+        }
     };
     World w;
     std::vector<std::string> log;

@@ -75,7 +75,8 @@ TEST(UiOffscreen, ScreenshotIsThePngOfTheDrawnScene) {
     EXPECT_GT(corner.b, 200);
     // Text was drawn: some pixel in the label's middle row is near white.
     bool white = false;
-    for (int x = 140; x < 220; ++x) white |= img->At(x, 320).r > 230 && img->At(x, 320).b > 230;
+    for (int x = 140; x < 220; ++x)
+        white |= img->At(x, 320).r > 230 && img->At(x, 320).b > 230;
     EXPECT_TRUE(white);
     EXPECT_EQ(o.target->PixelAt(80, 120), (Color{220, 40, 30, 255}));
 }
@@ -105,9 +106,11 @@ TEST(UiOffscreen, SampleScreensRenderAndLabelsShrinkToFit) {
         EXPECT_EQ(img->width, 1080);
         std::vector<Text*> labels;
         canvas->GetComponentsInChildren<Text>(labels);
-        for (Text* t : labels) EXPECT_TRUE(t->Fits()) << t->gameObject().Path() << " '" << t->text << "'";
+        for (Text* t : labels)
+            EXPECT_TRUE(t->Fits()) << t->gameObject().Path() << " '" << t->text << "'";
         if (dialog) {
-            Text* longLabel = canvas->Find("PauseDialog/MainContent/BtnHomeClick/Label")->GetComponent<Text>();
+            Text* longLabel =
+                canvas->Find("PauseDialog/MainContent/BtnHomeClick/Label")->GetComponent<Text>();
             EXPECT_LT(longLabel->LastPixelSize(), 42);
         }
     }
@@ -121,7 +124,8 @@ TEST(UiOffscreen, GalleryOfIconsScriptsAndTurnedShapes) {
     ASSERT_TRUE(o.target->Screenshot(ShotDir() / "ui_gallery.png"));
     std::vector<Text*> labels;
     canvas->GetComponentsInChildren<Text>(labels);
-    for (Text* t : labels) EXPECT_TRUE(t->Fits()) << t->text;
+    for (Text* t : labels)
+        EXPECT_TRUE(t->Fits()) << t->text;
 }
 
 TEST(UiOffscreen, DumpListsActiveObjectsWithRectsColoursAndTexts) {
@@ -146,7 +150,8 @@ TEST(UiOffscreen, DumpListsActiveObjectsWithRectsColoursAndTexts) {
     EXPECT_EQ(doc["screen"]["width"], 540);
     EXPECT_EQ(doc["screen"]["height"], 960);
     std::map<std::string, nlohmann::json> byPath;
-    for (auto& e : doc["objects"]) byPath[e["path"].get<std::string>()] = e;
+    for (auto& e : doc["objects"])
+        byPath[e["path"].get<std::string>()] = e;
     ASSERT_TRUE(byPath.count("Scene/Canvas/BtnPlayClick"));
     auto& b = byPath["Scene/Canvas/BtnPlayClick"];
     EXPECT_EQ(b["name"], "BtnPlayClick");
@@ -199,7 +204,8 @@ TEST(UiOffscreen, EveryIconRasterisesSomething) {
         std::vector<uint8_t> m(48 * 48);
         engine::ui::RasterizeIcon(icon, 48, 48, {0.5f, 0, 0, 0.5f, 0, 0}, 0.5f, m.data());
         int on = 0;
-        for (auto v : m) on += v > 128;
+        for (auto v : m)
+            on += v > 128;
         EXPECT_GT(on, 40) << engine::ui::IconName(icon);
         EXPECT_EQ(engine::ui::IconFromName(engine::ui::IconName(icon)), icon);
     }

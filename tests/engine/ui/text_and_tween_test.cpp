@@ -37,7 +37,8 @@ TextLayoutParams Params(std::string_view text, float w, float h, int maxPx, int 
 
 std::vector<std::string> Lines(const TextLayout& l) {
     std::vector<std::string> out;
-    for (auto& line : l.lines) out.push_back(line.text);
+    for (auto& line : l.lines)
+        out.push_back(line.text);
     return out;
 }
 
@@ -73,7 +74,8 @@ TEST(UiText, WithoutBestFitOrRoomWordsAreCutAndTheLabelSaysItDoesNotFit) {
     auto p = Params("Donaudampfschifffahrt", 60, 100, 10, 10);
     TextLayout l = LayoutText(m, p);
     EXPECT_FALSE(l.fits);
-    for (auto& line : l.lines) EXPECT_LE(line.width, 60);
+    for (auto& line : l.lines)
+        EXPECT_LE(line.width, 60);
     p.bestFit = false;
     p.wrap = false;
     l = LayoutText(m, p);
@@ -90,7 +92,8 @@ TEST(UiTweens, ColourAndFadeTweensReachTheirEndAndStopWithTheirObject) {
     TweenColor(img, {200, 100, 50, 255}, 0.5);
     TweenFade(label, 0, 0.5);
     TweenFade(group, 0.25f, 0.5);
-    for (int i = 0; i < 40; ++i) w.Frame();
+    for (int i = 0; i < 40; ++i)
+        w.Frame();
     EXPECT_EQ(img->color, (Color{200, 100, 50, 255}));
     EXPECT_EQ(label->color.a, 0);
     EXPECT_FLOAT_EQ(group->alpha, 0.25f);
@@ -98,6 +101,7 @@ TEST(UiTweens, ColourAndFadeTweensReachTheirEndAndStopWithTheirObject) {
     // Destroying the object ends its tween without touching the freed component.
     TweenFade(img, 0, 1.0);
     Destroy(img->owner());
-    for (int i = 0; i < 90; ++i) w.Frame();
+    for (int i = 0; i < 90; ++i)
+        w.Frame();
     EXPECT_EQ(w.engine.Tweens().ActiveCount(), 0u);
 }

@@ -5,8 +5,8 @@
 
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/scroll_rect.h"
-#include "engine/ui/vector_icons.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/vector_icons.h"
 #include "ui_test_support.h"
 
 namespace uitest {
@@ -257,8 +257,9 @@ inline GameObject* BuildGallery(Engine& e) {
         GameObject* i = Child(cell, "Icon", {0, 0}, {72, 72});
         AddImage(i, p.ink)->sprite = std::string(IconName(icon));
     }
-    const char* names[][2] = {{"English", "en"}, {"日本語", "ja"}, {"繁體中文", "zh-Hant"}, {"简体中文", "zh-Hans"},
-                              {"한국어", "ko"}, {"Ελληνικά", "el"}, {"Русский", "ru"}, {"Tiếng Việt", "vi"}};
+    const char* names[][2] = {{"English", "en"},       {"日本語", "ja"},    {"繁體中文", "zh-Hant"},
+                              {"简体中文", "zh-Hans"}, {"한국어", "ko"},    {"Ελληνικά", "el"},
+                              {"Русский", "ru"},       {"Tiếng Việt", "vi"}};
     GameObject* view = Child(canvas, "ScrollContentView", {-250, -250}, {480, 560});
     auto* vi = AddImage(view);
     vi->SetCornerRadius(28);
@@ -298,7 +299,9 @@ inline GameObject* BuildGallery(Engine& e) {
     AddImage(spinner, p.accent)->sprite = "restart";
     spinner->rect().localRotation = -36;
     GameObject* line = Child(canvas, "Wrapped", {0, -750}, {900, 200});
-    auto* wt = Label(line, "Ein Satz auf Deutsch mit Silbentrennungsproblemen und Donaudampfschifffahrtsgesellschaft", 56, p.ink);
+    auto* wt = Label(
+        line, "Ein Satz auf Deutsch mit Silbentrennungsproblemen und Donaudampfschifffahrtsgesellschaft", 56,
+        p.ink);
     wt->minFontSize = 20;
     return canvas;
 }

@@ -24,7 +24,9 @@ struct Watcher : Component {
     void OnApplicationFocus(bool f) override { app.push_back(f ? "focus" : "blur"); }
 };
 
-void Push(SDL_Event e) { SDL_PushEvent(&e); }
+void Push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
 
 SDL_Event Mouse(Uint32 type, int x, int y) {
     SDL_Event e{};

@@ -16,7 +16,9 @@ class HeadlessPlatform : public PlatformBackend {
     int ScreenWidth() const override { return width_; }
     int ScreenHeight() const override { return height_; }
     float Dpi() const override { return dpi_; }
-    Rect SafeArea() const override { return safeArea_.w > 0 ? safeArea_ : Rect{0, 0, float(width_), float(height_)}; }
+    Rect SafeArea() const override {
+        return safeArea_.w > 0 ? safeArea_ : Rect{0, 0, float(width_), float(height_)};
+    }
     bool OpenUrl(const std::string& url) override;
     void MoveTaskToBack() override;
     bool Headless() const override { return true; }

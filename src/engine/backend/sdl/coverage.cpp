@@ -6,8 +6,12 @@
 namespace engine::sdl {
 namespace {
 
-uint8_t Byte(float cov) { return uint8_t(std::lround(std::clamp(cov, 0.f, 1.f) * 255.f)); }
-float Cover(float sd) { return std::clamp(0.5f - sd, 0.f, 1.f); }
+uint8_t Byte(float cov) {
+    return uint8_t(std::lround(std::clamp(cov, 0.f, 1.f) * 255.f));
+}
+float Cover(float sd) {
+    return std::clamp(0.5f - sd, 0.f, 1.f);
+}
 
 // Rounded box with a radius per quadrant, centred at the origin, y down.
 float BoxDistance(float x, float y, float hw, float hh, const std::array<float, 4>& radii) {
@@ -33,7 +37,8 @@ float ShadowAlpha(float d, float softness) {
 std::vector<uint8_t> FillCorner(int r) {
     std::vector<uint8_t> m(size_t(r) * size_t(r));
     for (int j = 0; j < r; ++j)
-        for (int i = 0; i < r; ++i) m[size_t(j * r + i)] = Byte(Cover(CornerDistance(i + 0.5f, j + 0.5f, float(r))));
+        for (int i = 0; i < r; ++i)
+            m[size_t(j * r + i)] = Byte(Cover(CornerDistance(i + 0.5f, j + 0.5f, float(r))));
     return m;
 }
 
@@ -74,23 +79,27 @@ std::vector<uint8_t> ShadowEdge(int s, int dv, bool cut) {
 }
 
 std::vector<uint8_t> RasterizeShape(int width, int height, float cx, float cy, float w, float h,
-                                    const std::array<float, 4>& radii, float angle, ShapeLayer layer, float bw,
-                                    float softness) {
+                                    const std::array<float, 4>& radii, float angle, ShapeLayer layer,
+                                    float bw, float softness) {
     std::vector<uint8_t> m(size_t(width) * size_t(height));
     float a = -angle * 3.14159265358979f / 180.f;
     float cs = std::cos(a), sn = std::sin(a);
     float hw = w / 2, hh = h / 2;
     std::array<float, 4> inner;
-    for (int k = 0; k < 4; ++k) inner[size_t(k)] = std::max(0.f, radii[size_t(k)] - bw);
+    for (int k = 0; k < 4; ++k)
+        inner[size_t(k)] = std::max(0.f, radii[size_t(k)] - bw);
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
             float px = i + 0.5f - cx, py = j + 0.5f - cy;
             float x = px * cs - py * sn, y = px * sn + py * cs; // into the unturned frame
             float d = BoxDistance(x, y, hw, hh, radii);
             float cov;
-            if (layer == ShapeLayer::Shadow) cov = ShadowAlpha(d, softness);
-            else if (layer == ShapeLayer::Fill) cov = Cover(d);
-            else cov = Cover(d) * (1 - Cover(BoxDistance(x, y, hw - bw, hh - bw, inner)));
+            if (layer == ShapeLayer::Shadow)
+                cov = ShadowAlpha(d, softness);
+            else if (layer == ShapeLayer::Fill)
+                cov = Cover(d);
+            else
+                cov = Cover(d) * (1 - Cover(BoxDistance(x, y, hw - bw, hh - bw, inner)));
             m[size_t(j * width + i)] = Byte(cov);
         }
     return m;
@@ -98,7 +107,8 @@ std::vector<uint8_t> RasterizeShape(int width, int height, float cx, float cy, f
 
 void Flip(std::vector<uint8_t>& m, int w, int h, bool horizontal, bool vertical) {
     if (horizontal)
-        for (int j = 0; j < h; ++j) std::reverse(m.begin() + j * w, m.begin() + (j + 1) * w);
+        for (int j = 0; j < h; ++j)
+            std::reverse(m.begin() + j * w, m.begin() + (j + 1) * w);
     if (vertical)
         for (int j = 0; j < h / 2; ++j)
             std::swap_ranges(m.begin() + j * w, m.begin() + (j + 1) * w, m.begin() + (h - 1 - j) * w);

@@ -33,8 +33,8 @@ float ShadowAlpha(float d, float softness);
 // border ring; with softness > 0 a shadow falloff instead of a crisp edge.
 enum class ShapeLayer { Fill, Border, Shadow };
 std::vector<uint8_t> RasterizeShape(int width, int height, float cx, float cy, float w, float h,
-                                    const std::array<float, 4>& radii, float angle, ShapeLayer layer, float bw,
-                                    float softness);
+                                    const std::array<float, 4>& radii, float angle, ShapeLayer layer,
+                                    float bw, float softness);
 
 // Flips a square or rectangular mask in place horizontally and/or vertically.
 void Flip(std::vector<uint8_t>& mask, int width, int height, bool horizontal, bool vertical);

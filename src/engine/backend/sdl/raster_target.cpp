@@ -81,7 +81,8 @@ class RendererTarget : public RasterTarget {
         m->h = h;
         if (w <= 0 || h <= 0) return m;
         std::vector<uint32_t> px(size_t(w) * size_t(h));
-        for (size_t i = 0; i < px.size(); ++i) px[i] = (uint32_t(cov[i]) << 24) | 0x00FFFFFFu;
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = (uint32_t(cov[i]) << 24) | 0x00FFFFFFu;
         m->texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!m->texture) {
             LogError(std::string("sdl: cannot make a texture: ") + SDL_GetError());
@@ -100,15 +101,18 @@ class RendererTarget : public RasterTarget {
         SDL_Rect rc{dst.x, dst.y, dst.w, dst.h};
         SDL_RenderCopy(r_, m.texture, nullptr, &rc);
     }
-    void DrawTransformed(const MaskImage& mi, float cx, float cy, float scale, float angle, Color c) override {
+    void DrawTransformed(const MaskImage& mi, float cx, float cy, float scale, float angle,
+                         Color c) override {
         auto& m = static_cast<const TextureMask&>(mi);
         if (!m.texture || c.a == 0) return;
         SDL_SetTextureColorMod(m.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(m.texture, c.a);
         SDL_FRect dst{cx - float(m.w) * scale / 2, cy - float(m.h) * scale / 2, float(m.w) * scale,
                       float(m.h) * scale};
-        if (std::fabs(angle) < 0.01f) SDL_RenderCopyF(r_, m.texture, nullptr, &dst);
-        else SDL_RenderCopyExF(r_, m.texture, nullptr, &dst, double(angle), nullptr, SDL_FLIP_NONE);
+        if (std::fabs(angle) < 0.01f)
+            SDL_RenderCopyF(r_, m.texture, nullptr, &dst);
+        else
+            SDL_RenderCopyExF(r_, m.texture, nullptr, &dst, double(angle), nullptr, SDL_FLIP_NONE);
     }
     void Flush() override { SDL_RenderFlush(r_); }
 
@@ -141,10 +145,13 @@ inline uint32_t Blend(uint32_t p, uint32_t crb, uint32_t cg, uint32_t w) {
     return 0xFF000000u | rb | g;
 }
 
-SPAN_LOOP void FillSpan(uint32_t* d, int n, uint32_t c) { std::fill_n(d, n, c); }
+SPAN_LOOP void FillSpan(uint32_t* d, int n, uint32_t c) {
+    std::fill_n(d, n, c);
+}
 
 SPAN_LOOP void BlendSpan(uint32_t* d, int n, uint32_t crb, uint32_t cg, uint32_t w) {
-    for (int i = 0; i < n; ++i) d[i] = Blend(d[i], crb, cg, w);
+    for (int i = 0; i < n; ++i)
+        d[i] = Blend(d[i], crb, cg, w);
 }
 
 // Blends colour (crb, cg) into n pixels with per-pixel coverage m, scaled by the colour's alpha.
@@ -176,8 +183,10 @@ void MaskSpan(uint32_t* d, const uint8_t* m, int n, uint32_t crb, uint32_t cg, u
         __m128i wlo = _mm_unpacklo_epi32(ww, ww), whi = _mm_unpackhi_epi32(ww, ww);
         __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c2, wlo), _mm_mullo_epi16(lo, _mm_sub_epi16(k256, wlo))), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c2, whi), _mm_mullo_epi16(hi, _mm_sub_epi16(k256, whi))), 8);
+        lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(c2, wlo), _mm_mullo_epi16(lo, _mm_sub_epi16(k256, wlo))), 8);
+        hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(c2, whi), _mm_mullo_epi16(hi, _mm_sub_epi16(k256, whi))), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
 #endif
@@ -206,7 +215,8 @@ void Subtract(const IRect& a, const IRect& b, std::vector<IRect>& out) {
 }
 
 bool Contains(const IRect& outer, const IRect& r) {
-    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w &&
+           r.y + r.h <= outer.y + outer.h;
 }
 
 int64_t Area(const IRect& r) {
@@ -260,8 +270,10 @@ class SurfaceTarget : public RasterTarget {
     int Height() const override { return s_->h; }
     void Clear(Color c) override { Push({Op::Kind::Fill, Full(), Full(), c.WithAlpha(1), nullptr}); }
     void SetClip(const IRect* clip) override {
-        if (!clip) clip_ = Full();
-        else if (!Intersect(*clip, Full(), clip_)) clip_ = {0, 0, 0, 0};
+        if (!clip)
+            clip_ = Full();
+        else if (!Intersect(*clip, Full(), clip_))
+            clip_ = {0, 0, 0, 0};
     }
     void Fill(const IRect& r, Color c) override {
         IRect i;
@@ -276,13 +288,15 @@ class SurfaceTarget : public RasterTarget {
         op.maskId = m.id;
         Push(op);
     }
-    void DrawTransformed(const MaskImage& mi, float cx, float cy, float scale, float angle, Color c) override {
+    void DrawTransformed(const MaskImage& mi, float cx, float cy, float scale, float angle,
+                         Color c) override {
         if (c.a == 0 || mi.w <= 0 || mi.h <= 0 || scale <= 0) return;
         float rad = angle * 3.14159265358979f / 180.f;
         float cs = std::cos(rad), sn = std::sin(rad);
         float hw = float(mi.w) * scale / 2, hh = float(mi.h) * scale / 2;
         float bw = std::fabs(cs) * hw + std::fabs(sn) * hh, bh = std::fabs(sn) * hw + std::fabs(cs) * hh;
-        IRect box{int(std::floor(cx - bw)) - 1, int(std::floor(cy - bh)) - 1, int(2 * bw) + 3, int(2 * bh) + 3};
+        IRect box{int(std::floor(cx - bw)) - 1, int(std::floor(cy - bh)) - 1, int(2 * bw) + 3,
+                  int(2 * bh) + 3};
         IRect i;
         if (!Intersect(box, clip_, i)) return;
         const auto& m = static_cast<const ByteMask&>(mi);
@@ -304,8 +318,10 @@ class SurfaceTarget : public RasterTarget {
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = m->a.data() + size_t(y) * size_t(w);
             int f = 0, l = w - 1;
-            while (f < w && row[f] == 0) ++f;
-            while (l >= f && row[l] == 0) --l;
+            while (f < w && row[f] == 0)
+                ++f;
+            while (l >= f && row[l] == 0)
+                --l;
             m->first[size_t(y)] = f;
             m->last[size_t(y)] = l;
         }
@@ -489,11 +505,13 @@ class SurfaceTarget : public RasterTarget {
         if (i.w <= 0 || i.h <= 0) return;
         if (c.a == 255) {
             uint32_t p = Pack(c);
-            for (int y = i.y; y < i.y + i.h; ++y) FillSpan(Row(y) + i.x, i.w, p);
+            for (int y = i.y; y < i.y + i.h; ++y)
+                FillSpan(Row(y) + i.x, i.w, p);
             return;
         }
         uint32_t w = Weight(255, c.a), crb = RB(c), cg = G(c);
-        for (int y = i.y; y < i.y + i.h; ++y) BlendSpan(Row(y) + i.x, i.w, crb, cg, w);
+        for (int y = i.y; y < i.y + i.h; ++y)
+            BlendSpan(Row(y) + i.x, i.w, crb, cg, w);
     }
 
     void DoMask(const ByteMask& m, const IRect& dst, const IRect& i, Color c) {
@@ -504,7 +522,8 @@ class SurfaceTarget : public RasterTarget {
                 int x0 = std::max(i.x, dst.x + m.first[size_t(sy)]);
                 int x1 = std::min(i.x + i.w, dst.x + m.last[size_t(sy)] + 1);
                 if (x1 <= x0) continue;
-                MaskSpan(Row(y) + x0, m.a.data() + size_t(sy) * size_t(m.w) + (x0 - dst.x), x1 - x0, crb, cg, c.a);
+                MaskSpan(Row(y) + x0, m.a.data() + size_t(sy) * size_t(m.w) + (x0 - dst.x), x1 - x0, crb, cg,
+                         c.a);
             }
             return;
         }
@@ -561,7 +580,9 @@ class SurfaceTarget : public RasterTarget {
     uint32_t* Row(int y) {
         return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s_->pixels) + size_t(y) * size_t(s_->pitch));
     }
-    static uint32_t Pack(Color c) { return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
+    static uint32_t Pack(Color c) {
+        return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+    }
     static uint32_t RB(Color c) { return (uint32_t(c.r) << 16) | c.b; }
     static uint32_t G(Color c) { return uint32_t(c.g) << 8; }
     SDL_Surface* s_;
@@ -579,7 +600,9 @@ class SurfaceTarget : public RasterTarget {
 
 } // namespace
 
-std::unique_ptr<RasterTarget> MakeRendererTarget(SDL_Renderer* r) { return std::make_unique<RendererTarget>(r); }
+std::unique_ptr<RasterTarget> MakeRendererTarget(SDL_Renderer* r) {
+    return std::make_unique<RendererTarget>(r);
+}
 
 std::unique_ptr<RasterTarget> MakeSurfaceTarget(SDL_Surface* s, bool keepFrame) {
     if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) {

@@ -37,7 +37,8 @@ class RasterTarget {
     virtual void Draw(const MaskImage& m, const IRect& dst, Color c) = 0;
     // The mask scaled by `scale` and turned by `angle` degrees (clockwise) about its centre, which
     // lands at (cx, cy); filtered.
-    virtual void DrawTransformed(const MaskImage& m, float cx, float cy, float scale, float angle, Color c) = 0;
+    virtual void DrawTransformed(const MaskImage& m, float cx, float cy, float scale, float angle,
+                                 Color c) = 0;
     virtual void Flush() = 0;
     // Adds to `out` where the flushes since the last call changed the target; false when that is
     // not known (anywhere).

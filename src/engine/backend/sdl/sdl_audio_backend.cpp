@@ -117,8 +117,10 @@ void StartChannelGain(int channel, float volume) {
 }
 
 void SetChannelGain(int channel, float volume) {
-    if (!g_rampVolumes || channel < 0 || channel >= kMaxChannels) Mix_Volume(channel, MixVolume(volume));
-    else g_gains[channel].target.store(std::clamp(volume, 0.f, 1.f));
+    if (!g_rampVolumes || channel < 0 || channel >= kMaxChannels)
+        Mix_Volume(channel, MixVolume(volume));
+    else
+        g_gains[channel].target.store(std::clamp(volume, 0.f, 1.f));
 }
 
 // Runs on whichever thread pushes the event; only raises the flag.
@@ -148,8 +150,10 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open(std::string& er
     Mix_QuerySpec(&rate, &format, &channels);
     Mix_AllocateChannels(kChannels);
     g_outChannels = channels > 0 ? channels : 2;
-    g_rampVolumes = SDL_AUDIO_BITSIZE(format) == 16 && SDL_AUDIO_ISSIGNED(format) && !SDL_AUDIO_ISFLOAT(format);
-    for (ChannelGain& g : g_gains) g.ramp = GainRamp(rate);
+    g_rampVolumes =
+        SDL_AUDIO_BITSIZE(format) == 16 && SDL_AUDIO_ISSIGNED(format) && !SDL_AUDIO_ISFLOAT(format);
+    for (ChannelGain& g : g_gains)
+        g.ramp = GainRamp(rate);
     std::unique_ptr<SdlMixerAudioBackend> b(new SdlMixerAudioBackend(
         double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8), rate, format, channels));
     b->channelVoice_.assign(kChannels, 0);
@@ -182,8 +186,8 @@ ClipId SdlMixerAudioBackend::LoadClip(const std::filesystem::path& file, double&
                                       std::string& error) {
     // Integer PCM of 8 or 16 bits streams when it would decode large; anything else is decoded whole.
     std::string why;
-    if (auto info = ReadWavInfo(file, why); info && info->formatTag == 1 && silence_ &&
-                                            (info->bitsPerSample == 8 || info->bitsPerSample == 16)) {
+    if (auto info = ReadWavInfo(file, why);
+        info && info->formatTag == 1 && silence_ && (info->bitsPerSample == 8 || info->bitsPerSample == 16)) {
         const double decoded = info->seconds * bytesPerSecond_;
         if (decoded > double(streamAbove_)) {
             Clip c;
@@ -248,7 +252,8 @@ bool SdlMixerAudioBackend::Play(VoiceId voice, ClipId clip, float volume, bool l
         stream = std::make_shared<Stream>();
         stream->file = SDL_RWFromFile(c.file.c_str(), "rb");
         if (stream->file)
-            stream->convert = SDL_NewAudioStream(c.format, Uint8(c.channels), c.rate, format_, Uint8(channels_), rate_);
+            stream->convert =
+                SDL_NewAudioStream(c.format, Uint8(c.channels), c.rate, format_, Uint8(channels_), rate_);
         if (!stream->file || !stream->convert) {
             LogWarning("audio: cannot stream " + c.file.string() + ": " + SDL_GetError());
             return false;
@@ -268,7 +273,8 @@ bool SdlMixerAudioBackend::Play(VoiceId voice, ClipId clip, float volume, bool l
         return false;
     }
     channelVoice_[size_t(ch)] = voice;
-    voices_[voice] = {ch, clip, VoiceTimer::Start(c.seconds, loop), volume, loop || stream, std::move(stream)};
+    voices_[voice] = {ch,     clip,           VoiceTimer::Start(c.seconds, loop),
+                      volume, loop || stream, std::move(stream)};
     return true;
 }
 

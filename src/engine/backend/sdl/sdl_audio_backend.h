@@ -83,7 +83,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
     int channels_;
     std::size_t streamAbove_ = kDefaultStreamAbove;
     Mix_Chunk* silence_ = nullptr; // what a streamed voice's channel plays
-    std::vector<Clip> clips_; // ClipId - 1 -> sound
+    std::vector<Clip> clips_;      // ClipId - 1 -> sound
     std::vector<VoiceId> channelVoice_;
     std::map<VoiceId, Voice> voices_;
     std::atomic<bool> deviceLost_{false}; // set from SDL's event thread

@@ -11,7 +11,8 @@
 
 namespace engine::sdl {
 
-std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(Engine& engine, int width, int height, std::string* error) {
+std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(Engine& engine, int width, int height,
+                                                         std::string* error) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<OffscreenTarget> {
         std::string msg = "offscreen: " + what + ": " + SDL_GetError();
         LogError(msg);
@@ -41,14 +42,18 @@ OffscreenTarget::~OffscreenTarget() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void OffscreenTarget::Render() { ui_->Render(); }
+void OffscreenTarget::Render() {
+    ui_->Render();
+}
 
 bool OffscreenTarget::Screenshot(const std::filesystem::path& file) {
     Render();
     return SavePng(surface_, file);
 }
 
-bool OffscreenTarget::Dump(const std::filesystem::path& file) { return ui_->Dump(file); }
+bool OffscreenTarget::Dump(const std::filesystem::path& file) {
+    return ui_->Dump(file);
+}
 
 std::optional<Vec2> OffscreenTarget::FindTappable(const std::string& name) {
     std::string why;
@@ -91,7 +96,8 @@ std::optional<RgbaImage> LoadPng(const std::filesystem::path& file) {
     img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
     for (int y = 0; y < img.height; ++y)
         std::memcpy(img.pixels.data() + size_t(y) * size_t(img.width) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(img.width) * 4);
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch),
+                    size_t(img.width) * 4);
     SDL_FreeSurface(rgba);
     return img;
 }

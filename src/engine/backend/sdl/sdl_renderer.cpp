@@ -23,13 +23,18 @@ using ui::ShapeStyle;
 std::string Key(char kind, std::initializer_list<int> values) {
     std::string s(1, kind);
     s.reserve(1 + 4 * values.size());
-    for (int v : values) s.append(reinterpret_cast<const char*>(&v), sizeof v);
+    for (int v : values)
+        s.append(reinterpret_cast<const char*>(&v), sizeof v);
     return s;
 }
 
-int Quarter(float v) { return int(std::lround(v * 4)); }
+int Quarter(float v) {
+    return int(std::lround(v * 4));
+}
 
-uint8_t Scaled(uint8_t a, float alpha) { return uint8_t(std::lround(std::clamp(alpha, 0.f, 1.f) * float(a))); }
+uint8_t Scaled(uint8_t a, float alpha) {
+    return uint8_t(std::lround(std::clamp(alpha, 0.f, 1.f) * float(a)));
+}
 
 // The rectangle minus its four corner squares (sizes per corner: TL, TR, BR, BL), as bands.
 int MinusCorners(int x, int y, int w, int h, const int c[4], IRect out[5]) {
@@ -46,7 +51,8 @@ int MinusCorners(int x, int y, int w, int h, const int c[4], IRect out[5]) {
         IRect r{x + left, y + y0, w - left - right, y1 - y0};
         if (n > 0 && out[n - 1].x == r.x && out[n - 1].w == r.w && out[n - 1].y + out[n - 1].h == r.y)
             out[n - 1].h += r.h;
-        else out[n++] = r;
+        else
+            out[n++] = r;
     }
     return n;
 }
@@ -77,9 +83,11 @@ void FitRadii(const std::array<float, 4>& radii, int w, int h, int r[4]) {
     fit(radii[3], radii[2], float(w));
     fit(radii[0], radii[3], float(h));
     fit(radii[1], radii[2], float(h));
-    for (int k = 0; k < 4; ++k) r[k] = std::max(0, int(std::floor(radii[size_t(k)] * f + 0.5f)));
+    for (int k = 0; k < 4; ++k)
+        r[k] = std::max(0, int(std::floor(radii[size_t(k)] * f + 0.5f)));
     auto trim = [](int& a, int& b, int len) {
-        while (a + b > len) (a >= b ? a : b)--;
+        while (a + b > len)
+            (a >= b ? a : b)--;
     };
     trim(r[0], r[1], w);
     trim(r[3], r[2], w);
@@ -91,7 +99,9 @@ void FitRadii(const std::array<float, 4>& radii, int w, int h, int r[4]) {
 
 // ---- mask cache ----
 
-SdlRenderer::TextureCache::~TextureCache() { Clear(); }
+SdlRenderer::TextureCache::~TextureCache() {
+    Clear();
+}
 
 const SdlRenderer::TextureCache::Entry* SdlRenderer::TextureCache::Find(const std::string& key) {
     auto it = map_.find(key);
@@ -127,7 +137,9 @@ void SdlRenderer::TextureCache::Clear() {
 
 // ---- renderer ----
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : target_(MakeRendererTarget(r)) { Init(); }
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : target_(MakeRendererTarget(r)) {
+    Init();
+}
 SdlRenderer::SdlRenderer(SDL_Surface* s, bool keepFrame)
     : target_(MakeSurfaceTarget(s, keepFrame)), keepFrame_(keepFrame) {
     Init();
@@ -143,7 +155,8 @@ void SdlRenderer::Init() {
 SdlRenderer::~SdlRenderer() {
     shapes_.Clear();
     texts_.Clear();
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f.font);
+    for (auto& [k, f] : fonts_)
+        TTF_CloseFont(f.font);
     fonts_.clear();
     TTF_Quit();
 }
@@ -159,8 +172,12 @@ void SdlRenderer::ClearCaches() {
     texts_.Clear();
 }
 
-int SdlRenderer::Width() const { return target_ ? target_->Width() : 0; }
-int SdlRenderer::Height() const { return target_ ? target_->Height() : 0; }
+int SdlRenderer::Width() const {
+    return target_ ? target_->Width() : 0;
+}
+int SdlRenderer::Height() const {
+    return target_ ? target_->Height() : 0;
+}
 void SdlRenderer::Flush() {
     if (target_) target_->Flush();
 }
@@ -217,7 +234,8 @@ void SdlRenderer::ApplyClip() {
 void SdlRenderer::PushClip(Rect p) {
     Rect cur = clips_.empty() ? Rect{0, 0, float(Width()), float(Height())} : clips_.back();
     float x0 = std::max(cur.x, std::round(p.x)), y0 = std::max(cur.y, std::round(p.y));
-    float x1 = std::min(cur.x + cur.w, std::round(p.x + p.w)), y1 = std::min(cur.y + cur.h, std::round(p.y + p.h));
+    float x1 = std::min(cur.x + cur.w, std::round(p.x + p.w)),
+          y1 = std::min(cur.y + cur.h, std::round(p.y + p.h));
     Rect n{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
     clips_.push_back(n);
     clipEmpty_ = n.w <= 0 || n.h <= 0;
@@ -287,7 +305,8 @@ void SdlRenderer::DrawCornerMasks(char kind, int x, int y, int w, int h, const i
         const TextureCache::Entry* e = shapes_.Find(key);
         if (!e) {
             std::vector<uint8_t> m = kind == 'F' ? FillCorner(r[k]) : RingCorner(r[k], param);
-            Flip(m, p, p, k == ui::kTopRight || k == ui::kBottomRight, k == ui::kBottomRight || k == ui::kBottomLeft);
+            Flip(m, p, p, k == ui::kTopRight || k == ui::kBottomRight,
+                 k == ui::kBottomRight || k == ui::kBottomLeft);
             e = Mask(key, p, p, m);
         }
         int px = (k == ui::kTopLeft || k == ui::kBottomLeft) ? x : x + w - p;
@@ -305,7 +324,8 @@ bool SdlRenderer::DrawShapeSnapped(int x, int y, int w, int h, const ShapeStyle&
     border.a = Scaled(border.a, alpha);
     if (bw > 0 && border.a > 0) {
         int p[4];
-        for (int k = 0; k < 4; ++k) p[k] = std::max(r[k], bw);
+        for (int k = 0; k < 4; ++k)
+            p[k] = std::max(r[k], bw);
         if (p[0] + p[1] > w || p[3] + p[2] > w || p[0] + p[3] > h || p[1] + p[2] > h) return false;
     }
     Color fill = s.fill;
@@ -325,18 +345,21 @@ bool SdlRenderer::DrawShapeSnapped(int x, int y, int w, int h, const ShapeStyle&
                 core = {float(x + l), float(y + t), float(w - l - rr), float(h - t - bb)};
                 haveCore = core.w > 0 && core.h > 0;
             }
-            DrawShadowSnapped(x + ox, y + oy, w, h, r, soft, sc, haveCore ? &core : nullptr, fill.a == 255, ox, oy);
+            DrawShadowSnapped(x + ox, y + oy, w, h, r, soft, sc, haveCore ? &core : nullptr, fill.a == 255,
+                              ox, oy);
         }
     }
     if (fill.a > 0) {
         IRect bands[5];
         int n = MinusCorners(x, y, w, h, r, bands);
-        for (int i = 0; i < n; ++i) FillRect(bands[i].x, bands[i].y, bands[i].w, bands[i].h, fill);
+        for (int i = 0; i < n; ++i)
+            FillRect(bands[i].x, bands[i].y, bands[i].w, bands[i].h, fill);
         DrawCornerMasks('F', x, y, w, h, r, 0, fill);
     }
     if (bw > 0 && border.a > 0) {
         int p[4];
-        for (int k = 0; k < 4; ++k) p[k] = std::max(r[k], bw);
+        for (int k = 0; k < 4; ++k)
+            p[k] = std::max(r[k], bw);
         FillRect(x + p[0], y, w - p[0] - p[1], bw, border);
         FillRect(x + p[3], y + h - bw, w - p[3] - p[2], bw, border);
         FillRect(x, y + p[0], bw, h - p[0] - p[3], border);
@@ -349,10 +372,11 @@ bool SdlRenderer::DrawShapeSnapped(int x, int y, int w, int h, const ShapeStyle&
 // (x, y, w, h) is the shadow's shape. With an opaque fill, the shape itself sits (ox, oy) back and
 // covers part of the shadow (its core rectangle, and more at the corners and edges): that part is
 // not drawn.
-void SdlRenderer::DrawShadowSnapped(int x, int y, int w, int h, const int r[4], int e, Color c, const Rect* core,
-                                    bool cut, int ox, int oy) {
+void SdlRenderer::DrawShadowSnapped(int x, int y, int w, int h, const int r[4], int e, Color c,
+                                    const Rect* core, bool cut, int ox, int oy) {
     int q[4];
-    for (int k = 0; k < 4; ++k) q[k] = std::max(r[k], e);
+    for (int k = 0; k < 4; ++k)
+        q[k] = std::max(r[k], e);
     if (q[0] + q[1] > w || q[3] + q[2] > w || q[0] + q[3] > h || q[1] + q[2] > h) {
         // Too small for the pieces: one whole mask.
         std::string key = Key('W', {w, h, r[0], r[1], r[2], r[3], e});
@@ -371,13 +395,15 @@ void SdlRenderer::DrawShadowSnapped(int x, int y, int w, int h, const int r[4], 
     for (int k = 0; k < 4; ++k) {
         int p = e + q[k];
         // The fill's corner, seen from this shadow corner, inwards along both edges.
-        bool right = k == ui::kTopRight || k == ui::kBottomRight, bottom = k == ui::kBottomRight || k == ui::kBottomLeft;
+        bool right = k == ui::kTopRight || k == ui::kBottomRight,
+             bottom = k == ui::kBottomRight || k == ui::kBottomLeft;
         int du = cut ? (right ? -ox : ox) : 0, dv = cut ? (bottom ? -oy : oy) : 0;
         std::string key = Key('S', {k, r[k], e, du, dv, cut ? 1 : 0});
         const TextureCache::Entry* t = shapes_.Find(key);
         if (!t) {
             std::vector<uint8_t> m = ShadowCorner(r[k], e, du, dv, cut);
-            Flip(m, p, p, k == ui::kTopRight || k == ui::kBottomRight, k == ui::kBottomRight || k == ui::kBottomLeft);
+            Flip(m, p, p, k == ui::kTopRight || k == ui::kBottomRight,
+                 k == ui::kBottomRight || k == ui::kBottomLeft);
             t = Mask(key, p, p, m);
         }
         int px = (k == ui::kTopLeft || k == ui::kBottomLeft) ? x - e : x + w - q[k];
@@ -401,15 +427,24 @@ void SdlRenderer::DrawShadowSnapped(int x, int y, int w, int h, const int r[4], 
             t = vertical ? Mask(key, 1, 2 * e, m) : Mask(key, 2 * e, 1, m);
         }
         switch (side) {
-        case 0: BlitStretched(t, x + q[0], y - e, w - q[0] - q[1], 2 * e, c); break;
-        case 1: BlitStretched(t, x + w - e, y + q[1], 2 * e, h - q[1] - q[2], c); break;
-        case 2: BlitStretched(t, x + q[3], y + h - e, w - q[3] - q[2], 2 * e, c); break;
-        case 3: BlitStretched(t, x - e, y + q[0], 2 * e, h - q[0] - q[3], c); break;
+        case 0:
+            BlitStretched(t, x + q[0], y - e, w - q[0] - q[1], 2 * e, c);
+            break;
+        case 1:
+            BlitStretched(t, x + w - e, y + q[1], 2 * e, h - q[1] - q[2], c);
+            break;
+        case 2:
+            BlitStretched(t, x + q[3], y + h - e, w - q[3] - q[2], 2 * e, c);
+            break;
+        case 3:
+            BlitStretched(t, x - e, y + q[0], 2 * e, h - q[0] - q[3], c);
+            break;
         }
     }
     // Inside: solid, except where an opaque fill will cover it anyway.
     int inner[4];
-    for (int k = 0; k < 4; ++k) inner[k] = q[k] - e;
+    for (int k = 0; k < 4; ++k)
+        inner[k] = q[k] - e;
     IRect bands[5];
     int n = MinusCorners(x + e, y + e, w - 2 * e, h - 2 * e, inner, bands);
     IRect hole{0, 0, 0, 0};
@@ -417,28 +452,32 @@ void SdlRenderer::DrawShadowSnapped(int x, int y, int w, int h, const int r[4], 
     for (int i = 0; i < n; ++i) {
         IRect parts[4];
         int m = Minus(bands[i], hole, parts);
-        for (int j = 0; j < m; ++j) FillRect(parts[j].x, parts[j].y, parts[j].w, parts[j].h, c);
+        for (int j = 0; j < m; ++j)
+            FillRect(parts[j].x, parts[j].y, parts[j].w, parts[j].h, c);
     }
 }
 
 void SdlRenderer::DrawShapeGeneric(const PixelQuad& q, const ShapeStyle& s, float alpha) {
     std::array<float, 4> radii = s.radii;
     float lim = std::min(q.w, q.h) / 2;
-    for (auto& r : radii) r = std::clamp(r, 0.f, lim);
+    for (auto& r : radii)
+        r = std::clamp(r, 0.f, lim);
     float bw = std::min(s.borderWidth, lim);
     auto layer = [&](ShapeLayer kind, Vec2 offset, float pad, float soft, Color c) {
         c.a = Scaled(c.a, alpha);
         if (c.a == 0) return;
         Rect b = q.Bounds();
         int ox = int(std::floor(b.x + offset.x - pad)), oy = int(std::floor(b.y + offset.y - pad));
-        int mw = int(std::ceil(b.x + offset.x + b.w + pad)) - ox, mh = int(std::ceil(b.y + offset.y + b.h + pad)) - oy;
+        int mw = int(std::ceil(b.x + offset.x + b.w + pad)) - ox,
+            mh = int(std::ceil(b.y + offset.y + b.h + pad)) - oy;
         if (mw <= 0 || mh <= 0 || mw > 4096 || mh > 4096) return;
         float cx = q.cx + offset.x - float(ox), cy = q.cy + offset.y - float(oy);
-        std::string key = Key('G', {int(kind), Quarter(q.w), Quarter(q.h), Quarter(radii[0]), Quarter(radii[1]),
-                                    Quarter(radii[2]), Quarter(radii[3]), Quarter(q.angle), Quarter(cx), Quarter(cy),
-                                    Quarter(bw), Quarter(soft), mw, mh});
+        std::string key = Key('G', {int(kind), Quarter(q.w), Quarter(q.h), Quarter(radii[0]),
+                                    Quarter(radii[1]), Quarter(radii[2]), Quarter(radii[3]), Quarter(q.angle),
+                                    Quarter(cx), Quarter(cy), Quarter(bw), Quarter(soft), mw, mh});
         const TextureCache::Entry* t = shapes_.Find(key);
-        if (!t) t = Mask(key, mw, mh, RasterizeShape(mw, mh, cx, cy, q.w, q.h, radii, q.angle, kind, bw, soft));
+        if (!t)
+            t = Mask(key, mw, mh, RasterizeShape(mw, mh, cx, cy, q.w, q.h, radii, q.angle, kind, bw, soft));
         Blit(t, ox, oy, c);
     };
     if (s.shadow)
@@ -480,8 +519,9 @@ void SdlRenderer::DrawIcon(ui::Icon icon, const PixelQuad& q, Color color, float
     const TextureCache::Entry* t = shapes_.Find(key);
     if (!t) {
         float u = 24.f / q.w;
-        Affine toIcon = Affine::Translate(12, 12) * (q.mirrored ? Affine::Scale(-u, u) : Affine::Scale(u, u)) *
-                        Affine::Rotate(-q.angle) * Affine::Translate(-cx, -cy);
+        Affine toIcon = Affine::Translate(12, 12) *
+                        (q.mirrored ? Affine::Scale(-u, u) : Affine::Scale(u, u)) * Affine::Rotate(-q.angle) *
+                        Affine::Translate(-cx, -cy);
         std::vector<uint8_t> m(size_t(mw) * size_t(mh));
         ui::RasterizeIcon(icon, mw, mh, toIcon, u, m.data());
         t = Mask(key, mw, mh, m);
@@ -511,7 +551,8 @@ const SdlRenderer::Face& SdlRenderer::FaceFor(const ui::FontSpec& spec) {
 SdlRenderer::Font* SdlRenderer::FontFor(const ui::FontSpec& spec, int px) {
     const Face& face = FaceFor(spec);
     px = std::clamp(px, 1, 1024);
-    std::string key = face.file + "|" + std::to_string(face.index) + "|" + std::to_string(px) + (face.synthBold ? "|b" : "");
+    std::string key = face.file + "|" + std::to_string(face.index) + "|" + std::to_string(px) +
+                      (face.synthBold ? "|b" : "");
     auto it = fonts_.find(key);
     if (it != fonts_.end()) {
         it->second.lastUse = ++useClock_;
@@ -588,7 +629,8 @@ void SdlRenderer::DrawTextLine(const ui::FontSpec& spec, int px, std::string_vie
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
                                                           size_t(y) * size_t(argb->pitch));
-            for (int x = 0; x < w; ++x) cov[size_t(y) * size_t(w) + size_t(x)] = uint8_t(row[x] >> 24);
+            for (int x = 0; x < w; ++x)
+                cov[size_t(y) * size_t(w) + size_t(x)] = uint8_t(row[x] >> 24);
         }
         SDL_UnlockSurface(argb);
         if (argb != surf) SDL_FreeSurface(argb);
@@ -598,8 +640,10 @@ void SdlRenderer::DrawTextLine(const ui::FontSpec& spec, int px, std::string_vie
     float scale = q.h / float(e->h);
     if (q.AxisAligned() && std::fabs(scale - 1) < 0.03f) {
         // Pixel-exact: drawn at its own size, centred where the line belongs.
-        target_->Draw(*e, {int(std::lround(q.cx - float(e->w) / 2)), int(std::lround(q.cy - float(e->h) / 2)), e->w, e->h},
-                      color);
+        target_->Draw(
+            *e,
+            {int(std::lround(q.cx - float(e->w) / 2)), int(std::lround(q.cy - float(e->h) / 2)), e->w, e->h},
+            color);
         return;
     }
     target_->DrawTransformed(*e, q.cx, q.cy, scale, q.angle, color);

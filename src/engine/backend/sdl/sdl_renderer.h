@@ -47,8 +47,8 @@ class SdlRenderer : public ui::Renderer {
     void PopClip() override;
     void DrawShape(const ui::PixelQuad& quad, const ui::ShapeStyle& style, float alpha) override;
     void DrawIcon(ui::Icon icon, const ui::PixelQuad& quad, Color color, float alpha) override;
-    void DrawTextLine(const ui::FontSpec& font, int pixelSize, std::string_view text, const ui::PixelQuad& line,
-                      Color color, float alpha) override;
+    void DrawTextLine(const ui::FontSpec& font, int pixelSize, std::string_view text,
+                      const ui::PixelQuad& line, Color color, float alpha) override;
 
     float TextWidth(const ui::FontSpec& font, int pixelSize, std::string_view text) override;
     float FontHeight(const ui::FontSpec& font, int pixelSize) override;
@@ -119,8 +119,8 @@ class SdlRenderer : public ui::Renderer {
     void ApplyClip();
     bool DrawShapeSnapped(int x, int y, int w, int h, const ui::ShapeStyle& s, float alpha);
     void DrawShapeGeneric(const ui::PixelQuad& q, const ui::ShapeStyle& s, float alpha);
-    void DrawShadowSnapped(int x, int y, int w, int h, const int r[4], int soft, Color c, const Rect* opaqueCore,
-                           bool opaqueFill, int ox, int oy);
+    void DrawShadowSnapped(int x, int y, int w, int h, const int r[4], int soft, Color c,
+                           const Rect* opaqueCore, bool opaqueFill, int ox, int oy);
     void DrawCornerMasks(char kind, int x, int y, int w, int h, const int r[4], int param, Color c);
     const Face& FaceFor(const ui::FontSpec& spec);
     Font* FontFor(const ui::FontSpec& spec, int pixelSize);
@@ -130,9 +130,9 @@ class SdlRenderer : public ui::Renderer {
     std::unique_ptr<FontResolver> resolver_;
     TextureCache shapes_;
     TextureCache texts_;
-    std::map<std::string, Face> faces_;                 // by "language|bold"
-    std::map<std::string, Font> fonts_;                 // by "file|index|px|bold"
-    std::map<std::string, int> fontIds_;                // stable ids of font keys
+    std::map<std::string, Face> faces_;  // by "language|bold"
+    std::map<std::string, Font> fonts_;  // by "file|index|px|bold"
+    std::map<std::string, int> fontIds_; // stable ids of font keys
     size_t fontLimit_ = 48;
     int nextFontId_ = 1;
     uint64_t useClock_ = 0;

@@ -19,29 +19,48 @@
 namespace engine::sdl {
 namespace {
 
-double Now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+double Now() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
 
 Key KeyOf(SDL_Keycode k) {
     switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
+    case SDLK_AC_BACK:
+        return Key::Escape;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_DELETE:
+        return Key::Delete;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_p: return Key::P;
-    case SDLK_n: return Key::N;
-    case SDLK_u: return Key::U;
-    case SDLK_e: return Key::E;
-    case SDLK_h: return Key::H;
-    case SDLK_z: return Key::Z;
-    default: break;
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_p:
+        return Key::P;
+    case SDLK_n:
+        return Key::N;
+    case SDLK_u:
+        return Key::U;
+    case SDLK_e:
+        return Key::E;
+    case SDLK_h:
+        return Key::H;
+    case SDLK_z:
+        return Key::Z;
+    default:
+        break;
     }
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Digit0) + int(k - SDLK_0));
     return Key::None;
@@ -55,7 +74,8 @@ std::vector<WindowRect> UsableAreas() {
     const int n = SDL_GetNumVideoDisplays();
     for (int i = 0; i < n; ++i) {
         SDL_Rect r{};
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            areas.push_back({r.x, r.y, r.w, r.h});
     }
     return areas;
 }
@@ -100,7 +120,8 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
     auto a = std::from_chars(text.data(), text.data() + x, w);
     auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() || b.ptr != text.data() + text.size())
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() ||
+        b.ptr != text.data() + text.size())
         return false;
     if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
     width = w;
@@ -108,7 +129,8 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowOptions& o, std::string* error) {
+std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowOptions& o,
+                                                   std::string* error) {
     std::unique_ptr<SdlWindowApp> app(new SdlWindowApp());
     auto fail = [&](const std::string& what) -> std::unique_ptr<SdlWindowApp> {
         std::string msg = "window: " + what + ": " + SDL_GetError();
@@ -136,8 +158,8 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowO
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!app->window_) return fail("cannot open the window");
     SDL_SetWindowMinimumSize(app->window_, 240, 320);
-    LogInfo("window: " + std::to_string(place.w) + "x" + std::to_string(place.h) + " at " + std::to_string(place.x) +
-            "," + std::to_string(place.y));
+    LogInfo("window: " + std::to_string(place.w) + "x" + std::to_string(place.h) + " at " +
+            std::to_string(place.x) + "," + std::to_string(place.y));
     if (straight) {
         app->FitFrame();
         if (!app->frame_) return fail("cannot make the frame");
@@ -272,7 +294,8 @@ bool SdlWindowApp::OpenUrl(const std::string& url) {
 
 void SdlWindowApp::NotePlacement() {
     const Uint32 flags = SDL_GetWindowFlags(window_);
-    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN)) return;
+    if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN))
+        return;
     WindowRect r;
     SDL_GetWindowPosition(window_, &r.x, &r.y);
     SDL_GetWindowSize(window_, &r.w, &r.h);
@@ -285,12 +308,15 @@ void SdlWindowApp::NotePlacement() {
     if (r.w > 0 && r.h > 0) placement_ = r;
 }
 
-void SdlWindowApp::MoveTaskToBack() { SDL_MinimizeWindow(window_); }
+void SdlWindowApp::MoveTaskToBack() {
+    SDL_MinimizeWindow(window_);
+}
 
 Vec2 SdlWindowApp::WindowToPixels(float x, float y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    float sx = ww > 0 ? float(ScreenWidth()) / float(ww) : 1.f, sy = wh > 0 ? float(ScreenHeight()) / float(wh) : 1.f;
+    float sx = ww > 0 ? float(ScreenWidth()) / float(ww) : 1.f,
+          sy = wh > 0 ? float(ScreenHeight()) / float(wh) : 1.f;
     return {x * sx, y * sy};
 }
 
@@ -304,9 +330,12 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
         return true;
     };
     switch (e.type) {
-    case SDL_QUIT: return feed(InputEvent::Type::Quit);
-    case SDL_APP_WILLENTERBACKGROUND: return feed(InputEvent::Type::Pause, {}, true);
-    case SDL_APP_DIDENTERFOREGROUND: return feed(InputEvent::Type::Pause, {}, false);
+    case SDL_QUIT:
+        return feed(InputEvent::Type::Quit);
+    case SDL_APP_WILLENTERBACKGROUND:
+        return feed(InputEvent::Type::Pause, {}, true);
+    case SDL_APP_DIDENTERFOREGROUND:
+        return feed(InputEvent::Type::Pause, {}, false);
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -321,16 +350,23 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
             if (!minimized_) return true;
             minimized_ = false;
             return feed(InputEvent::Type::Pause, {}, false);
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return feed(InputEvent::Type::Focus, {}, true);
-        case SDL_WINDOWEVENT_FOCUS_LOST: return feed(InputEvent::Type::Focus, {}, false);
-        case SDL_WINDOWEVENT_MOVED: NotePlacement(); return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return feed(InputEvent::Type::Focus, {}, true);
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return feed(InputEvent::Type::Focus, {}, false);
+        case SDL_WINDOWEVENT_MOVED:
+            NotePlacement();
+            return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: NotePlacement(); [[fallthrough]];
+        case SDL_WINDOWEVENT_RESIZED:
+            NotePlacement();
+            [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
             redraw_ = true;
             showAll_ = true;
             return true;
-        default: return false;
+        default:
+            return false;
         }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -338,14 +374,16 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
         redraw_ = true;
         return true;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) return false;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0)
+            return false;
         mouseDown_ = true;
         return feed(InputEvent::Type::PointerDown, WindowToPixels(float(e.button.x), float(e.button.y)));
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return false;
         return feed(InputEvent::Type::PointerMove, WindowToPixels(float(e.motion.x), float(e.motion.y)));
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) return false;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+            return false;
         mouseDown_ = false;
         return feed(InputEvent::Type::PointerUp, WindowToPixels(float(e.button.x), float(e.button.y)));
     case SDL_MOUSEWHEEL: {
@@ -383,7 +421,8 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
         engine_->Feed(ie);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -391,9 +430,12 @@ bool SdlWindowApp::PumpEvents(double timeout) {
     SDL_Event e;
     bool any = false;
     int got = 0;
-    if (timeout < 0) got = SDL_WaitEvent(&e);
-    else if (timeout > 0) got = SDL_WaitEventTimeout(&e, int(std::ceil(std::min(timeout, 3600.0) * 1000)));
-    else got = SDL_PollEvent(&e);
+    if (timeout < 0)
+        got = SDL_WaitEvent(&e);
+    else if (timeout > 0)
+        got = SDL_WaitEventTimeout(&e, int(std::ceil(std::min(timeout, 3600.0) * 1000)));
+    else
+        got = SDL_PollEvent(&e);
     while (got) {
         any |= Translate(e);
         got = SDL_PollEvent(&e);
@@ -477,13 +519,17 @@ bool SdlWindowApp::Screenshot(const std::filesystem::path& file) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-    if (ok) ok = SavePng(s, file);
-    else LogError(std::string("screenshot: ") + SDL_GetError());
+    if (ok)
+        ok = SavePng(s, file);
+    else
+        LogError(std::string("screenshot: ") + SDL_GetError());
     SDL_FreeSurface(s);
     SDL_RenderPresent(sdl_);
     return ok;
 }
 
-bool SdlWindowApp::Dump(const std::filesystem::path& file) { return ui_->Dump(file); }
+bool SdlWindowApp::Dump(const std::filesystem::path& file) {
+    return ui_->Dump(file);
+}
 
 } // namespace engine::sdl
