@@ -117,8 +117,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     bool isHomeButtonPressed = false;
     // isLevelCompleted comes from rules::GameState (set when the board is finished), and so does
     // isGameLost (set by the mistake counter, cleared by a restart or a second chance).
-    // Won or lost: the board takes no move, and a pause or home tapped just before does not act.
-    bool IsGameOver() const { return isLevelCompleted || isGameLost; }
+    // IsGameOver() (won or lost, from rules::GameState): a pause or home tapped just before does
+    // not act either.
     bool isHelpAvailable = false;
     bool IsAdDisplayedonStart = false;
     engine::ui::Text* titleText = nullptr;

@@ -332,7 +332,7 @@ void SelectFirst(GameState& s, int row, int col) {
 
 MoveOutcome EnterNumber(GameState& s, int number) {
     CellState* cell = s.Selected();
-    if (!cell || cell->locked || s.isLevelCompleted || s.isGameLost) return {};
+    if (!cell || cell->locked || s.IsGameOver()) return {};
     MoveOutcome out = Begin(*cell);
     UndoData record = RecordFor(*cell, number, false, s.isPencilPowerEnable);
     CellData* data = RecordOf(s, *cell);
@@ -374,7 +374,7 @@ MoveOutcome EnterNumber(GameState& s, int number) {
 
 MoveOutcome Hint(GameState& s) {
     CellState* cell = s.Selected();
-    if (!cell || cell->locked || s.isLevelCompleted || s.isGameLost) return {};
+    if (!cell || cell->locked || s.IsGameOver()) return {};
     if (s.solutionChecked ? cell->value == cell->solution : cell->value > 0) return {};
     MoveOutcome out = Begin(*cell);
     const int digit = cell->solution;
@@ -399,7 +399,7 @@ MoveOutcome Hint(GameState& s) {
 
 MoveOutcome Erase(GameState& s) {
     CellState* cell = s.Selected();
-    if (!cell || cell->locked || s.isLevelCompleted || s.isGameLost) return {};
+    if (!cell || cell->locked || s.IsGameOver()) return {};
     MoveOutcome out = Begin(*cell);
     s.undoDataList.push_back(RecordFor(*cell, 0, true, s.isPencilPowerEnable));
     if (s.isPencilPowerEnable) {
@@ -416,7 +416,7 @@ MoveOutcome Erase(GameState& s) {
 }
 
 MoveOutcome Undo(GameState& s) {
-    if (s.undoDataList.empty() || s.isLevelCompleted || s.isGameLost) return {};
+    if (s.undoDataList.empty() || s.IsGameOver()) return {};
     const UndoData record = s.undoDataList.back();
     s.undoDataList.pop_back();
     s.selected = GameState::Position(record.rowId, record.colId);

@@ -71,6 +71,8 @@ struct GameState {
     // The mistakes reached the limit: set by whoever judges them against it (the game screen's
     // mistake counter), cleared by a restart or a second chance.
     bool isGameLost = false;
+    // Won or lost: the board takes no move.
+    bool IsGameOver() const { return isLevelCompleted || isGameLost; }
     int mistakeCount = 0;
     int selected = -1; // board position of the selected cell, -1 when none
     std::array<CellState, 81> cells{};
