@@ -92,7 +92,9 @@ TEST_F(QuitAndResume, AStopSignalOrAClosedWindowSavesAndEnds) {
         pid_t pid = Launch(
             "--ads nofill --script play.txt", !c.window,
             c.window ? "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0" : "");
-        ASSERT_TRUE(WaitForFile("ready.json")) << Read("out.txt");
+        // A window paces its script by its frames, which a loaded machine (a sanitizer build
+        // beside the other tests) slows several times; headless runs do not wait on frames.
+        ASSERT_TRUE(WaitForFile("ready.json", c.window ? 240 : 60)) << Read("out.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the dump is complete
         const int atReady = Seconds(TextOf(Json("ready.json"), "timerText"));
         ASSERT_GT(atReady, 5);
