@@ -6,10 +6,8 @@
 set -euo pipefail
 check=0
 [ "${1:-}" = --check ] && check=1
-cd "$(dirname "$0")/../src"
-edges=$(grep -rE --include='*.h' --include='*.cpp' '^#include "[a-z_]+/' . |
-  sed -E 's|^\./([a-z_]+)/[^:]*:#include "([a-z_]+)/.*|\1 \2|' |
-  awk '$1 != $2' | sort | uniq -c)
+# The includes are resolved as check-layers.sh resolves them (a relative one counts where it lands).
+edges=$(bash "$(dirname "$0")/check-layers.sh" --edges | sort | uniq -c)
 if [ $check = 0 ]; then
   echo "$edges" | awk '{printf "%-12s -> %-12s (%d)\n", $2, $3, $1}'
   echo
