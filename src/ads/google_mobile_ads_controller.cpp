@@ -3,12 +3,11 @@
 #include "ads/google_mobile_ads_consent_controller.h"
 #include "ads/interstital_ad_listener.h"
 #include "ads/rewarded_ad_listener.h"
-#include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
-#include "screens/popups/consent_error.h"
+#include "game/game_services.h"
 #include "standins/ad_overlay.h"
 
 namespace {
@@ -395,11 +394,7 @@ void GoogleMobileAdsController::OpenPrivacyOptions() {
             return;
         }
         engine::LogWarning("Failed to show consent privacy form with error: " + *error);
-        using Orchardline::Controllers::StackManager;
-        if (!StackManager::HasInstance()) return;
-        engine::GameObject* popup = StackManager::Instance()->SpawnUIScreen("ConsentError", false, true);
-        if (ConsentError* notice = popup ? popup->GetComponent<ConsentError>() : nullptr)
-            notice->mError = *error;
+        if (GoogleMobileAdsController* ads = self.Get()) ServicesOf(*ads).screenFlow.ShowConsentError(*error);
     });
 }
 

@@ -4,12 +4,20 @@
 #include "controllers/input_controller.h"
 #include "controllers/stack_manager.h"
 #include "game/key_pad_ui_manage.h"
+#include "screens/popups/consent_error.h"
 
 namespace Orchardline::Controllers {
 
 bool StackScreenFlow::SpawnScreen(const std::string& screenName) {
     StackManager* stack = StackManager::Instance();
     return stack && stack->SpawnUIScreen(screenName, false, 0, true, true) != nullptr;
+}
+
+void StackScreenFlow::ShowConsentError(const std::string& message) {
+    if (!StackManager::HasInstance()) return;
+    engine::GameObject* popup = StackManager::Instance()->SpawnUIScreen("ConsentError", false, true);
+    if (ConsentError* notice = popup ? popup->GetComponent<ConsentError>() : nullptr)
+        notice->mError = message;
 }
 
 void StackScreenFlow::BackButtonPressed(bool ignoreInput) {

@@ -8,6 +8,7 @@ namespace Orchardline::Controllers {
 class StackScreenFlow : public ScreenFlowService {
   public:
     bool SpawnScreen(const std::string& screenName) override;
+    void ShowConsentError(const std::string& message) override;
     void BackButtonPressed(bool ignoreInput) override;
     void FadeLoadingOverlay(float alpha, double seconds) override;
     bool CanInput() override;

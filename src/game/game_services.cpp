@@ -80,6 +80,9 @@ class HeadlessScreenFlow : public ScreenFlowService {
         engine::LogWarning("screen stack not wired: " + name + " not opened");
         return false;
     }
+    void ShowConsentError(const std::string& message) override {
+        engine::LogWarning("screen stack not wired: consent error not shown: " + message);
+    }
     void BackButtonPressed(bool) override {}
     void FadeLoadingOverlay(float, double) override {}
     bool CanInput() override { return true; }

@@ -20,6 +20,9 @@ class ScreenFlowService {
     virtual ~ScreenFlowService() = default;
     // SpawnUIScreen(name, false, 0, true, true); true when a window was opened.
     virtual bool SpawnScreen(const std::string& screenName) = 0;
+    // The notice that the consent service's privacy-options form could not be shown, with the
+    // service's own (untranslated) message.
+    virtual void ShowConsentError(const std::string& message) = 0;
     virtual void BackButtonPressed(bool ignoreInput) = 0;
     // Fades the loading overlay t_loading to `alpha` (0..1) over `seconds`.
     virtual void FadeLoadingOverlay(float alpha, double seconds) = 0;

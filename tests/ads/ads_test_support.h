@@ -19,6 +19,7 @@
 #include "ads/google_mobile_ads_controller.h"
 #include "ads/interstital_ad_listener.h"
 #include "ads/rewarded_ad_listener.h"
+#include "app/game_screen_wiring.h"
 #include "controllers/input_controller.h"
 #include "controllers/pause_resume_handler.h"
 #include "controllers/stack_manager.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/application.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/canvas_group.h"
+#include "game/fake_services.h"
 #include "profile/pref_keys.h"
 #include "screens/popups/consent_error.h"
 #include "services/firebase_remote_config_handler.h"
@@ -106,6 +108,9 @@ class AdsTest : public ::testing::Test {
             w->AddComponent<ConsentError>();
             return w;
         });
+        // The consent-error notice opens through the screen flow, as in the game.
+        services.showConsentError = [this](const std::string& m) { screenFlow.ShowConsentError(m); };
+        services.Install(engine->SceneRoot());
         engine->CreateObject("InputController")->AddComponent<InputController>();
         managers = engine->CreateObject("Managers");
         stack = managers->AddComponent<StackManager>();
@@ -188,6 +193,8 @@ class AdsTest : public ::testing::Test {
     std::unique_ptr<standins::AdNetworkService> networkPtr;
     standins::ConsentService consent;
     ControllerAdService adService; // the ads as the screens see them
+    Orchardline::Controllers::StackScreenFlow screenFlow;
+    FakeServices services;
     std::unique_ptr<engine::Engine> engine;
     engine::GameObject* managers = nullptr;
     StackManager* stack = nullptr;

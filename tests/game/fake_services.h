@@ -25,6 +25,9 @@ class FakeServices : public ScreenFlowService,
     std::function<bool(const std::string&)> spawnScreen = [](const std::string& n) {
         return Headless().screenFlow.SpawnScreen(n);
     };
+    std::function<void(const std::string&)> showConsentError = [](const std::string& m) {
+        Headless().screenFlow.ShowConsentError(m);
+    };
     std::function<void(bool)> backButtonPressed = [](bool i) { Headless().screenFlow.BackButtonPressed(i); };
     std::function<void(float, double)> fadeLoadingOverlay = [](float a, double s) {
         Headless().screenFlow.FadeLoadingOverlay(a, s);
@@ -87,6 +90,7 @@ class FakeServices : public ScreenFlowService,
     void Install(engine::GameObject& root) { ServiceRoot::Install(root, Set()); }
 
     bool SpawnScreen(const std::string& n) override { return spawnScreen(n); }
+    void ShowConsentError(const std::string& m) override { showConsentError(m); }
     void BackButtonPressed(bool i) override { backButtonPressed(i); }
     void FadeLoadingOverlay(float a, double s) override { fadeLoadingOverlay(a, s); }
     bool CanInput() override { return canInput(); }
