@@ -224,47 +224,61 @@ void GoogleMobileAdsController::RequestBannerAd() {
     bannerView->LoadAd(standins::AdRequest{});
 }
 
+template <class Ad, class Load>
+void GoogleMobileAdsController::LoadFullScreenAd(const FullScreenFormat<Ad>& f, Load load) {
+    OnAdRequested.Raise(f.type);
+    this->*f.requested = true;
+    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+    load(UnitFor(f.format), standins::AdRequest{},
+         [self, f](std::shared_ptr<Ad> ad, std::optional<standins::AdError> error) {
+             GoogleMobileAdsController* c = self.Get();
+             if (!c) return;
+             c->*f.requested = false;
+             if (error) {
+                 engine::LogInfo(std::string(f.logName) + " ad failed to load with error: " + error->message);
+                 c->Post([self, e = *error, type = f.type] {
+                     if (auto* c = self.Get()) {
+                         c->ApplyBlockerTest(e);
+                         OnAdFailedToLoadEvent.Raise(type);
+                     }
+                 });
+                 return;
+             }
+             if (!ad) {
+                 c->PostEvent(OnAdFailedToLoadEvent, f.type);
+                 return;
+             }
+             std::shared_ptr<Ad>& kept = c->*f.slot;
+             if (kept && kept != ad) kept->Destroy();
+             kept = ad;
+             c->*f.countDownLocal = c->*f.countDown;
+             c->PostEvent(OnAdLoadedEvent, f.type);
+             const AdType type = f.type;
+             ad->OnAdFullScreenContentOpened.Add([self, type] {
+                 if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, type);
+             });
+             ad->OnAdFullScreenContentClosed.Add([self, type] {
+                 if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, type);
+             });
+             ad->OnAdFullScreenContentFailed.Add([self, type](standins::AdError) {
+                 if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, type);
+             });
+         });
+}
+
 void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
     if (!isInternetAvailable() || !IsInitialized || AdsBlockerDetected || !ConsentAllowsAds()) return;
     if (InterstitialRequested) return;
     if (interstitialAd && interstitialAd->CanShowAd()) return;
     DestroyInterstitialAd();
-    OnAdRequested.Raise(AdType::InterstitialAd);
-    InterstitialRequested = true;
-    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
-    Network().LoadInterstitialAd(
-        UnitFor(AdFormat::Interstitial), standins::AdRequest{},
-        [self](std::shared_ptr<standins::InterstitialAd> ad, std::optional<standins::AdError> error) {
-            GoogleMobileAdsController* c = self.Get();
-            if (!c) return;
-            c->InterstitialRequested = false;
-            if (error) {
-                engine::LogInfo("Interstitial ad failed to load with error: " + error->message);
-                c->Post([self, e = *error] {
-                    if (auto* c = self.Get()) {
-                        c->ApplyBlockerTest(e);
-                        OnAdFailedToLoadEvent.Raise(AdType::InterstitialAd);
-                    }
-                });
-                return;
-            }
-            if (!ad) {
-                c->PostEvent(OnAdFailedToLoadEvent, AdType::InterstitialAd);
-                return;
-            }
-            if (c->interstitialAd && c->interstitialAd != ad) c->interstitialAd->Destroy();
-            c->interstitialAd = ad;
-            c->InterRefreshCountDown_Local = c->InterRefreshCountDown;
-            c->PostEvent(OnAdLoadedEvent, AdType::InterstitialAd);
-            ad->OnAdFullScreenContentOpened.Add([self] {
-                if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::InterstitialAd);
-            });
-            ad->OnAdFullScreenContentClosed.Add([self] {
-                if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::InterstitialAd);
-            });
-            ad->OnAdFullScreenContentFailed.Add([self](standins::AdError) {
-                if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, AdType::InterstitialAd);
-            });
+    LoadFullScreenAd(
+        FullScreenFormat<standins::InterstitialAd>{AdType::InterstitialAd, AdFormat::Interstitial,
+                                                   "Interstitial", &GoogleMobileAdsController::interstitialAd,
+                                                   &GoogleMobileAdsController::InterstitialRequested,
+                                                   &GoogleMobileAdsController::InterRefreshCountDown_Local,
+                                                   &GoogleMobileAdsController::InterRefreshCountDown},
+        [](const std::string& unit, const standins::AdRequest& request, auto onLoaded) {
+            Network().LoadInterstitialAd(unit, request, std::move(onLoaded));
         });
 }
 
@@ -272,42 +286,14 @@ void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
     if (VideoRequested || AdsBlockerDetected || !isInternetAvailable() || !IsInitialized ||
         !ConsentAllowsAds())
         return;
-    OnAdRequested.Raise(AdType::RewardedAd);
-    VideoRequested = true;
-    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
-    Network().LoadRewardedAd(
-        UnitFor(AdFormat::Rewarded), standins::AdRequest{},
-        [self](std::shared_ptr<standins::RewardedAd> ad, std::optional<standins::AdError> error) {
-            GoogleMobileAdsController* c = self.Get();
-            if (!c) return;
-            c->VideoRequested = false;
-            if (error) {
-                engine::LogInfo("Rewarded ad failed to load with error: " + error->message);
-                c->Post([self, e = *error] {
-                    if (auto* c = self.Get()) {
-                        c->ApplyBlockerTest(e);
-                        OnAdFailedToLoadEvent.Raise(AdType::RewardedAd);
-                    }
-                });
-                return;
-            }
-            if (!ad) {
-                c->PostEvent(OnAdFailedToLoadEvent, AdType::RewardedAd);
-                return;
-            }
-            if (c->rewardedAd && c->rewardedAd != ad) c->rewardedAd->Destroy();
-            c->rewardedAd = ad;
-            c->VideoRefreshCountDown_Local = c->VideoRefreshCountDown;
-            c->PostEvent(OnAdLoadedEvent, AdType::RewardedAd);
-            ad->OnAdFullScreenContentOpened.Add([self] {
-                if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::RewardedAd);
-            });
-            ad->OnAdFullScreenContentClosed.Add([self] {
-                if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::RewardedAd);
-            });
-            ad->OnAdFullScreenContentFailed.Add([self](standins::AdError) {
-                if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, AdType::RewardedAd);
-            });
+    LoadFullScreenAd(
+        FullScreenFormat<standins::RewardedAd>{AdType::RewardedAd, AdFormat::Rewarded, "Rewarded",
+                                               &GoogleMobileAdsController::rewardedAd,
+                                               &GoogleMobileAdsController::VideoRequested,
+                                               &GoogleMobileAdsController::VideoRefreshCountDown_Local,
+                                               &GoogleMobileAdsController::VideoRefreshCountDown},
+        [](const std::string& unit, const standins::AdRequest& request, auto onLoaded) {
+            Network().LoadRewardedAd(unit, request, std::move(onLoaded));
         });
 }
 

@@ -143,6 +143,21 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     // The unit a request of that format goes to (the test unit in a development build).
     std::string UnitFor(standins::AdFormat format) const;
 
+    // What tells the two full-screen formats apart when they load: their slot, request flag and
+    // expiry count-down, for one loader.
+    template <class Ad> struct FullScreenFormat {
+        AdType type;
+        standins::AdFormat format;
+        const char* logName;
+        std::shared_ptr<Ad> GoogleMobileAdsController::*slot;
+        bool GoogleMobileAdsController::*requested;
+        int GoogleMobileAdsController::*countDownLocal;
+        int GoogleMobileAdsController::*countDown;
+    };
+    // Requests an ad of `f` through `load` (the network's loader of that format) and keeps it when
+    // it comes, with its show notifications bound; a failure is told once, after the blocker test.
+    template <class Ad, class Load> void LoadFullScreenAd(const FullScreenFormat<Ad>& f, Load load);
+
     std::vector<std::function<void()>> posted_;
     engine::Subscriptions reachability_;
     bool privacyOptionsAsked_ = false; // the form, or its error, is on its way

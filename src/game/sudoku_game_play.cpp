@@ -162,7 +162,7 @@ void SudokuGamePlay::CreateGrid() {
     }
     // Every new puzzle, also one that replaces an unreadable saved game, starts its clock at zero;
     // the timer view may have loaded the type's old time already.
-    PrefKeys::DifficultyTimer(type).Set(0);
+    PrefKeys::ResetPlayTime(type);
     OnTimerReset.Raise();
     GenerateFromDiagonal(kept);
 }

@@ -63,7 +63,7 @@ void TimerManage::TimerResume() {
 
 void TimerManage::TimerReset() {
     currentTime = 0;
-    PrefKeys::DifficultyTimer(CurrentType()).Set(0);
+    PrefKeys::ResetPlayTime(CurrentType());
     ShowTime();
 }
 

@@ -83,6 +83,9 @@ int PlayTime(GameSelectionType type, int readDefault) {
     const int stored = DifficultyTimer(type).Get(readDefault);
     return stored < 0 ? 0 : stored;
 }
+void ResetPlayTime(GameSelectionType type) {
+    DifficultyTimer(type).Set(0);
+}
 IntKey DifficultyTimerBest(GameSelectionType type) {
     return {Pick(kTimerBest, type), kDifficultyTimerBestDefault};
 }

@@ -78,6 +78,8 @@ IntKey DifficultyTimer(GameSelectionType type);
 // The stored play time of a type as its readers use it: absent reads readDefault, and a negative
 // value (damaged) reads 0, so no clock starts below zero and no negative time becomes a best time.
 int PlayTime(GameSelectionType type, int readDefault);
+// A type's clock back at zero: every way into a new puzzle of that type goes through here.
+void ResetPlayTime(GameSelectionType type);
 IntKey DifficultyTimerBest(GameSelectionType type);
 IntKey TotalStartedGames(GameSelectionType type);
 IntKey TotalCompletedGames(GameSelectionType type);

@@ -111,7 +111,7 @@ void GameOverDialog::NewGameButton() {
     // would reload its lost saved game, mistakes and all.
     UserProfile* profile = UserProfile::Instance();
     profile->currentGamePlayType = GamePlayType::NewGame;
-    PrefKeys::DifficultyTimer(profile->currentGameSelectionType).Set(0);
+    PrefKeys::ResetPlayTime(profile->currentGameSelectionType);
     if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->playAgain = true;
     StackManager::Instance()->OnBackButtonPressed(true);
 }

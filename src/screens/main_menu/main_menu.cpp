@@ -51,7 +51,7 @@ void MainMenu::BtnDailyChallengeClick() {
         // start afresh, but keep the file beside, since only the player ends a saved game.
         profile->currentGamePlayType = GamePlayType::NewGame;
         SaveGameFile::MoveAsideAtPath(file, "\"GameStatusDaily\" says no Daily game is in progress");
-        PrefKeys::DifficultyTimer(GameSelectionType::Daily).Set(0);
+        PrefKeys::ResetPlayTime(GameSelectionType::Daily);
     }
 }
 

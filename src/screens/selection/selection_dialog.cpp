@@ -133,7 +133,7 @@ engine::Routine SelectionDialog::NewGameSequence(std::string mode) {
     GameSelectionType type = profile->currentGameSelectionType;
     if (ModeFromName(mode, type)) profile->currentGameSelectionType = type;
     if (profile->currentGameSelectionType != GameSelectionType::Daily)
-        PrefKeys::DifficultyTimer(profile->currentGameSelectionType).Set(0);
+        PrefKeys::ResetPlayTime(profile->currentGameSelectionType);
     profile->currentGamePlayType = GamePlayType::NewGame;
     BackIgnoringInput(); // this dialog
     BackIgnoringInput(); // the main menu beneath it
