@@ -85,7 +85,7 @@ void BM_ContinueGame(benchmark::State& state) {
             game->GirdSizeCalculate();
             state.PauseTiming();
             if (game->_cellDataList.size() != 81 ||
-                game->undoDataList.size() < 300) { // the first selection adds one
+                game->State().UndoDataList().size() < 300) { // the first selection adds one
                 state.SkipWithError("the saved game was not continued");
                 break;
             }

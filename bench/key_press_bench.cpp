@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,8 @@ void BM_KeyPress(benchmark::State& state) {
     s.readSaveGame = [](const std::string&) { return std::optional<SaveGameData>(Puzzle()); };
     s.analyticsEvent = [](const std::string&) {};
     s.translate = [](std::string_view k) { return std::string(k); };
+    // Wrong digits come without end: no limit is reached while the keys are timed.
+    engine::PlayerPrefs::SetInt("total_mistake", std::numeric_limits<int>::max());
     ScriptedRandomSource random{{}, 1};
     SudokuGamePlay::SetDefaultRandomSource(&random);
 
@@ -110,7 +113,7 @@ void BM_KeyPress(benchmark::State& state) {
         const auto t1 = Clock::now();
         if (samples.size() < samples.capacity())
             samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        if ((++n & 4095) == 0) game->undoDataList.clear(); // the stack would grow without end
+        if ((++n & 4095) == 0) game->RestartGame(); // the undo stack would grow without end
     }
     benchmark::DoNotOptimize(remain);
     benchmark::DoNotOptimize(hidden);

@@ -8,7 +8,7 @@ namespace Orchardline::Controllers {
 std::optional<bool> GamePlayBack::OnBackRequest(StackManager& stack, engine::GameObject&) {
     SudokuGamePlay* game = SudokuGamePlay::Instance();
     return stack.HandleGamePlayFlow(game && game->isHomeButtonPressed,
-                                    game && (game->isHelpAvailable || game->isLevelCompleted), true);
+                                    game && (game->isHelpAvailable || game->IsLevelCompleted()), true);
 }
 
 std::optional<bool> ResultDialogBack::OnBackRequest(StackManager& stack, engine::GameObject& window) {

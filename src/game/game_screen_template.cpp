@@ -164,7 +164,7 @@ class GameScreenLook : public engine::Component {
 
     void OnLayout() override {
         SudokuGamePlay* g = game.Get();
-        const bool pencil = g && g->isPencilPowerEnable;
+        const bool pencil = g && g->IsPencilMode();
         if (pencilBadge) pencilBadge->color = pencil ? kAccent : kLineThin;
         if (pencilLabel) pencilLabel->color = pencil ? kTextOnAccent : kTextPrimary;
         if (pencilIcon) pencilIcon->color = pencil ? kAccent : kTextPrimary;

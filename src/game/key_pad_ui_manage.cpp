@@ -39,9 +39,9 @@ void KeyPadUIManage::GenerateGridUI() {
     int n = SudokuBoard::boxRow * SudokuBoard::boxCol;
     float w = 64, h = 64;
     if (SudokuGamePlay* game = SudokuGamePlay::Instance()) {
-        n = game->BoxRow() * game->BoxCol();
-        w = float(game->CellWidth());
-        h = float(game->CellHeight());
+        n = game->Board().BoxRow() * game->Board().BoxCol();
+        w = float(game->Board().CellWidth());
+        h = float(game->Board().CellHeight());
     }
     if (!containerTrans) {
         engine::LogWarning("KeyPadUIManage: no key row (containerTrans) to build the keys in");

@@ -9,20 +9,14 @@ namespace engine::ui {
 class Text;
 }
 
-// The mistake counter of the game screen: a label "count/limit" that counts each wrong number,
-// writes the count back into the game (SudokuGamePlay::CurrentMistakeCount) and, when the count
-// reaches the limit, marks the game lost (SudokuGamePlay::isGameLost, which stops the board taking
-// moves until a restart or a second chance), pauses it (which saves it) and opens "GameOverDialog".
-//
-// While enabled it follows SudokuGamePlay::WrongCellSelectUI (WrongCellSelect), OnResetGameUI and
-// OnMistakeRest (ResetGameUI) and OnMistakeSet (setGameUI).
+// The mistake counter of the game screen: a label "count/limit". It shows the count the game tells
+// (SudokuGamePlay::OnMistakeSet, after a wrong number and when a game is loaded) and 0 after a
+// restart or a second chance; the game judges the count against the limit itself.
 class MistakeUIManage : public engine::Component {
   public:
     static constexpr int kDefaultMistakeLimit = rules::kDefaultMistakeLimit;
-    static constexpr const char* kGameOverDialog = "GameOverDialog";
-    static constexpr const char* kLoadedGameOver = "LoadedGameOver";
 
-    int currentMistakeCount = 0;                  // mistakes in this game
+    int currentMistakeCount = 0;                  // mistakes in this game, as told
     int totalMistakeCount = kDefaultMistakeLimit; // the limit
     engine::ui::Text* mistakeText = nullptr;      // this object's own label
 
@@ -30,12 +24,9 @@ class MistakeUIManage : public engine::Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // A wrong number: one mistake more; at or over the limit, pause the game and open the dialog.
-    void WrongCellSelect(int row, int column, int box, int number);
-    // A loaded game's count: shown, the game's count untouched; at or over the limit the dialog
-    // opens once the board is built.
+    // The game's count, shown.
     void setGameUI(int count);
-    // Restart and second chance: the count (here and in the game) back to 0.
+    // Restart and second chance: the count back to 0.
     void ResetGameUI();
 
     // The label text, "1/3".
@@ -45,9 +36,5 @@ class MistakeUIManage : public engine::Component {
 
   private:
     void ShowCount();
-    // Marks the game lost (SudokuGamePlay::isGameLost) and opens the dialog, once per loss.
-    void GameOver();
-    // Pauses (and saves) the game and opens the game-over dialog, unless it is already open.
-    void OpenGameOverDialog();
     engine::Subscriptions subs_;
 };

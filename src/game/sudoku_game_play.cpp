@@ -50,7 +50,7 @@ RandomSource& SudokuGamePlay::DefaultRandom() {
     return clockSeeded;
 }
 
-SudokuGamePlay::SudokuGamePlay() : SudokuBoard(DefaultRandom()) {}
+SudokuGamePlay::SudokuGamePlay() : board_(DefaultRandom()) {}
 SudokuGamePlay::~SudokuGamePlay() = default;
 
 SudokuGamePlay* SudokuGamePlay::Instance() {
@@ -58,6 +58,7 @@ SudokuGamePlay* SudokuGamePlay::Instance() {
 }
 
 CellDetails* SudokuGamePlay::LastSelectedCell() const {
+    const int selected = state_.SelectedPosition();
     return selected >= 0 ? byPosition_[static_cast<size_t>(selected)] : nullptr;
 }
 
@@ -86,8 +87,8 @@ void SudokuGamePlay::OnEnable() {
     if (duplicate_) return;
     playAgain = false;
     isHomeButtonPressed = false;
-    isLevelCompleted = false;
-    isGameLost = false;
+    state_.ClearEnd();
+    state_.SetMistakeLimit(PrefKeys::TotalMistake.Get());
     isHelpAvailable = false;
     keyPressedSubscription_ =
         Services().screenFlow.SubscribeKeyPressed([this](int number) { KeyPressedUI(number); });
@@ -111,7 +112,7 @@ void SudokuGamePlay::OnDestroy() {
     // A won game leaving before its result dialog (the program quitting) never leaves the overlay
     // covering what comes next.
     engine::Engine* eng = engine::Engine::Current();
-    if (isLevelCompleted && !resultDialogShown_ && eng && !eng->QuitRequested())
+    if (state_.IsLevelCompleted() && !resultDialogShown_ && eng && !eng->QuitRequested())
         Services().screenFlow.FadeLoadingOverlay(0.f, 0.0);
 }
 
@@ -145,15 +146,15 @@ void SudokuGamePlay::OnApplicationQuit() {
 // ---- CreateGrid -------------------------------------------------------------------------------
 
 void SudokuGamePlay::CreateGrid() {
-    CreateGrids();
+    board_.CreateGrids();
     const GameSelectionType type = Services().profile.CurrentGameSelectionType();
     const int typeValue = static_cast<int>(type);
-    const DifficultyRangeSetting& setting = RangeSettingFor(typeValue);
+    const DifficultyRangeSetting& setting = SudokuBoard::RangeSettingFor(typeValue);
     if (type == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
     const std::string text = Services().profile.DifficultyRangeText(RowOf(type) ? typeValue : 0);
-    const DifficultyRange range = ParseRange(text, setting.fallbackLo, setting.fallbackHi);
-    const int kept = DrawKeptPercentage(range);
-    SeedDiagonal();
+    const DifficultyRange range = SudokuBoard::ParseRange(text, setting.fallbackLo, setting.fallbackHi);
+    const int kept = board_.DrawKeptPercentage(range);
+    board_.SeedDiagonal();
     if (Services().profile.CurrentGamePlayType() == GamePlayType::NewGame) {
         SetPrefOfTotalStartedGames();
     } else if (std::optional<SaveGameData> saved = Services().savedGames.Read(SaveFilePath())) {
@@ -164,7 +165,7 @@ void SudokuGamePlay::CreateGrid() {
     // the timer view may have loaded the type's old time already.
     PrefKeys::ResetPlayTime(type);
     OnTimerReset.Raise();
-    GenerateFromDiagonal(kept);
+    board_.GenerateFromDiagonal(kept);
 }
 
 // ---- counters ---------------------------------------------------------------------------------
@@ -183,15 +184,16 @@ void SudokuGamePlay::SetPrefOfTotalCompletedGames() {
 
 std::string SudokuGamePlay::SaveFilePath() const {
     const int type = static_cast<int>(Services().profile.CurrentGameSelectionType());
-    return Services().savedGames.PersistentDataPath() + std::string(RangeSettingFor(type).saveFileName);
+    return Services().savedGames.PersistentDataPath() +
+           std::string(SudokuBoard::RangeSettingFor(type).saveFileName);
 }
 
 void SudokuGamePlay::SaveCurrentGame() {
-    if (isLevelCompleted) return;
+    if (state_.IsLevelCompleted()) return;
     SaveGameData data;
     data.mistakeCount = CurrentMistakeCount();
-    data.cellDataList = cellDataList;
-    data.undoDataList = undoDataList;
+    data.cellDataList = state_.CellDataList();
+    data.undoDataList = state_.UndoDataList();
     const std::string path = SaveFilePath();
     if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily)
         engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
@@ -199,26 +201,30 @@ void SudokuGamePlay::SaveCurrentGame() {
 }
 
 void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
-    cellDataList.clear();
     int rightCount[10] = {};
     for (const CellData& cell : data.cellDataList) {
         if (cell.rowId >= 0 && cell.rowId < totalGrid && cell.colId >= 0 && cell.colId < totalGrid) {
-            cellArrGrid[cell.rowId][cell.colId] = cell.originalValue;
-            cellArrFillPuzzle[cell.rowId][cell.colId] = cell.value;
-            cellArrDefaultPuzzle[cell.rowId][cell.colId] = cell.displayValue;
+            board_.cellArrGrid[cell.rowId][cell.colId] = cell.originalValue;
+            board_.cellArrFillPuzzle[cell.rowId][cell.colId] = cell.value;
+            board_.cellArrDefaultPuzzle[cell.rowId][cell.colId] = cell.displayValue;
         }
-        cellDataList.push_back(cell);
         if (cell.value >= 1 && cell.value <= 9 && cell.value == cell.originalValue) ++rightCount[cell.value];
     }
-    undoDataList = data.undoDataList;
     // The count is used against the limit in force now (it is tuned remotely): a stored count past
-    // it, whatever its cause, is held at the limit, never shown or counted beyond it.
-    const int limit = rules::MistakeLimit(PrefKeys::TotalMistake.Get());
-    const int mistakes = std::clamp(data.mistakeCount, 0, limit);
-    SetCurrentMistakeCount(mistakes);
-    OnMistakeSet.Raise(mistakes);
+    // it, whatever its cause, is held at the limit, never shown or counted beyond it; at the limit
+    // the game is lost at once.
+    state_.SetMistakeLimit(PrefKeys::TotalMistake.Get());
+    state_.LoadSaved(data.cellDataList, data.undoDataList, data.mistakeCount);
+    OnMistakeSet.Raise(state_.MistakeCount());
+    // Its dialog opens once the board is built.
+    if (state_.IsGameLost()) Invoke("LoadedGameOver", 0, [this] { OpenGameOverDialog(); });
     for (int d = 1; d <= 9; ++d)
         if (rightCount[d] == 9) KeyHide.Raise(true, d);
+}
+
+void SudokuGamePlay::OpenGameOverDialog() {
+    OnPauseTimer(); // saves, stops the timer
+    Services().screenFlow.SpawnScreen("GameOverDialog");
 }
 
 void SudokuGamePlay::DeleteContinueFile() {
@@ -240,18 +246,19 @@ void SudokuGamePlay::OnPauseTimer() {
 }
 
 void SudokuGamePlay::OnResumeTimer() {
-    if (!isLevelCompleted) OnTimerResume.Raise(); // a finished game's time stays as it ended
+    if (!state_.IsLevelCompleted()) OnTimerResume.Raise(); // a finished game's time stays as it ended
 }
 
 void SudokuGamePlay::OnRescue() {
     OnResumeTimer();
+    state_.SecondChance();
     OnMistakeRest.Raise();
 }
 
 void SudokuGamePlay::RestartGame() {
-    rules::Restart(*this);
+    rules::Restart(state_);
     OnResetGameUI.Raise();
-    cellArrFillPuzzle = cellArrDefaultPuzzle;
+    board_.cellArrFillPuzzle = board_.cellArrDefaultPuzzle;
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });
 }
 
@@ -284,10 +291,10 @@ void SudokuGamePlay::BtnBackfromGameplay() {
 // ---- pencil label ----------------------------------------------------------------------------
 
 void SudokuGamePlay::PencilManage(engine::ui::Text* label) {
-    isPencilPowerEnable = !isPencilPowerEnable;
-    SetLabelText(label, Services().localization.Translate(isPencilPowerEnable ? "ON" : "OFF"));
+    state_.SetPencilMode(!state_.PencilMode());
+    SetLabelText(label, Services().localization.Translate(state_.PencilMode() ? "ON" : "OFF"));
 }
 
 void SudokuGamePlay::SetPencilOffText() {
-    SetLabelText(PencilOff, Services().localization.Translate(isPencilPowerEnable ? "ON" : "OFF"));
+    SetLabelText(PencilOff, Services().localization.Translate(state_.PencilMode() ? "ON" : "OFF"));
 }

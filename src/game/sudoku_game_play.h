@@ -20,16 +20,16 @@ namespace engine::ui {
 class Text;
 }
 
-// The central component of the game screen "SudokuGamePlay": the board model (inherited from
-// SudokuBoard, so the board operations are callable on it) and the game in progress (inherited from
-// rules::GameState: cells, records, undo list, mistakes). The moves are the rules core's; this
-// component turns what a move changed into the board's events and the cell views, and runs the
-// session lifecycle with its saved games and the construction of the 81 cell views.
+// The central component of the game screen "SudokuGamePlay": it holds the board model (a
+// SudokuBoard, the generator's grids) and the game in progress (a rules::GameState, changed only by
+// the rules core's moves), plays what a move changed on the board's events and the cell views, and
+// runs the session lifecycle with its saved games and the construction of the 81 cell views. Views
+// read the game through State(); none writes it.
 //
 // One instance per game screen, reached through Instance(); a second one removes itself. The
 // board views (CellDetails, keypad, mistake counter, timer) follow it through its static events.
 // Services owned by other units are reached through ServicesOf (game_services.h).
-class SudokuGamePlay : public engine::Component, public SudokuBoard, public rules::GameState {
+class SudokuGamePlay : public engine::Component {
   public:
     SudokuGamePlay();
     ~SudokuGamePlay() override;
@@ -47,7 +47,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     static inline engine::Event<> CellDeselectUI;                      //
     static inline engine::Event<int, int, int, int> WrongCellSelectUI; // row, column, box, number
     static inline engine::Event<int> HighlightCellUI;                  // digit
-    static inline engine::Event<int> OnMistakeSet;                     // mistake count
+    static inline engine::Event<int> OnMistakeSet;                     // the count, changed or loaded
     static inline engine::Event<> OnMistakeRest;                       //
     static inline engine::Event<> OnResetGameUI;                       //
     static inline engine::Event<bool, int> KeyHide;                    // hide, digit
@@ -61,11 +61,13 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     static inline engine::Event<int, int> HintPlacedUI; // row, column
     static inline engine::Event<int> OnDeadEndUI;       // undos back to a finishable board
 
-    // ---- Board model and game-in-progress lists --------------------------------------------
-    // Geometry: boxRow, boxCol, totalGrid, cellWidth, cellHeight and the three grids
-    // (cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle) come from SudokuBoard.
-    // cellDataList (one record per cell, in build order) and undoDataList (oldest first) come from
-    // rules::GameState.
+    // ---- Board model and the game in progress -----------------------------------------------
+    // The generator's grids (cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle) and geometry.
+    SudokuBoard& Board() { return board_; }
+    const SudokuBoard& Board() const { return board_; }
+    // The game: cells, records (one per cell, in build order), undo list (oldest first), mistakes.
+    const rules::GameState& State() const { return state_; }
+    static constexpr int totalGrid = SudokuBoard::totalGrid;
     std::vector<CellDetails*>
         _cellDataList; // the cell views in build order (a destroyed view leaves nullptr)
 
@@ -74,9 +76,9 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
 
     // ---- Selection and number entry --------------------------------------------------------
     CellDetails* LastSelectedCell() const;
-    int CurrentMistakeCount() const { return mistakeCount; }
-    void SetCurrentMistakeCount(int count) { mistakeCount = count; }
-    // isPencilPowerEnable comes from rules::GameState.
+    int CurrentMistakeCount() const { return state_.MistakeCount(); }
+    bool IsPencilMode() const { return state_.PencilMode(); }
+    void SetPencilMode(bool on) { state_.SetPencilMode(on); }
 
     // Pointer events on the board: each moves the selection (ManageCellSelection).
     bool WantsPointer() const override { return true; }
@@ -115,10 +117,12 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     // ---- Session lifecycle and saved games --------------------------------------------------
     bool playAgain = false;
     bool isHomeButtonPressed = false;
-    // isLevelCompleted comes from rules::GameState (set when the board is finished), and so does
-    // isGameLost (set by the mistake counter, cleared by a restart or a second chance).
-    // IsGameOver() (won or lost, from rules::GameState): a pause or home tapped just before does
-    // not act either.
+    // The board is finished (set by the move that finished it).
+    bool IsLevelCompleted() const { return state_.IsLevelCompleted(); }
+    // The mistakes reached the limit (cleared by a restart or a second chance).
+    bool IsGameLost() const { return state_.IsGameLost(); }
+    // Won or lost: the board takes no move, and a pause or home tapped just before does not act.
+    bool IsGameOver() const { return state_.IsGameOver(); }
     bool isHelpAvailable = false;
     bool IsAdDisplayedonStart = false;
     engine::ui::Text* titleText = nullptr;
@@ -171,7 +175,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     // The digits shown now (0 for empty) and the stored solution, row by row.
     SudokuGrid ShownDigits() const;
     SudokuGrid SolutionDigits() const;
-    bool DeadEndNoticed() const { return deadEndNoticed; }
+    bool DeadEndNoticed() const { return state_.DeadEndNoticed(); }
     // The cell view at (row, col), or nullptr: how an undo record finds its cell.
     CellDetails* CellAt(int row, int col) const;
 
@@ -193,11 +197,15 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     void SyncMode();
     // Tells the views and listeners what a move changed, in the order the game has always told it.
     void Play(const rules::MoveOutcome& out);
+    // The game is lost: it is paused (and saved) and the game-over dialog opens.
+    void OpenGameOverDialog();
     void PlayCompletion(const rules::CompletionOutcome& out);
     // KeyHide for every digit, from the used-up digits (by digit 1..9).
     void RaiseKeyHide(const std::array<bool, 10>& usedUp);
     void ShowMarks(CellDetails& cell, const rules::CellState& state);
 
+    SudokuBoard board_;
+    rules::GameState state_;
     bool duplicate_ = false;
     bool resultDialogShown_ = false;
     engine::Subscription keyPressedSubscription_;

@@ -9,7 +9,7 @@
 
 void SudokuGamePlay::CheckGameCompleteUI(int _r, int _c, int _b) {
     SyncMode();
-    PlayCompletion(rules::CheckGameComplete(*this, _r, _c, _b));
+    PlayCompletion(rules::CheckGameComplete(state_, _r, _c, _b));
 }
 
 void SudokuGamePlay::PlayCompletion(const rules::CompletionOutcome& out) {
@@ -58,12 +58,11 @@ void SudokuGamePlay::FlashCell(CellDetails& cell, int distance) {
 }
 
 bool SudokuGamePlay::IsGameComplete() const {
-    return rules::IsGameComplete(*this);
+    return rules::IsGameComplete(state_);
 }
 
 engine::Routine SudokuGamePlay::LevelComplete(double delay) {
     DeleteContinueFile();
-    isLevelCompleted = true;
     co_await engine::WaitForSeconds{delay};
     Services().screenFlow.FadeLoadingOverlay(1.0f, 1.0);
     co_await engine::WaitForSeconds{delay};

@@ -19,6 +19,7 @@ CellDetails* SudokuGamePlay::CellAt(int row, int col) const {
 }
 
 int SudokuGamePlay::FindCellDataIndex(int row, int col, int hint) const {
+    const std::vector<CellData>& cellDataList = state_.CellDataList();
     const int n = static_cast<int>(cellDataList.size());
     if (hint >= 0 && hint < n) {
         const CellData& d = cellDataList[static_cast<size_t>(hint)];
@@ -39,15 +40,15 @@ void SudokuGamePlay::OnCellViewDestroyed(CellDetails* cell) {
 }
 
 bool SudokuGamePlay::IsNumberPresentInRow(int rowNo, int number) const {
-    return rules::IsNumberPresentInRow(*this, rowNo, number);
+    return rules::IsNumberPresentInRow(state_, rowNo, number);
 }
 
 bool SudokuGamePlay::IsNumberPresentInColumn(int columnNo, int number) const {
-    return rules::IsNumberPresentInColumn(*this, columnNo, number);
+    return rules::IsNumberPresentInColumn(state_, columnNo, number);
 }
 
 bool SudokuGamePlay::IsNumberPresentInBox(int boxNo, int number) const {
-    return rules::IsNumberPresentInBox(*this, boxNo, number);
+    return rules::IsNumberPresentInBox(state_, boxNo, number);
 }
 
 // ---- selection -------------------------------------------------------------------------------
@@ -77,16 +78,16 @@ void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
         }
     }
     if (!cell) return;
-    selected = -1;
+    state_.Deselect();
     CellDeselectUI.Raise();
-    selected = Position(cell->cellRow, cell->cellColumn);
+    state_.Select(cell->cellRow, cell->cellColumn);
     CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
     if (cell->cellValue > 0) HighlightCellUI.Raise(cell->cellValue);
 }
 
 void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
     if (!cell) return;
-    rules::SelectFirst(*this, cell->cellRow, cell->cellColumn);
+    rules::SelectFirst(state_, cell->cellRow, cell->cellColumn);
     CellDeselectUI.Raise();
     CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
 }
@@ -94,7 +95,7 @@ void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
 // ---- the moves ---------------------------------------------------------------------------------
 
 void SudokuGamePlay::SyncMode() {
-    solutionChecked = ModeSolutionChecked();
+    state_.SetSolutionChecked(ModeSolutionChecked());
 }
 
 void SudokuGamePlay::ShowMarks(CellDetails& cell, const rules::CellState& state) {
@@ -107,7 +108,7 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
     if (cell) {
         if (out.pencilShown) cell->SetPencilShown(*out.pencilShown);
         if (out.marksChanged)
-            if (const rules::CellState* state = At(out.row, out.col)) ShowMarks(*cell, *state);
+            if (const rules::CellState* state = state_.At(out.row, out.col)) ShowMarks(*cell, *state);
     }
     if (out.reselect) {
         CellDeselectUI.Raise();
@@ -115,7 +116,11 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
         if (out.highlight) HighlightCellUI.Raise(out.highlight);
     }
     if (out.valueChanged && cell) cell->UpdateValue(out.value, out.wrong, false);
-    if (out.wrongDigit) WrongCellSelectUI.Raise(out.row, out.col, out.box, out.wrongDigit);
+    if (out.wrongDigit) {
+        WrongCellSelectUI.Raise(out.row, out.col, out.box, out.wrongDigit);
+        OnMistakeSet.Raise(state_.MistakeCount());
+    }
+    if (out.lost) OpenGameOverDialog();
     if (out.keysUsedUp) RaiseKeyHide(*out.keysUsedUp);
     if (out.completion) PlayCompletion(*out.completion);
     for (int pos : out.confirmed)
@@ -129,18 +134,18 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
 void SudokuGamePlay::KeyPressedUI(int number) {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::EnterNumber(*this, number));
+    Play(rules::EnterNumber(state_, number));
 }
 
 void SudokuGamePlay::CheckPlacedNumerIsRight() {
     SyncMode();
-    for (int pos : rules::ConfirmRightEntries(*this))
+    for (int pos : rules::ConfirmRightEntries(state_))
         if (CellDetails* cell = byPosition_[static_cast<size_t>(pos)])
             cell->UpdateValue(cell->cellValue, false, false);
 }
 
 void SudokuGamePlay::SetRemainNumber() {
-    const std::array<int, 10> remain = rules::RemainingCounts(*this);
+    const std::array<int, 10> remain = rules::RemainingCounts(state_);
     for (int d = 1; d <= totalGrid; ++d)
         RemainNumbers.Raise(d, remain[static_cast<size_t>(d)]);
 }
@@ -150,7 +155,7 @@ void SudokuGamePlay::SetRemainNumber() {
 bool SudokuGamePlay::HintManage() {
     if (!LastSelectedCell()) return false;
     SyncMode();
-    const rules::MoveOutcome out = rules::Hint(*this);
+    const rules::MoveOutcome out = rules::Hint(state_);
     Play(out);
     return out.applied;
 }
@@ -158,10 +163,10 @@ bool SudokuGamePlay::HintManage() {
 void SudokuGamePlay::EraseManage() {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::Erase(*this));
+    Play(rules::Erase(state_));
 }
 
 void SudokuGamePlay::UndoManage() {
     SyncMode();
-    Play(rules::Undo(*this));
+    Play(rules::Undo(state_));
 }

@@ -50,7 +50,7 @@ void SetGrid(engine::GameObject& o, float cell, float spacing, float padding, in
 } // namespace
 
 float SudokuGamePlay::BoxSizeFor(int design, int cellSize) {
-    return StyleOf(design).cellSpacing * (boxCol - 1) + float(cellSize) * boxCol;
+    return StyleOf(design).cellSpacing * (SudokuBoard::boxCol - 1) + float(cellSize) * SudokuBoard::boxCol;
 }
 
 float SudokuGamePlay::BoardSizeFor(int design, int cellSize) {
@@ -68,15 +68,19 @@ void SudokuGamePlay::GenerateGridUI() {
         return;
     }
     const StyleNumbers& style = StyleOf(design);
-    const float boxSize = BoxSizeFor(design, cellWidth);
-    const float boardSize = BoardSizeFor(design, cellWidth);
+    const float boxSize = BoxSizeFor(design, board_.cellWidth);
+    const float boardSize = BoardSizeFor(design, board_.cellWidth);
     const int N = totalGrid;
 
-    SetGrid(*containerTrans, boxSize, style.boxSpacing, style.boardPadding, boxRow);
+    SetGrid(*containerTrans, boxSize, style.boxSpacing, style.boardPadding, SudokuBoard::boxRow);
     // The rules' cells first: a record missing for a position is added, and the views follow them.
-    const int recordsBefore = static_cast<int>(cellDataList.size());
+    const int recordsBefore = static_cast<int>(state_.CellDataList().size());
     SyncMode();
-    rules::BuildCells(*this, cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle);
+    rules::BuildCells(state_, board_.cellArrGrid, board_.cellArrFillPuzzle, board_.cellArrDefaultPuzzle);
+    const int boxRow = SudokuBoard::boxRow, boxCol = SudokuBoard::boxCol;
+    const SudokuGrid& cellArrGrid = board_.cellArrGrid;
+    const SudokuGrid& cellArrFillPuzzle = board_.cellArrFillPuzzle;
+    const SudokuGrid& cellArrDefaultPuzzle = board_.cellArrDefaultPuzzle;
     _cellDataList.clear();
     byPosition_.fill(nullptr);
     int running = 0;
@@ -85,7 +89,7 @@ void SudokuGamePlay::GenerateGridUI() {
         engine::GameObject* box = containerTrans->AddChild(std::move(boxObject));
         box->SetName("Box_" + std::to_string(l));
         box->rect().sizeDelta = {boxSize, boxSize};
-        SetGrid(*box, float(cellWidth), style.cellSpacing, 0, boxCol);
+        SetGrid(*box, float(board_.cellWidth), style.cellSpacing, 0, boxCol);
         for (int i = 0; i < boxRow; ++i) {
             for (int j = 0; j < boxCol; ++j) {
                 engine::GameObject* cellObject = box->AddChild(makeCell());
@@ -101,14 +105,14 @@ void SudokuGamePlay::GenerateGridUI() {
                 cell->cellValue = cellArrFillPuzzle[row][col];
                 cell->cellInitialValue = cellArrDefaultPuzzle[row][col];
 
-                const int index = At(row, col)->record;
-                const CellData& data = cellDataList[static_cast<size_t>(index)];
+                const int index = state_.At(row, col)->record;
+                const CellData& data = state_.CellDataList()[static_cast<size_t>(index)];
                 bool wrong = false;
                 if (index < recordsBefore) {
                     if (!data.isPencilOn) cell->SetPencilShown(false);
                     if (!data.pencilNumbers.empty()) {
                         if (data.isPencilOn) cell->SetPencilShown(true);
-                        ShowMarks(*cell, *At(row, col));
+                        ShowMarks(*cell, *state_.At(row, col));
                     }
                     wrong = data.isWrongValue;
                 }
@@ -163,7 +167,7 @@ void SudokuGamePlay::FirstCellFind() {
     int rowCount[9] = {}, colCount[9] = {};
     for (int r = 0; r < N; ++r)
         for (int c = 0; c < N; ++c)
-            if (cellArrFillPuzzle[r][c] != 0) {
+            if (board_.cellArrFillPuzzle[r][c] != 0) {
                 ++rowCount[r];
                 ++colCount[c];
             }
@@ -195,6 +199,6 @@ void SudokuGamePlay::FirstCellFind() {
 void SudokuGamePlay::InvokeResetFunction() {
     FirstCellFind();
     SyncMode();
-    RaiseKeyHide(rules::UsedUpDigits(*this));
+    RaiseKeyHide(rules::UsedUpDigits(state_));
     SetRemainNumber();
 }

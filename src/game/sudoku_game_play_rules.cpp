@@ -2,12 +2,12 @@
 #include "game/sudoku_game_play.h"
 
 SudokuGrid SudokuGamePlay::ShownDigits() const {
-    return rules::ShownDigits(*this);
+    return rules::ShownDigits(state_);
 }
 
 SudokuGrid SudokuGamePlay::SolutionDigits() const {
     SudokuGrid g{};
-    for (const rules::CellState& c : cells)
+    for (const rules::CellState& c : state_.Cells())
         g[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.col)] = c.solution;
     return g;
 }

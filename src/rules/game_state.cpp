@@ -1,5 +1,6 @@
 #include "rules/game_state.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -17,13 +18,6 @@ constexpr std::uint64_t kDeadEndNodeBudget = 20'000;
 
 int BoxOf(int row, int col) {
     return 3 * (row / 3) + col / 3 + 1;
-}
-
-CellData* RecordOf(GameState& s, const CellState& cell) {
-    const int i = cell.record;
-    return i >= 0 && i < static_cast<int>(s.cellDataList.size())
-               ? &s.cellDataList[static_cast<std::size_t>(i)]
-               : nullptr;
 }
 
 std::string PencilText(std::uint16_t marks) {
@@ -53,41 +47,75 @@ void ToggleMark(CellState& cell, int digit) {
     if (digit >= 1 && digit <= 9) cell.marks = static_cast<std::uint16_t>(cell.marks ^ 1u << digit);
 }
 
-// A digit put into a cell, as the cell shows it: an empty or wrong cell is open, a right entry
-// locks in solution-checked mode.
-void SetValue(GameState& s, CellState& cell, int value, bool wrong) {
-    cell.value = value;
-    if (value <= 0 || wrong)
-        cell.locked = false;
-    else if (s.solutionChecked)
-        cell.locked = true;
-    if (CellData* data = RecordOf(s, cell)) data->value = value;
-}
-
-void SetValue(GameState& s, CellState& cell, MoveOutcome& out, int value, bool wrong) {
-    SetValue(s, cell, value, wrong);
-    out.valueChanged = true;
-    out.value = value;
-    out.wrong = wrong;
-}
-
-void CountMistake(GameState& s) {
-    if (s.mistakeCount < INT_MAX) ++s.mistakeCount;
-}
-
-void PencilLayer(GameState& s, CellState& cell, MoveOutcome& out, bool shown) {
-    out.pencilShown = shown;
-    if (CellData* data = RecordOf(s, cell)) {
-        data->isPencilOn = shown;
-        data->pencilNumbers = PencilText(cell.marks);
-    }
-}
-
 bool Counts(const GameState& s, const CellState& cell) {
-    return s.solutionChecked ? cell.value == cell.solution : cell.value > 0;
+    return s.SolutionChecked() ? cell.value == cell.solution : cell.value > 0;
 }
 
 } // namespace
+
+// The helpers of the moves that reach into the state.
+struct MoveRules {
+    static CellData* RecordOf(GameState& s, const CellState& cell) {
+        const int i = cell.record;
+        return i >= 0 && i < static_cast<int>(s.cellDataList.size())
+                   ? &s.cellDataList[static_cast<std::size_t>(i)]
+                   : nullptr;
+    }
+
+    // A digit put into a cell, as the cell shows it: an empty or wrong cell is open, a right entry
+    // locks in solution-checked mode.
+    static void SetValue(GameState& s, CellState& cell, int value, bool wrong) {
+        cell.value = value;
+        if (value <= 0 || wrong)
+            cell.locked = false;
+        else if (s.solutionChecked)
+            cell.locked = true;
+        if (CellData* data = MoveRules::RecordOf(s, cell)) data->value = value;
+    }
+
+    static void SetValue(GameState& s, CellState& cell, MoveOutcome& out, int value, bool wrong) {
+        MoveRules::SetValue(s, cell, value, wrong);
+        out.valueChanged = true;
+        out.value = value;
+        out.wrong = wrong;
+    }
+
+    // One mistake more; the one that reaches the limit loses the game, and says so once.
+    static void CountMistake(GameState& s, MoveOutcome& out) {
+        if (s.mistakeCount < INT_MAX) ++s.mistakeCount;
+        if (!s.isGameLost && IsLost(s.mistakeCount, s.mistakeLimit)) {
+            s.isGameLost = true;
+            out.lost = true;
+        }
+    }
+
+    static void PencilLayer(GameState& s, CellState& cell, MoveOutcome& out, bool shown) {
+        out.pencilShown = shown;
+        if (CellData* data = MoveRules::RecordOf(s, cell)) {
+            data->isPencilOn = shown;
+            data->pencilNumbers = PencilText(cell.marks);
+        }
+    }
+
+    // Conflict-checked mode: tells once when the digits leave no completion, and again only after
+    // the board could be finished in between.
+    static std::optional<int> CheckDeadEnd(GameState& s) {
+        if (s.solutionChecked) return std::nullopt;
+        const SudokuGrid shown = ShownDigits(s);
+        const Completion now = rules::CheckCompletion(WithoutClashes(shown), kDeadEndNodeBudget);
+        if (now != Completion::Impossible) {
+            if (now == Completion::Possible) s.deadEndNoticed = false;
+            return std::nullopt;
+        }
+        if (s.deadEndNoticed) return std::nullopt;
+        s.deadEndNoticed = true;
+        std::vector<UndoMove> moves;
+        moves.reserve(s.undoDataList.size());
+        for (const UndoData& u : s.undoDataList)
+            moves.push_back({u.rowId, u.colId, u.previousValue, !u.pencilPower});
+        return UndosToFinishable(shown, moves, kDeadEndNodeBudget);
+    }
+};
 
 CompletionOutcome CheckGameComplete(GameState& s, int r, int c, int b) {
     CompletionOutcome out;
@@ -130,33 +158,14 @@ std::vector<int> ConfirmRightEntries(GameState& s) {
     for (int pos = 0; pos < 81; ++pos) {
         CellState& cell = s.cells[static_cast<std::size_t>(pos)];
         if (cell.value <= 0 || cell.locked || pos == s.selected || cell.value != cell.solution) continue;
-        if (CellData* data = RecordOf(s, cell)) data->isWrongValue = false;
-        SetValue(s, cell, cell.value, false);
+        if (CellData* data = MoveRules::RecordOf(s, cell)) data->isWrongValue = false;
+        MoveRules::SetValue(s, cell, cell.value, false);
         confirmed.push_back(pos);
     }
     return confirmed;
 }
 
 namespace {
-
-// Conflict-checked mode: tells once when the digits leave no completion, and again only after
-// the board could be finished in between.
-std::optional<int> CheckDeadEnd(GameState& s) {
-    if (s.solutionChecked) return std::nullopt;
-    const SudokuGrid shown = ShownDigits(s);
-    const Completion now = rules::CheckCompletion(WithoutClashes(shown), kDeadEndNodeBudget);
-    if (now != Completion::Impossible) {
-        if (now == Completion::Possible) s.deadEndNoticed = false;
-        return std::nullopt;
-    }
-    if (s.deadEndNoticed) return std::nullopt;
-    s.deadEndNoticed = true;
-    std::vector<UndoMove> moves;
-    moves.reserve(s.undoDataList.size());
-    for (const UndoData& u : s.undoDataList)
-        moves.push_back({u.rowId, u.colId, u.previousValue, !u.pencilPower});
-    return UndosToFinishable(shown, moves, kDeadEndNodeBudget);
-}
 
 UndoData RecordFor(const CellState& cell, int key, bool erase, bool pencil) {
     UndoData u;
@@ -179,7 +188,34 @@ MoveOutcome Begin(const CellState& cell) {
 
 } // namespace
 
-CellState* GameState::At(int row, int col) {
+void GameState::SetMistakeLimit(int stored) {
+    mistakeLimit = MistakeLimit(stored);
+}
+
+void GameState::NewGame() {
+    cellDataList.clear();
+    undoDataList.clear();
+    mistakeCount = 0;
+    selected = -1;
+    isLevelCompleted = false;
+    isGameLost = false;
+    deadEndNoticed = false;
+}
+
+void GameState::LoadSaved(std::vector<CellData> records, std::vector<UndoData> undo, int mistakes) {
+    NewGame();
+    cellDataList = std::move(records);
+    undoDataList = std::move(undo);
+    mistakeCount = std::clamp(mistakes, 0, mistakeLimit);
+    isGameLost = IsLost(mistakeCount, mistakeLimit);
+}
+
+void GameState::SecondChance() {
+    mistakeCount = 0;
+    isGameLost = false;
+}
+
+CellState* GameState::MutableAt(int row, int col) {
     const int p = Position(row, col);
     return p < 0 ? nullptr : &cells[static_cast<std::size_t>(p)];
 }
@@ -206,7 +242,7 @@ void BuildCells(GameState& s, const SudokuGrid& solution, const SudokuGrid& show
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
                 const int row = 3 * (l / 3) + i, col = 3 * (l % 3) + j;
-                CellState& cell = *s.At(row, col);
+                CellState& cell = *s.MutableAt(row, col);
                 int index = -1;
                 for (int k = 0; k < static_cast<int>(s.cellDataList.size()) && index < 0; ++k)
                     if (s.cellDataList[static_cast<std::size_t>(k)].rowId == row &&
@@ -268,7 +304,7 @@ bool IsGameComplete(const GameState& s) {
     int inRow[9][10] = {};
     int inCol[9][10] = {};
     int inBox[9][10] = {};
-    for (const CellState& cell : s.cells) {
+    for (const CellState& cell : s.Cells()) {
         const int v = cell.value;
         if (v == 0) return false;
         if (v < 1 || v > kSize) continue;
@@ -287,15 +323,15 @@ bool IsGameComplete(const GameState& s) {
 }
 
 bool IsFinished(const GameState& s) {
-    if (!s.solutionChecked) return IsGameComplete(s);
-    for (const CellState& cell : s.cells)
+    if (!s.SolutionChecked()) return IsGameComplete(s);
+    for (const CellState& cell : s.Cells())
         if (cell.value != cell.solution) return false;
     return true;
 }
 
 std::array<int, 10> RemainingCounts(const GameState& s) {
     std::array<int, 10> remain{};
-    for (const CellState& cell : s.cells)
+    for (const CellState& cell : s.Cells())
         if (cell.value >= 1 && cell.value <= 9) ++remain[static_cast<std::size_t>(cell.value)];
     for (int d = 1; d <= kSize; ++d)
         remain[static_cast<std::size_t>(d)] = kSize - remain[static_cast<std::size_t>(d)];
@@ -305,8 +341,8 @@ std::array<int, 10> RemainingCounts(const GameState& s) {
 
 std::array<bool, 10> UsedUpDigits(const GameState& s) {
     int count[10] = {};
-    for (const CellState& cell : s.cells)
-        if (cell.value >= 1 && cell.value <= 9 && (!s.solutionChecked || cell.value == cell.solution))
+    for (const CellState& cell : s.Cells())
+        if (cell.value >= 1 && cell.value <= 9 && (!s.SolutionChecked() || cell.value == cell.solution))
             ++count[cell.value];
     std::array<bool, 10> used{};
     for (int d = 1; d <= kSize; ++d)
@@ -316,7 +352,7 @@ std::array<bool, 10> UsedUpDigits(const GameState& s) {
 
 SudokuGrid ShownDigits(const GameState& s) {
     SudokuGrid g{};
-    for (const CellState& cell : s.cells)
+    for (const CellState& cell : s.Cells())
         g[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.col)] =
             cell.value > 0 && cell.value <= 9 ? cell.value : 0;
     return g;
@@ -331,19 +367,19 @@ void SelectFirst(GameState& s, int row, int col) {
 }
 
 MoveOutcome EnterNumber(GameState& s, int number) {
-    CellState* cell = s.Selected();
+    CellState* cell = s.MutableSelected();
     if (!cell || cell->locked || s.IsGameOver()) return {};
     MoveOutcome out = Begin(*cell);
     UndoData record = RecordFor(*cell, number, false, s.isPencilPowerEnable);
-    CellData* data = RecordOf(s, *cell);
+    CellData* data = MoveRules::RecordOf(s, *cell);
     const int r = cell->row, c = cell->col, b = cell->box;
 
     if (s.isPencilPowerEnable) {
         ToggleMark(*cell, number);
         out.marksChanged = true;
-        PencilLayer(s, *cell, out, true);
+        MoveRules::PencilLayer(s, *cell, out, true);
     } else {
-        PencilLayer(s, *cell, out, false);
+        MoveRules::PencilLayer(s, *cell, out, false);
         const bool clash = !s.solutionChecked &&
                            (IsNumberPresentInRow(s, r, number) || IsNumberPresentInColumn(s, c, number) ||
                             IsNumberPresentInBox(s, b, number));
@@ -353,27 +389,27 @@ MoveOutcome EnterNumber(GameState& s, int number) {
             out.highlight = number;
             if (data && !s.solutionChecked) data->isWrongValue = false;
             record.previousValue = cell->value;
-            SetValue(s, *cell, out, number, false);
+            MoveRules::SetValue(s, *cell, out, number, false);
             out.completion = CheckGameComplete(s, r, c, b);
         } else if (number != cell->value) {
             if (data && !s.solutionChecked) data->isWrongValue = true;
             record.wrongNumber = true;
             record.previousValue = cell->value;
-            SetValue(s, *cell, out, number, true);
+            MoveRules::SetValue(s, *cell, out, number, true);
             out.wrongDigit = number;
-            CountMistake(s);
+            MoveRules::CountMistake(s, out);
             out.keysUsedUp = UsedUpDigits(s);
         }
     }
     s.undoDataList.push_back(std::move(record));
     out.confirmed = ConfirmRightEntries(s);
     out.remainChanged = true;
-    out.deadEnd = CheckDeadEnd(s);
+    out.deadEnd = MoveRules::CheckDeadEnd(s);
     return out;
 }
 
 MoveOutcome Hint(GameState& s) {
-    CellState* cell = s.Selected();
+    CellState* cell = s.MutableSelected();
     if (!cell || cell->locked || s.IsGameOver()) return {};
     if (s.solutionChecked ? cell->value == cell->solution : cell->value > 0) return {};
     MoveOutcome out = Begin(*cell);
@@ -383,22 +419,22 @@ MoveOutcome Hint(GameState& s) {
     out.highlight = digit;
     out.pencilShown = false;
     // The marks stay on the cell, hidden; the record forgets them.
-    if (CellData* data = RecordOf(s, *cell)) {
+    if (CellData* data = MoveRules::RecordOf(s, *cell)) {
         data->isPencilOn = false;
         data->pencilNumbers.clear();
         if (!s.solutionChecked) data->isWrongValue = false;
     }
-    SetValue(s, *cell, out, digit, false);
+    MoveRules::SetValue(s, *cell, out, digit, false);
     out.completion = CheckGameComplete(s, cell->row, cell->col, cell->box);
     out.confirmed = ConfirmRightEntries(s);
     out.remainChanged = true;
-    out.deadEnd = CheckDeadEnd(s);
+    out.deadEnd = MoveRules::CheckDeadEnd(s);
     out.hintPlaced = true;
     return out;
 }
 
 MoveOutcome Erase(GameState& s) {
-    CellState* cell = s.Selected();
+    CellState* cell = s.MutableSelected();
     if (!cell || cell->locked || s.IsGameOver()) return {};
     MoveOutcome out = Begin(*cell);
     s.undoDataList.push_back(RecordFor(*cell, 0, true, s.isPencilPowerEnable));
@@ -407,7 +443,7 @@ MoveOutcome Erase(GameState& s) {
         out.marksChanged = true;
     } else if (!s.solutionChecked || cell->value != cell->solution) {
         out.reselect = true;
-        SetValue(s, *cell, out, 0, false);
+        MoveRules::SetValue(s, *cell, out, 0, false);
         out.completion = CheckGameComplete(s, cell->row, cell->col, cell->box);
     }
     out.confirmed = ConfirmRightEntries(s);
@@ -422,7 +458,7 @@ MoveOutcome Undo(GameState& s) {
     s.selected = GameState::Position(record.rowId, record.colId);
     MoveOutcome out;
     out.applied = true;
-    if (CellState* cell = s.Selected()) {
+    if (CellState* cell = s.MutableSelected()) {
         out = Begin(*cell);
         const int r = cell->row, c = cell->col, b = cell->box;
         int v = record.previousValue;
@@ -432,30 +468,30 @@ MoveOutcome Undo(GameState& s) {
                 v = record.keyValue;
                 ToggleMark(*cell, v);
                 out.marksChanged = true;
-                PencilLayer(s, *cell, out, true);
+                MoveRules::PencilLayer(s, *cell, out, true);
             }
         } else {
-            PencilLayer(s, *cell, out, false);
+            MoveRules::PencilLayer(s, *cell, out, false);
             const bool backToWrong = s.solutionChecked ? v != 0 && v != cell->solution
                                                        : v != 0 && (IsNumberPresentInRow(s, r, v) ||
                                                                     IsNumberPresentInColumn(s, c, v) ||
                                                                     IsNumberPresentInBox(s, b, v));
-            CellData* data = RecordOf(s, *cell);
+            CellData* data = MoveRules::RecordOf(s, *cell);
             if (data && !s.solutionChecked) data->isWrongValue = backToWrong;
             if (backToWrong) {
-                SetValue(s, *cell, out, v, true);
+                MoveRules::SetValue(s, *cell, out, v, true);
                 out.wrongDigit = v;
-                CountMistake(s);
+                MoveRules::CountMistake(s, out);
                 out.keysUsedUp = UsedUpDigits(s);
             } else {
                 out.reselect = true;
-                SetValue(s, *cell, out, v, false);
+                MoveRules::SetValue(s, *cell, out, v, false);
                 out.completion = CheckGameComplete(s, r, c, b);
             }
         }
     }
     out.remainChanged = true;
-    out.deadEnd = CheckDeadEnd(s);
+    out.deadEnd = MoveRules::CheckDeadEnd(s);
     return out;
 }
 

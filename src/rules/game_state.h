@@ -60,32 +60,102 @@ struct MoveOutcome {
     bool remainChanged = false; // the remaining counts are told again
     std::optional<int> deadEnd; // the board cannot be finished: undos back to one that can (-1 unknown)
     bool hintPlaced = false;
+    bool lost = false; // this move's mistake reached the limit: the game is lost now
 };
 
-struct GameState {
+// The mistakes that lose a game. A stored limit of 0 or less (it mirrors a remote setting, which
+// can be anything) gives the default: a count that starts at 0 could never reach it.
+inline constexpr int kDefaultMistakeLimit = 3;
+int MistakeLimit(int stored);
+// At or over the limit the game is lost: a count can pass it (a lowered limit, a saved game).
+bool IsLost(int mistakes, int limit);
+
+// A game in progress: its data is its own, read through the accessors below; it changes only by
+// the moves (and the few set-ups beside them), so every rule of the game holds whoever plays it:
+// a wrong digit counts a mistake, the mistake that reaches the limit loses the game, and a won or
+// lost game takes no move.
+struct MoveRules;
+
+class GameState {
+  public:
+    static int Position(int row, int col) {
+        return row >= 0 && row < kSize && col >= 0 && col < kSize ? row * kSize + col : -1;
+    }
+
+    // ---- reading ----
     // Solution-checked mode (an entry is right when it is the solution digit, and then locks);
     // otherwise conflict-checked (an entry is wrong when its row, column or box holds it).
+    bool SolutionChecked() const { return solutionChecked; }
+    bool PencilMode() const { return isPencilPowerEnable; }
+    bool IsLevelCompleted() const { return isLevelCompleted; }
+    // The mistakes reached the limit: cleared by a restart or a second chance.
+    bool IsGameLost() const { return isGameLost; }
+    // Won or lost: the board takes no move.
+    bool IsGameOver() const { return isLevelCompleted || isGameLost; }
+    int MistakeCount() const { return mistakeCount; }
+    int Limit() const { return mistakeLimit; }
+    int SelectedPosition() const { return selected; } // -1 when none
+    const CellState* Selected() const {
+        return selected >= 0 ? &cells[static_cast<std::size_t>(selected)] : nullptr;
+    }
+    const CellState* At(int row, int col) const;
+    const std::array<CellState, 81>& Cells() const { return cells; }
+    const std::vector<CellData>& CellDataList() const { return cellDataList; } // in build order
+    const std::vector<UndoData>& UndoDataList() const { return undoDataList; } // oldest first
+    bool DeadEndNoticed() const { return deadEndNoticed; }
+
+    // ---- set-ups, not moves ----
+    // The checking mode and the mistake limit follow settings that may change between moves.
+    void SetSolutionChecked(bool on) { solutionChecked = on; }
+    void SetPencilMode(bool on) { isPencilPowerEnable = on; }
+    // A stored limit as the rules read it (MistakeLimit). A game past a lowered limit is lost by
+    // its next mistake.
+    void SetMistakeLimit(int stored);
+    // The player's pointer moves the selection: no undo record.
+    void Select(int row, int col) { selected = Position(row, col); }
+    void Deselect() { selected = -1; }
+    // The game screen opening: neither won nor lost.
+    void ClearEnd() {
+        isLevelCompleted = false;
+        isGameLost = false;
+    }
+    // A new game: no records, no undo entry, no mistake, neither won nor lost.
+    void NewGame();
+    // A saved game's records and undo list. Its count is held at the limit in force (never shown
+    // or counted beyond it); a game saved at the limit is lost at once.
+    void LoadSaved(std::vector<CellData> records, std::vector<UndoData> undo, int mistakes);
+    // The second chance: no mistake counted, the game no longer lost.
+    void SecondChance();
+
+    friend void BuildCells(GameState& s, const SudokuGrid& solution, const SudokuGrid& shown,
+                           const SudokuGrid& given);
+    friend CompletionOutcome CheckGameComplete(GameState& s, int r, int c, int b);
+    friend std::vector<int> ConfirmRightEntries(GameState& s);
+    friend void SelectFirst(GameState& s, int row, int col);
+    friend MoveOutcome EnterNumber(GameState& s, int number);
+    friend MoveOutcome Hint(GameState& s);
+    friend MoveOutcome Erase(GameState& s);
+    friend MoveOutcome Undo(GameState& s);
+    friend void Restart(GameState& s);
+
+  private:
+    CellState* MutableAt(int row, int col);
+    CellState* MutableSelected() {
+        return selected >= 0 ? &cells[static_cast<std::size_t>(selected)] : nullptr;
+    }
+    friend struct MoveRules; // the moves' helpers
+
     bool solutionChecked = false;
     bool isPencilPowerEnable = false;
     bool isLevelCompleted = false;
-    // The mistakes reached the limit: set by whoever judges them against it (the game screen's
-    // mistake counter), cleared by a restart or a second chance.
     bool isGameLost = false;
-    // Won or lost: the board takes no move.
-    bool IsGameOver() const { return isLevelCompleted || isGameLost; }
     int mistakeCount = 0;
+    int mistakeLimit = kDefaultMistakeLimit;
     int selected = -1; // board position of the selected cell, -1 when none
     std::array<CellState, 81> cells{};
     std::vector<CellData> cellDataList; // the saved records, one per cell, in build order
     std::vector<UndoData> undoDataList; // oldest first
     bool deadEndNoticed = false;
-
-    static int Position(int row, int col) {
-        return row >= 0 && row < kSize && col >= 0 && col < kSize ? row * kSize + col : -1;
-    }
-    CellState* At(int row, int col);
-    const CellState* At(int row, int col) const;
-    CellState* Selected() { return selected >= 0 ? &cells[static_cast<std::size_t>(selected)] : nullptr; }
 };
 
 // Builds the cells from the three grids (solution, shown digits, givens) and the records: a
@@ -96,13 +166,6 @@ void BuildCells(GameState& s, const SudokuGrid& solution, const SudokuGrid& show
 bool IsNumberPresentInRow(const GameState& s, int row, int number);
 bool IsNumberPresentInColumn(const GameState& s, int col, int number);
 bool IsNumberPresentInBox(const GameState& s, int box, int number);
-
-// The mistakes that lose a game. A stored limit of 0 or less (it mirrors a remote setting, which
-// can be anything) gives the default: a count that starts at 0 could never reach it.
-inline constexpr int kDefaultMistakeLimit = 3;
-int MistakeLimit(int stored);
-// At or over the limit the game is lost: a count can pass it (a lowered limit, a saved game).
-bool IsLost(int mistakes, int limit);
 
 // The finished-board tests: every cell right (solution-checked), or every cell filled with no
 // digit twice in a row, column or box and each digit nine times (conflict-checked).
@@ -121,7 +184,8 @@ CompletionOutcome CheckGameComplete(GameState& s, int r, int c, int b);
 std::vector<int> ConfirmRightEntries(GameState& s);
 
 // The moves. Each records its undo entry as the game did. A finished or lost board takes none: it
-// stays as it was won or lost while the result dialog comes.
+// stays as it was won or lost while the result dialog comes. A mistake that reaches the limit
+// loses the game at once (MoveOutcome::lost).
 void SelectFirst(GameState& s, int row, int col);
 MoveOutcome EnterNumber(GameState& s, int number);
 MoveOutcome Hint(GameState& s);

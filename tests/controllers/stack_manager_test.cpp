@@ -189,7 +189,8 @@ TEST_F(StackManagerTest, BackWithHelpOrLevelCompletedOpensNothing) {
     RegisterWindow("PauseDialog");
     stack->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
     Frames(1);
-    SudokuGamePlay::Instance()->isLevelCompleted = true;
+    SudokuGamePlay::Instance()->isHelpAvailable = true; // a finished board: tests/game
+
     announced.clear();
     stack->OnBackButtonPressed(true);
     EXPECT_EQ(announced, (Announcements{{false, "SudokuGamePlay"}}));

@@ -295,7 +295,7 @@ class Soak : public ::testing::Test {
             if (!view) continue;
             const int i = game->FindCellDataIndex(view->CellRow(), view->CellColumn());
             ASSERT_GE(i, 0) << where;
-            const CellData& rec = game->cellDataList[size_t(i)];
+            const CellData& rec = game->State().CellDataList()[size_t(i)];
             ASSERT_EQ(view->CellValue(), rec.value) << where << ": cell " << view->CellName();
             ASSERT_EQ(view->CellInitialValue(), rec.displayValue) << where << ": cell " << view->CellName();
         }
@@ -306,7 +306,7 @@ class Soak : public ::testing::Test {
             ++games;
             finishCounted = lossCounted = false;
         }
-        if (game->isLevelCompleted && !finishCounted) finishCounted = true, ++finished;
+        if (game->IsLevelCompleted() && !finishCounted) finishCounted = true, ++finished;
         if (game->CurrentMistakeCount() >= limit && !lossCounted) lossCounted = true, ++lost;
         // A continued game starts on the board its file holds.
         if (game != checkedGame) {
@@ -314,7 +314,7 @@ class Soak : public ::testing::Test {
             auto saved = ReadSave(game->SaveFilePath());
             if (UserProfile::Instance()->currentGamePlayType == GamePlayType::Continue && saved) {
                 ++continued;
-                ASSERT_EQ(Board(game->cellDataList), Board(saved->cellDataList))
+                ASSERT_EQ(Board(game->State().CellDataList()), Board(saved->cellDataList))
                     << where << ": continued on another board";
             }
         }
@@ -345,11 +345,12 @@ class Soak : public ::testing::Test {
     // full-screen ad was up, which keeps the game as it was last saved).
     void CheckSaved(bool adShowing) {
         SudokuGamePlay* game = SudokuGamePlay::Instance();
-        if (!game || !game->isGridGenerated || game->isLevelCompleted || adShowing || FullScreenAdUp())
+        if (!game || !game->isGridGenerated || game->IsLevelCompleted() || adShowing || FullScreenAdUp())
             return;
         if (auto saved = ReadSave(game->SaveFilePath())) {
-            ASSERT_EQ(Board(game->cellDataList), Board(saved->cellDataList))
-                << where << ": saved another board;" << Difference(game->cellDataList, saved->cellDataList);
+            ASSERT_EQ(Board(game->State().CellDataList()), Board(saved->cellDataList))
+                << where << ": saved another board;"
+                << Difference(game->State().CellDataList(), saved->cellDataList);
         }
     }
 };

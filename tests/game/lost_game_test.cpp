@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_screen_wiring.h"
 #include "game/game_screen_test_support.h"
 #include "screens/dialog_templates.h"
 
@@ -13,6 +14,13 @@ namespace {
 
 class LostGameTest : public GameScreenTest {
   protected:
+    // The game opens its dialog through the screen flow: the real one, on the stack.
+    Orchardline::Controllers::StackScreenFlow flow;
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        services.spawnScreen = [this](const std::string& name) { return flow.SpawnScreen(name); };
+    }
+
     // Digits given elsewhere in the cell's row or column: mistakes in either checking mode.
     std::vector<int> Clashes(const CellDetails* cell) const {
         std::vector<int> digits;
@@ -56,7 +64,7 @@ TEST_F(LostGameTest, KeysAfterTheLastMistakeOfAFrameNeitherCountNorChangeTheBoar
     Wait(1);
     EXPECT_EQ(game->CurrentMistakeCount(), 3);
     EXPECT_EQ(last->cellValue, clashes[0]);
-    EXPECT_TRUE(game->isGameLost);
+    EXPECT_TRUE(game->IsGameLost());
     EXPECT_EQ(WindowsNamed("GameOverDialog"), 1);
     EXPECT_EQ(FrontName(), "GameOverDialog");
 }

@@ -140,10 +140,10 @@ TEST_F(PowerUIManageTest, ThePencilLabelReadsOnAndOff) {
     EXPECT_EQ(TextOf(window, "PencilOff"), "OFF");
     EXPECT_EQ(label->parent()->name(), "BtnPencilClick");
     Tap("BtnPencilClick");
-    EXPECT_TRUE(game->isPencilPowerEnable);
+    EXPECT_TRUE(game->IsPencilMode());
     EXPECT_EQ(TextOf(window, "PencilOff"), "ON");
     Tap("BtnPencilClick");
-    EXPECT_FALSE(game->isPencilPowerEnable);
+    EXPECT_FALSE(game->IsPencilMode());
     EXPECT_EQ(TextOf(window, "PencilOff"), "OFF");
 }
 
@@ -224,7 +224,7 @@ TEST_F(PowerUIManageTest, KeyboardShortcutsActAtOnceAndTheNextDigitCounts) {
 
         Type({c.key});
         EXPECT_EQ(cell->cellValue, c.valueAfterKey < 0 ? cell->cellValueOriginal : c.valueAfterKey);
-        EXPECT_EQ(game->isPencilPowerEnable, c.pencilAfterKey);
+        EXPECT_EQ(game->IsPencilMode(), c.pencilAfterKey);
         Frames(2);
         EXPECT_LT(button->rect().localScale.x, rest) << "no press shown";
 
@@ -258,11 +258,11 @@ TEST_F(PowerUIManageTest, KeysOfOneFrameActInTheOrderTyped) {
     CellDetails* cell = FindCell(false);
     Select(cell);
     Type({"P", "7"});
-    EXPECT_TRUE(game->isPencilPowerEnable);
+    EXPECT_TRUE(game->IsPencilMode());
     EXPECT_EQ(cell->cellValue, 0);
     EXPECT_TRUE(cell->IsMarkOn(7));
     Type({"N", "7"});
-    EXPECT_FALSE(game->isPencilPowerEnable);
+    EXPECT_FALSE(game->IsPencilMode());
     EXPECT_EQ(cell->cellValue, 7);
 }
 

@@ -163,7 +163,7 @@ TEST_P(Completion, WholeGameThroughTheKeypad) {
     EXPECT_EQ(Count("OnTimerPause"), 1) << "the timer stops at once";
     EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCompletedEasyGames", 0), 1);
     EXPECT_NE(log.Text().find("Complete Game"), std::string::npos);
-    EXPECT_TRUE(game->isLevelCompleted);
+    EXPECT_TRUE(game->IsLevelCompleted());
     EXPECT_FALSE(files.count("/data/Easy.json")) << "the saved game is deleted";
     std::vector<std::string> tail;
     for (int d = 1; d <= 9; ++d)

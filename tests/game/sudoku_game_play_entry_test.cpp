@@ -49,11 +49,11 @@ TEST_P(UndoRecords, ActionWritesItsRecord) {
     if ((c.modes == SolutionOnly && !solutionMode) || (c.modes == ConflictOnly && solutionMode)) GTEST_SKIP();
     mistakeAllow = solutionMode;
     StartKnown(kEmpty);
-    const size_t before = game->undoDataList.size();
+    const size_t before = game->State().UndoDataList().size();
     Select(0, 0);
-    EXPECT_EQ(game->undoDataList.size(), before) << "a pointer selection makes no record";
+    EXPECT_EQ(game->State().UndoDataList().size(), before) << "a pointer selection makes no record";
     c.act(*this, *game);
-    const UndoData& u = game->undoDataList.back();
+    const UndoData& u = game->State().UndoDataList().back();
     EXPECT_EQ(std::make_tuple(u.pencilPower, u.erasePower, u.wrongNumber, u.keyValue, u.previousValue),
               std::make_tuple(c.pencil, c.erase, c.wrong, c.key, c.previous));
     EXPECT_EQ(std::make_pair(u.rowId, u.colId), std::make_pair(0, 0));
@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, Entry, ::testing::Bool(),
 
 TEST_P(Entry, FirstRecordIsTheAutomaticSelection) {
     StartKnown(kEmpty);
-    ASSERT_EQ(game->undoDataList.size(), 1u);
-    const UndoData& u = game->undoDataList[0];
+    ASSERT_EQ(game->State().UndoDataList().size(), 1u);
+    const UndoData& u = game->State().UndoDataList()[0];
     EXPECT_EQ(std::make_tuple(u.pencilPower, u.erasePower, u.wrongNumber, u.keyValue, u.previousValue,
                               u.rowId, u.colId),
               std::make_tuple(false, false, false, 0, 0, 3, 0));
@@ -111,14 +111,15 @@ TEST_P(Entry, SameWrongNumberTwiceCountsOnce) {
     Place(0, 0, 5);
     Key(5);
     EXPECT_EQ(Count("WrongCellSelectUI"), 1);
-    EXPECT_EQ(game->undoDataList.back().previousValue, 0);
-    EXPECT_FALSE(game->undoDataList.back().wrongNumber);
+    EXPECT_EQ(game->State().UndoDataList().back().previousValue, 0);
+    EXPECT_FALSE(game->State().UndoDataList().back().wrongNumber);
     EXPECT_EQ(Cell(0, 0)->LabelColor(), CellDetails::kWrongDigit);
     EXPECT_EQ(Data(0, 0).isWrongValue, !GetParam())
         << "the record's wrong flag is kept in conflict mode only";
 }
 
 TEST_P(Entry, UndoBackToAWrongNumberRaisesItAgain) {
+    engine::PlayerPrefs::SetInt("total_mistake", 5); // three mistakes here, none the last
     StartKnown(kEmpty);
     Place(0, 0, 5);
     Key(6);
@@ -137,7 +138,7 @@ TEST_P(Entry, UndoWalksBackToTheFirstSelection) {
     StartKnown(kEmpty);
     Place(0, 0, 1);
     Place(0, 1, 2);
-    while (!game->undoDataList.empty())
+    while (!game->State().UndoDataList().empty())
         game->UndoManage();
     EXPECT_EQ(Cell(0, 0)->cellValue, 0);
     EXPECT_EQ(Cell(0, 1)->cellValue, 0);
@@ -149,10 +150,10 @@ TEST_P(Entry, UndoOfAPencilModeSelectionOnlyDropsIt) {
     StartKnown(kEmpty);
     game->PencilManage(nullptr);
     game->FirstCellFind(); // a selection record made in pencil mode: keyValue 0
-    ASSERT_TRUE(game->undoDataList.back().pencilPower);
+    ASSERT_TRUE(game->State().UndoDataList().back().pencilPower);
     events.clear();
     game->UndoManage();
-    EXPECT_EQ(game->undoDataList.size(), 1u);
+    EXPECT_EQ(game->State().UndoDataList().size(), 1u);
     EXPECT_FALSE(Cell(3, 0)->PencilShown() && Cell(3, 0)->IsMarkOn(1));
     std::vector<std::string> remain;
     for (int d = 1; d <= 9; ++d)
@@ -170,10 +171,10 @@ TEST_P(Entry, HintRules) {
     Select(1, 1); // a given cell
     EXPECT_FALSE(game->HintManage());
     Place(0, 0, 5); // wrong in both modes
-    const size_t records = game->undoDataList.size();
+    const size_t records = game->State().UndoDataList().size();
     const bool solutionMode = GetParam();
     EXPECT_EQ(game->HintManage(), solutionMode) << "conflict mode gives hints to empty cells only";
-    EXPECT_EQ(game->undoDataList.size(), records + (solutionMode ? 1 : 0));
+    EXPECT_EQ(game->State().UndoDataList().size(), records + (solutionMode ? 1 : 0));
     EXPECT_EQ(Cell(0, 0)->cellValue, solutionMode ? 1 : 5);
     if (solutionMode) {
         EXPECT_FALSE(game->HintManage()) << "the cell holds its solution digit";
@@ -251,10 +252,10 @@ TEST_P(Entry, EraseTellsTheKeysTheirRemainingCounts) {
 TEST_P(Entry, LockedOrMissingSelectionIgnoresKeys) {
     StartKnown(kEmpty);
     Select(1, 1);
-    const size_t records = game->undoDataList.size();
+    const size_t records = game->State().UndoDataList().size();
     Key(4);
     game->EraseManage();
-    EXPECT_EQ(game->undoDataList.size(), records);
+    EXPECT_EQ(game->State().UndoDataList().size(), records);
     EXPECT_EQ(Cell(1, 1)->cellValue, Sol(1, 1));
     if (GetParam()) {
         Place(0, 0, 1);
@@ -263,7 +264,7 @@ TEST_P(Entry, LockedOrMissingSelectionIgnoresKeys) {
     }
 }
 
-// Lost (the mistake counter marks it) or finished, the game takes no move, and a pause or home
+// Lost (the mistake that reaches the limit) or finished, the game takes no move, and a pause or home
 // tapped just before the end does not act when its delay is over.
 TEST_P(Entry, AGameThatHasEndedTakesNoMove) {
     for (const bool lost : {true, false}) {
@@ -272,13 +273,19 @@ TEST_P(Entry, AGameThatHasEndedTakesNoMove) {
         Place(0, 0, 5);
         game->BtnPauseClick();
         game->BtnBackfromGameplay();
-        if (lost)
-            game->isGameLost = true;
-        else
+        if (lost) {
+            // Digits row 0 holds: wrong in both modes, until the limit is reached.
+            for (int d = 2; d < 9 && !game->IsGameLost(); ++d)
+                Place(0, 1, Sol(0, d));
+            ASSERT_EQ(spawned.size(), 1u);
+            EXPECT_EQ(spawned[0].first, "GameOverDialog") << "the game opens its dialog itself";
+            spawned.clear();
+        } else {
             Solve();
-        ASSERT_TRUE(lost ? game->isGameLost : game->isLevelCompleted);
+        }
+        ASSERT_TRUE(lost ? game->IsGameLost() : game->IsLevelCompleted());
         const SudokuGrid board = game->ShownDigits();
-        const size_t records = game->undoDataList.size();
+        const size_t records = game->State().UndoDataList().size();
         events.clear();
 
         Select(lost ? 0 : 4, lost ? 1 : 4);
@@ -288,7 +295,7 @@ TEST_P(Entry, AGameThatHasEndedTakesNoMove) {
         game->UndoManage();
         Wait(0.5);
         EXPECT_EQ(game->ShownDigits(), board);
-        EXPECT_EQ(game->undoDataList.size(), records);
+        EXPECT_EQ(game->State().UndoDataList().size(), records);
         EXPECT_EQ(Count("WrongCellSelectUI"), 0);
         EXPECT_TRUE(spawned.empty());
         EXPECT_EQ(backRequests, 0);
@@ -317,7 +324,7 @@ TEST_F(EntryConflictMode, ConflictFreeWrongDigitIsAcceptedAndConflictsAreShown) 
 
 TEST_P(Entry, PointerSelection) {
     StartKnown(kEmpty);
-    const size_t records = game->undoDataList.size();
+    const size_t records = game->State().UndoDataList().size();
     game->ManageCellSelection(Cell(0, 3)->gameObject().Find("Text"));
     EXPECT_EQ(game->LastSelectedCell(), Cell(0, 3)) << "a cell's child stands for the cell";
     EXPECT_EQ(events,
@@ -341,7 +348,7 @@ TEST_P(Entry, PointerSelection) {
     EXPECT_EQ(Count("CellDeselectUI"), 4);
     EXPECT_EQ(Count("CellSelectUI"), 4);
     EXPECT_EQ(game->LastSelectedCell(), Cell(0, 2));
-    EXPECT_EQ(game->undoDataList.size(), records);
+    EXPECT_EQ(game->State().UndoDataList().size(), records);
 }
 
 } // namespace

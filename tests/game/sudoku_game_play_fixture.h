@@ -178,7 +178,7 @@ class GameFixture : public ::testing::Test {
         return nullptr;
     }
     const CellData& Data(int r, int c) const {
-        return game->cellDataList[size_t(game->FindCellDataIndex(r, c))];
+        return game->State().CellDataList()[size_t(game->FindCellDataIndex(r, c))];
     }
     void Select(int r, int c) { game->ManageCellSelection(&Cell(r, c)->gameObject()); }
     // A key press as the keypad delivers it.
@@ -201,7 +201,8 @@ class GameFixture : public ::testing::Test {
     void Solve() {
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 9; ++c)
-                if (Cell(r, c)->cellValue != game->cellArrGrid[r][c]) Place(r, c, game->cellArrGrid[r][c]);
+                if (Cell(r, c)->cellValue != game->Board().cellArrGrid[r][c])
+                    Place(r, c, game->Board().cellArrGrid[r][c]);
     }
 
     engine::Subscriptions subs;

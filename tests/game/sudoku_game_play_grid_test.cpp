@@ -25,12 +25,12 @@ TEST_F(Grid, ObjectsAreNamedBoxByBox) {
             EXPECT_EQ(cell, game->_cellDataList[size_t(running - 1)]);
             EXPECT_EQ(std::make_tuple(cell->cellRow, cell->cellColumn, cell->cellBox),
                       std::make_tuple(3 * (l / 3) + int(k) / 3, 3 * (l % 3) + int(k) % 3, l + 1));
-            const CellData& d = game->cellDataList[size_t(running - 1)];
+            const CellData& d = game->State().CellDataList()[size_t(running - 1)];
             EXPECT_EQ(std::make_tuple(d.rowId, d.colId, d.boxId, d.originalValue, d.displayValue, d.value),
                       std::make_tuple(cell->cellRow, cell->cellColumn, l + 1,
-                                      game->cellArrGrid[d.rowId][d.colId],
-                                      game->cellArrDefaultPuzzle[d.rowId][d.colId],
-                                      game->cellArrFillPuzzle[d.rowId][d.colId]));
+                                      game->Board().cellArrGrid[d.rowId][d.colId],
+                                      game->Board().cellArrDefaultPuzzle[d.rowId][d.colId],
+                                      game->Board().cellArrFillPuzzle[d.rowId][d.colId]));
         }
     }
     const CellDetails* tenth = board->Find("Box_1/Cell_10")->GetComponent<CellDetails>();
@@ -143,12 +143,12 @@ TEST_P(FirstCell, Choice) {
     StartKnown(GetParam().empty);
     if (!GetParam().chosen) {
         EXPECT_EQ(game->LastSelectedCell(), nullptr);
-        EXPECT_TRUE(game->undoDataList.empty()) << "nothing selected, no record";
+        EXPECT_TRUE(game->State().UndoDataList().empty()) << "nothing selected, no record";
         return;
     }
     auto [r, c] = *GetParam().chosen;
     EXPECT_EQ(game->LastSelectedCell(), Cell(r, c));
-    ASSERT_EQ(game->undoDataList.size(), 1u);
+    ASSERT_EQ(game->State().UndoDataList().size(), 1u);
     EXPECT_EQ(Cell(r, c)->BackgroundColor(), CellDetails::kSelected);
     EXPECT_EQ(CountIn(startEvents, "CellSelectUI(" + std::to_string(r) + "," + std::to_string(c)), 1);
 }
@@ -182,8 +182,8 @@ TEST_F(Grid, ContinuedGameRestoresMarksWrongFlagsMistakesAndUndoLinks) {
     EXPECT_EQ(Cell(4, 4)->LabelColor(), CellDetails::kWrongDigit);
     EXPECT_EQ(game->CurrentMistakeCount(), 2);
     EXPECT_EQ(CountIn(startEvents, "OnMistakeSet(2)"), 1);
-    ASSERT_EQ(game->undoDataList.size(), 2u) << "the saved record, then the first selection";
-    const UndoData& first = game->undoDataList[0];
+    ASSERT_EQ(game->State().UndoDataList().size(), 2u) << "the saved record, then the first selection";
+    const UndoData& first = game->State().UndoDataList()[0];
     EXPECT_EQ(game->CellAt(first.rowId, first.colId), Cell(4, 4)) << "found by row and column";
 
     // Pencil mode on a cell whose marks are listed but hidden brings them back with the new one.
@@ -209,13 +209,13 @@ TEST_F(Grid, RestartGoesBackToTheGivens) {
     StartKnown({{0, 0}, {0, 1}, {4, 4}});
     Place(0, 0, 5); // wrong: a 5 stands in row 0
     Place(4, 4, 9);
-    game->isPencilPowerEnable = true;
+    game->SetPencilMode(true);
     Place(0, 1, 3); // a pencil mark
-    game->isPencilPowerEnable = false;
+    game->SetPencilMode(false);
     ASSERT_TRUE(Data(0, 0).isWrongValue);
     ASSERT_TRUE(Cell(0, 1)->IsMarkOn(3));
     game->RestartGame();
-    EXPECT_TRUE(game->undoDataList.empty());
+    EXPECT_TRUE(game->State().UndoDataList().empty());
     EXPECT_FALSE(Cell(0, 1)->PencilShown()) << "no marks left on an emptied cell";
     EXPECT_FALSE(Cell(0, 1)->IsMarkOn(3));
     EXPECT_FALSE(Data(0, 1).isPencilOn);
@@ -230,7 +230,7 @@ TEST_F(Grid, RestartGoesBackToTheGivens) {
     Wait(0.25);
     EXPECT_TRUE(events.empty()) << "the refresh comes 0.3 s later";
     Wait(0.1);
-    ASSERT_EQ(game->undoDataList.size(), 1u) << "the first cell is selected again";
+    ASSERT_EQ(game->State().UndoDataList().size(), 1u) << "the first cell is selected again";
     EXPECT_EQ(Count("KeyHide"), 9);
     EXPECT_EQ(Count("KeyHide(0,9)"), 1);
     EXPECT_EQ(Count("RemainNumbers"), 9);

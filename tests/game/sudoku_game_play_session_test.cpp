@@ -75,7 +75,7 @@ TEST_F(Session, EnablingClearsTheFlagsAndDisablingLeavesTheKeypad) {
     screen->SetActive(true);
     EXPECT_TRUE(keypad);
     EXPECT_FALSE(game->playAgain || game->isHomeButtonPressed || game->isHelpAvailable ||
-                 game->isLevelCompleted);
+                 game->IsLevelCompleted());
 }
 
 TEST_F(Session, ContinueWithoutAReadableFileStartsANewPuzzleUncounted) {
@@ -91,7 +91,7 @@ TEST_F(Session, ContinueWithoutAReadableFileStartsANewPuzzleUncounted) {
 TEST_F(Session, SameSeedSamePuzzle) {
     play = GamePlayType::NewGame;
     StartGame(std::nullopt);
-    const std::string first = GridToString(game->cellArrDefaultPuzzle);
+    const std::string first = GridToString(game->Board().cellArrDefaultPuzzle);
     SudokuBoard reference;
     ScriptedRandomSource again{{}, 1234};
     reference.SetRandomSource(again);
@@ -105,13 +105,15 @@ TEST_F(Session, SameSeedSamePuzzle) {
 TEST_F(Session, SavedGameHoldsTheListsAndTheMistakes) {
     StartKnown({{0, 0}, {4, 4}});
     Place(0, 0, 5);
-    game->SetCurrentMistakeCount(1);
+    Place(4, 4, Sol(4, 3)); // the row holds it: a mistake in both modes
+    const int mistakes = game->CurrentMistakeCount();
+    ASSERT_GT(mistakes, 0);
     game->OnPauseTimer();
     EXPECT_EQ(Count("OnTimerPause()"), 1);
     const SaveGameData& saved = files.at("/data/Easy.json");
-    EXPECT_EQ(saved.mistakeCount, 1);
+    EXPECT_EQ(saved.mistakeCount, mistakes);
     EXPECT_EQ(saved.cellDataList.size(), 81u);
-    EXPECT_EQ(saved.undoDataList.size(), game->undoDataList.size());
+    EXPECT_EQ(saved.undoDataList.size(), game->State().UndoDataList().size());
     EXPECT_EQ(saved.cellDataList[0].value, 5);
 }
 
@@ -229,7 +231,7 @@ TEST_F(Session, RestartThenLeaveAndContinueShowsOnlyTheGivens) {
     EXPECT_EQ(Cell(0, 0)->cellValue, 0);
     EXPECT_EQ(Cell(4, 4)->cellValue, 0);
     EXPECT_EQ(Cell(4, 4)->LabelText(), "");
-    for (const CellData& d : game->cellDataList) {
+    for (const CellData& d : game->State().CellDataList()) {
         if (d.displayValue != 0) {
             EXPECT_EQ(d.value, d.displayValue) << d.rowId << "," << d.colId;
         }

@@ -14,22 +14,27 @@ int Sol(int r, int c) {
     return (r * 3 + r / 3 + c) % 9 + 1;
 }
 
-// The pattern solution with `empty` cells to fill, built as the game builds its board.
-rules::GameState Known(const std::vector<std::pair<int, int>>& empty, bool solutionChecked) {
-    SudokuGrid solution{}, shown{};
+SudokuGrid Solution() {
+    SudokuGrid solution{};
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c)
-            solution[r][c] = shown[r][c] = Sol(r, c);
+            solution[r][c] = Sol(r, c);
+    return solution;
+}
+
+// The pattern solution with `empty` cells to fill, built as the game builds its board.
+rules::GameState Known(const std::vector<std::pair<int, int>>& empty, bool solutionChecked) {
+    SudokuGrid shown = Solution();
     for (auto [r, c] : empty)
         shown[r][c] = 0;
     rules::GameState s;
-    s.solutionChecked = solutionChecked;
-    rules::BuildCells(s, solution, shown, shown);
+    s.SetSolutionChecked(solutionChecked);
+    rules::BuildCells(s, Solution(), shown, shown);
     return s;
 }
 
 void Select(rules::GameState& s, int r, int c) {
-    s.selected = rules::GameState::Position(r, c);
+    s.Select(r, c);
 }
 
 class Moves : public ::testing::TestWithParam<bool> {};
@@ -41,7 +46,7 @@ TEST_P(Moves, AHintThatFinishesTheBoardEndsTheGame) {
     ASSERT_TRUE(out.applied);
     ASSERT_TRUE(out.completion);
     EXPECT_TRUE(out.completion->finished);
-    EXPECT_TRUE(s.isLevelCompleted);
+    EXPECT_TRUE(s.IsLevelCompleted());
     EXPECT_EQ(out.completion->flashes.size(), 9u + 8u + 4u) << "row, column and box of the hint";
     EXPECT_TRUE(out.completion->keyHidden[static_cast<size_t>(Sol(4, 4))]);
 }
@@ -70,9 +75,9 @@ TEST_P(Moves, AFinishedBoardTakesNoMoreMovesAndEndsTheGameOnce) {
 
 TEST_P(Moves, ALostBoardTakesNoMoreMovesUntilARestart) {
     rules::GameState s = Known({{0, 0}, {0, 1}}, GetParam());
+    s.SetMistakeLimit(1);
     Select(s, 0, 0);
-    rules::EnterNumber(s, Sol(0, 2)); // a wrong digit: the one the mistake counter found the last
-    s.isGameLost = true;
+    ASSERT_TRUE(rules::EnterNumber(s, Sol(0, 2)).lost); // a wrong digit, the last one allowed
     const std::function<rules::MoveOutcome()> moves[] = {
         [&] { return rules::Undo(s); },
         [&] { return rules::Erase(s); },
@@ -85,7 +90,7 @@ TEST_P(Moves, ALostBoardTakesNoMoreMovesUntilARestart) {
         EXPECT_EQ(s.At(0, 0)->value, Sol(0, 2)) << "the board stays as it was lost";
     }
     rules::Restart(s);
-    EXPECT_FALSE(s.isGameLost);
+    EXPECT_FALSE(s.IsGameLost());
     Select(s, 0, 1);
     EXPECT_TRUE(rules::EnterNumber(s, Sol(0, 1)).applied);
 }
@@ -101,7 +106,7 @@ TEST_P(Moves, AnEraseGivesTheDigitBackToItsKey) {
     const rules::MoveOutcome out = rules::Erase(s);
     EXPECT_TRUE(out.remainChanged) << "the keys are told";
     EXPECT_EQ(rules::RemainingCounts(s)[static_cast<size_t>(placed)], before + 1);
-    EXPECT_EQ(s.cellDataList[static_cast<size_t>(s.At(0, 0)->record)].value, 0) << "the record follows";
+    EXPECT_EQ(s.CellDataList()[static_cast<size_t>(s.At(0, 0)->record)].value, 0) << "the record follows";
 }
 
 TEST_P(Moves, AWrongEntryCountsAMistakeAndUndoPutsItBack) {
@@ -110,13 +115,13 @@ TEST_P(Moves, AWrongEntryCountsAMistakeAndUndoPutsItBack) {
     const int wrong = Sol(0, 1); // the row holds it: wrong in both modes
     rules::MoveOutcome out = rules::EnterNumber(s, wrong);
     EXPECT_EQ(out.wrongDigit, wrong);
-    EXPECT_EQ(s.mistakeCount, 1);
+    EXPECT_EQ(s.MistakeCount(), 1);
     EXPECT_FALSE(s.At(0, 0)->locked);
-    EXPECT_TRUE(s.undoDataList.back().wrongNumber);
+    EXPECT_TRUE(s.UndoDataList().back().wrongNumber);
     out = rules::Undo(s);
     EXPECT_EQ(s.At(0, 0)->value, 0);
     EXPECT_EQ(out.wrongDigit, 0);
-    EXPECT_TRUE(s.undoDataList.empty());
+    EXPECT_TRUE(s.UndoDataList().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Moves, ::testing::Bool(),
@@ -125,10 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, Moves, ::testing::Bool(),
 TEST(GameStateRecords, PencilMarksAreWrittenInTheGamesForm) {
     rules::GameState s = Known({{0, 0}}, false);
     Select(s, 0, 0);
-    s.isPencilPowerEnable = true;
+    s.SetPencilMode(true);
     for (int d : {7, 1, 4, 1})
         rules::EnterNumber(s, d);
-    const CellData& data = s.cellDataList[static_cast<size_t>(s.At(0, 0)->record)];
+    const CellData& data = s.CellDataList()[static_cast<size_t>(s.At(0, 0)->record)];
     EXPECT_EQ(data.pencilNumbers, "4,7");
     EXPECT_TRUE(data.isPencilOn);
     EXPECT_EQ(s.At(0, 0)->value, 0);
@@ -161,34 +166,36 @@ TEST(GameStateKeys, AWrongDigitTellsTheUsedUpDigits) {
 TEST(GameStateFinished, FinishedBoardTable) {
     struct Case {
         const char* name;
-        std::function<void(rules::GameState&)> change;
+        std::function<void(SudokuGrid&)> change;
         bool sudoku, solution;
     };
     const Case cases[] = {
         {"solved", [](auto&) {}, true, true},
-        {"one empty cell", [](auto& s) { s.At(4, 4)->value = 0; }, false, false},
-        {"two cells of a row swapped", [](auto& s) { std::swap(s.At(0, 0)->value, s.At(0, 1)->value); },
-         false, false},
-        {"a digit ten times", [](auto& s) { s.At(0, 0)->value = 5; }, false, false},
+        {"one empty cell", [](auto& g) { g[4][4] = 0; }, false, false},
+        {"two cells of a row swapped", [](auto& g) { std::swap(g[0][0], g[0][1]); }, false, false},
+        {"a digit ten times", [](auto& g) { g[0][0] = 5; }, false, false},
         {"a Latin square shifted by one a row: rows and columns hold, boxes repeat digits",
-         [](auto& s) {
+         [](auto& g) {
              for (int r = 0; r < 9; ++r)
                  for (int c = 0; c < 9; ++c)
-                     s.At(r, c)->value = (r + c) % 9 + 1;
+                     g[r][c] = (r + c) % 9 + 1;
          },
          false, false},
         {"rows 0 and 1 swapped: another sudoku",
-         [](auto& s) {
+         [](auto& g) {
              for (int c = 0; c < 9; ++c)
-                 std::swap(s.At(0, c)->value, s.At(1, c)->value);
+                 std::swap(g[0][c], g[1][c]);
          },
          true, false},
     };
     for (const Case& c : cases)
         for (bool solutionChecked : {false, true}) {
-            rules::GameState s = Known({}, solutionChecked);
-            ASSERT_TRUE(rules::IsFinished(s)) << c.name;
-            c.change(s);
+            ASSERT_TRUE(rules::IsFinished(Known({}, solutionChecked))) << c.name;
+            SudokuGrid shown = Solution();
+            c.change(shown);
+            rules::GameState s;
+            s.SetSolutionChecked(solutionChecked);
+            rules::BuildCells(s, Solution(), shown, shown);
             EXPECT_EQ(rules::IsGameComplete(s), c.sudoku) << c.name;
             EXPECT_EQ(rules::IsFinished(s), solutionChecked ? c.solution : c.sudoku) << c.name;
         }
@@ -199,21 +206,21 @@ TEST(GameStateRestart, BackToTheGivensWithNothingLeftBehind) {
     Select(s, 0, 0);
     rules::EnterNumber(s, Sol(0, 5)); // wrong: the row holds it
     Select(s, 0, 1);
-    s.isPencilPowerEnable = true;
+    s.SetPencilMode(true);
     rules::EnterNumber(s, 4);
-    s.isPencilPowerEnable = false;
+    s.SetPencilMode(false);
     Select(s, 4, 4);
     rules::EnterNumber(s, Sol(4, 4));
-    ASSERT_EQ(s.mistakeCount, 1);
+    ASSERT_EQ(s.MistakeCount(), 1);
     rules::Restart(s);
-    EXPECT_TRUE(s.undoDataList.empty());
-    EXPECT_EQ(s.mistakeCount, 0);
-    for (const rules::CellState& cell : s.cells) {
+    EXPECT_TRUE(s.UndoDataList().empty());
+    EXPECT_EQ(s.MistakeCount(), 0);
+    for (const rules::CellState& cell : s.Cells()) {
         EXPECT_EQ(cell.value, cell.given) << cell.row << "," << cell.col;
         EXPECT_EQ(cell.locked, cell.given > 0) << cell.row << "," << cell.col;
         EXPECT_EQ(cell.marks, 0) << cell.row << "," << cell.col;
     }
-    for (const CellData& data : s.cellDataList) {
+    for (const CellData& data : s.CellDataList()) {
         EXPECT_EQ(data.value, data.displayValue) << data.rowId << "," << data.colId;
         EXPECT_FALSE(data.isPencilOn || data.isWrongValue)
             << "nor in the saved game: " << data.rowId << "," << data.colId;
@@ -228,6 +235,87 @@ TEST(GameStateMistakes, AtOrOverTheLimitTheGameIsLost) {
     EXPECT_FALSE(rules::IsLost(2, 3));
     EXPECT_TRUE(rules::IsLost(3, 3));
     EXPECT_TRUE(rules::IsLost(4, 3)) << "a lowered limit, a saved game";
+}
+
+// The limit is the core's rule: the mistake that reaches it loses the game at once, and a lost
+// game takes no move, whoever plays it.
+TEST_P(Moves, TheMistakeThatReachesTheLimitLosesTheGameAndTheNextDigitIsRefused) {
+    rules::GameState s = Known({{0, 0}, {4, 4}}, GetParam());
+    ASSERT_EQ(s.Limit(), rules::kDefaultMistakeLimit);
+    Select(s, 0, 0);
+    const int wrong[] = {Sol(0, 1), Sol(0, 2), Sol(0, 3)}; // the row holds each: wrong in both modes
+    for (int i = 0; i < 3; ++i) {
+        const rules::MoveOutcome out = rules::EnterNumber(s, wrong[i]);
+        EXPECT_EQ(out.wrongDigit, wrong[i]);
+        EXPECT_EQ(out.lost, i == 2) << "mistake " << i + 1;
+        EXPECT_EQ(s.IsGameOver(), i == 2);
+    }
+    EXPECT_EQ(s.MistakeCount(), 3);
+    const size_t records = s.UndoDataList().size();
+    const rules::MoveOutcome fourth = rules::EnterNumber(s, Sol(0, 4));
+    EXPECT_FALSE(fourth.applied);
+    EXPECT_FALSE(fourth.lost) << "lost once";
+    EXPECT_EQ(s.At(0, 0)->value, wrong[2]) << "the fourth digit is not applied";
+    EXPECT_EQ(s.MistakeCount(), 3);
+    EXPECT_EQ(s.UndoDataList().size(), records);
+    Select(s, 4, 4);
+    EXPECT_FALSE(rules::EnterNumber(s, Sol(4, 4)).applied) << "nor a right one elsewhere";
+
+    s.SecondChance();
+    EXPECT_FALSE(s.IsGameOver());
+    EXPECT_EQ(s.MistakeCount(), 0);
+    Select(s, 0, 0);
+    EXPECT_TRUE(rules::EnterNumber(s, Sol(0, 0)).applied) << "the board takes moves again";
+}
+
+TEST_P(Moves, AnUndoBackToAWrongDigitCountsTowardsTheLimit) {
+    rules::GameState s = Known({{0, 0}, {4, 4}}, GetParam());
+    s.SetMistakeLimit(2);
+    Select(s, 0, 0);
+    rules::EnterNumber(s, Sol(0, 1));                          // wrong: one mistake
+    rules::EnterNumber(s, GetParam() ? Sol(0, 2) : Sol(0, 0)); // wrong (locked if right), or right
+    if (GetParam()) {
+        EXPECT_TRUE(s.IsGameLost());
+        return;
+    }
+    const rules::MoveOutcome out = rules::Undo(s); // back to the wrong digit
+    EXPECT_EQ(out.wrongDigit, Sol(0, 1));
+    EXPECT_TRUE(out.lost);
+    EXPECT_TRUE(s.IsGameOver());
+    EXPECT_FALSE(rules::Undo(s).applied);
+}
+
+TEST(GameStateMistakes, ASavedCountIsHeldAtTheLimitAndAtTheLimitTheGameIsLost) {
+    struct Case {
+        int limit, saved, count;
+        bool lost;
+    };
+    const Case cases[] = {{3, 0, 0, false}, {3, 2, 2, false}, {3, 3, 3, true},
+                          {3, 7, 3, true},  {0, 5, 3, true},  {5, -2, 0, false}};
+    for (const Case& c : cases) {
+        rules::GameState s = Known({{0, 0}}, false);
+        s.SetMistakeLimit(c.limit);
+        std::vector<CellData> records = s.CellDataList();
+        s.LoadSaved(records, {}, c.saved);
+        EXPECT_EQ(s.MistakeCount(), c.count) << c.limit << " " << c.saved;
+        EXPECT_EQ(s.IsGameLost(), c.lost) << c.limit << " " << c.saved;
+        SudokuGrid shown = Solution();
+        shown[0][0] = 0;
+        rules::BuildCells(s, Solution(), shown, shown); // the board built from the loaded records
+        Select(s, 0, 0);
+        EXPECT_EQ(rules::Hint(s).applied, !c.lost) << c.limit << " " << c.saved;
+    }
+}
+
+TEST(GameStateMistakes, ALimitLoweredUnderTheCountLosesAtTheNextMistake) {
+    rules::GameState s = Known({{0, 0}, {4, 4}}, false);
+    Select(s, 0, 0);
+    rules::EnterNumber(s, Sol(0, 1));
+    s.SetMistakeLimit(1);
+    EXPECT_FALSE(s.IsGameLost()) << "judged by a mistake, not by the setting";
+    EXPECT_TRUE(rules::EnterNumber(s, Sol(0, 2)).lost);
+    s.SetMistakeLimit(-4);
+    EXPECT_EQ(s.Limit(), rules::kDefaultMistakeLimit) << "a limit no count could reach";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // paused, and the switches animate over 0.15 s.
 #include "audio/audio_manager.h"
 #include "dialog_test_support.h"
+#include "game/cell_details.h"
 #include "screens/pause/pause_dialog.h"
 
 using namespace dialog_test;
@@ -99,7 +100,14 @@ TEST_F(PauseDialogTest, HomeLeavesTheGameForTheMenuWithoutResumingTheTimer) {
 TEST_F(PauseDialogTest, HomeOverAFinishedBoardOnlyClosesTheDialog) {
     Pause();
     Wait(0.6);
-    SudokuGamePlay::Instance()->isLevelCompleted = true; // the last digit fell behind the dialog
+    // The last digits fall behind the dialog.
+    SudokuGamePlay* g = SudokuGamePlay::Instance();
+    for (CellDetails* c : g->_cellDataList)
+        if (c && c->cellValue != c->cellValueOriginal) {
+            g->ManageCellSelection(&c->gameObject());
+            g->KeyPressedUI(c->cellValueOriginal);
+        }
+    ASSERT_TRUE(g->IsLevelCompleted());
     ASSERT_TRUE(Click(dialog, "BtnHomeClick"));
     Wait(0.3);
     Frames(2);

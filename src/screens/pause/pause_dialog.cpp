@@ -48,7 +48,7 @@ void PauseDialog::Close() {
 void PauseDialog::HomeButton() {
     SudokuGamePlay* game = SudokuGamePlay::Instance();
     // A board finished behind the dialog runs on to its result: Home only closes the dialog.
-    if (game && game->isLevelCompleted) {
+    if (game && game->IsLevelCompleted()) {
         Close();
         return;
     }
