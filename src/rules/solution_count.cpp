@@ -79,7 +79,8 @@ struct Position {
                 }
                 const Mask need = kAll & static_cast<Mask>(~placed[u]);
                 if (need & ~once) return false;
-                for (Mask single = need & once & static_cast<Mask>(~twice); single != 0; single &= single - 1) {
+                for (Mask single = need & once & static_cast<Mask>(~twice); single != 0;
+                     single &= single - 1) {
                     const Mask bit = single & static_cast<Mask>(0u - single);
                     if (placed[u] & bit) continue; // placed by an earlier single of this unit
                     int where = -1;

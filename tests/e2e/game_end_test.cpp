@@ -173,8 +173,8 @@ TEST_F(GameEnd, AnExpertBoardHasOneCompletionAndTheGameJudgesByIt) {
     const auto [wrongCell, wrongDigit] = others.front();
     std::string start = StartEasyScript();
     start.replace(start.find("btn_easyNew"), 11, "btn_expertNew");
-    std::string script = start + "dump start.json\ntap " + CellName(wrongCell / 9, wrongCell % 9) +
-                         "\nkey " + std::string(1, wrongDigit) + "\nwait 0.6\ndump wrong.json\n";
+    std::string script = start + "dump start.json\ntap " + CellName(wrongCell / 9, wrongCell % 9) + "\nkey " +
+                         std::string(1, wrongDigit) + "\nwait 0.6\ndump wrong.json\n";
     for (std::size_t k = 0; k < empty.size(); ++k)
         script += Fill(empty[k], k + 1 == empty.size());
     script += "wait 4\ndump dialog.json\n";
