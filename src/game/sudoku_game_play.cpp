@@ -1,11 +1,11 @@
 #include "game/sudoku_game_play.h"
 
-#include <algorithm>
-
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
 #include "game/cell_details.h"
+#include "game/game_counters.h"
 #include "game/game_services.h"
+#include "game/saved_game_slot.h"
 #include "game/sudoku_game_play_labels.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
@@ -15,26 +15,6 @@
 namespace {
 
 constexpr double kMethodInvokeDelay = Constants::MethodInvokeDelay;
-
-struct TypeRow {
-    const char* title;
-    const char* analytics;
-    const char* started;
-    const char* completed;
-};
-// By GameSelectionType value, Easy..Daily.
-constexpr TypeRow kTypeRows[5] = {
-    {"EASY", "mode_easy", "TotalStartedEasyGames", "TotalCompletedEasyGames"},
-    {"MEDIUM", "mode_medium", "TotalStartedMediumGames", "TotalCompletedMediumGames"},
-    {"HARD", "mode_hard", "TotalStartedHardGames", "TotalCompletedHardGames"},
-    {"EXPERT", "mode_expert", "TotalStartedExpertGames", "TotalCompletedExpertGames"},
-    {"DAILY", "mode_daily", "TotalStartedDailyGames", "TotalCompletedDailyGames"},
-};
-
-const TypeRow* RowOf(GameSelectionType type) {
-    const int t = static_cast<int>(type);
-    return t >= 0 && t < 5 ? &kTypeRows[t] : nullptr;
-}
 
 } // namespace
 
@@ -92,9 +72,9 @@ void SudokuGamePlay::OnEnable() {
     isHelpAvailable = false;
     keyPressedSubscription_ =
         Services().screenFlow.SubscribeKeyPressed([this](int number) { KeyPressedUI(number); });
-    const TypeRow* row = RowOf(Services().profile.CurrentGameSelectionType());
-    SetLabelText(titleText, Services().localization.Translate(row ? row->title : "EASY"));
-    if (row) LogFirebaseEvent(row->analytics);
+    const GameCounters counters(Services());
+    SetLabelText(titleText, Services().localization.Translate(counters.TitleKey()));
+    counters.CountOpened();
     SetPencilOffText();
 }
 
@@ -123,14 +103,7 @@ engine::Routine SudokuGamePlay::StartRoutine() {
     GirdSizeCalculate();
     // The overlay covered the gap since the last game (New Game, Play Again); the board is ready.
     Services().screenFlow.FadeLoadingOverlay(0.f, 0.5);
-    const GameServices& s = Services();
-    if (s.session.CurrentSessionCount() > 1 && s.ads.InterstitialAvailable()) {
-        IsAdDisplayedonStart = s.ads.ShowInterstitialAd();
-        engine::WaitUntil adClosed{[this] { return !Services().ads.InterstitialShowing(); }};
-        co_await adClosed;
-    } else {
-        IsAdDisplayedonStart = false;
-    }
+    co_await ads_.AtStart(Services());
 }
 
 void SudokuGamePlay::OnApplicationPause(bool paused) {
@@ -151,13 +124,14 @@ void SudokuGamePlay::CreateGrid() {
     const int typeValue = static_cast<int>(type);
     const DifficultyRangeSetting& setting = SudokuBoard::RangeSettingFor(typeValue);
     if (type == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
-    const std::string text = Services().profile.DifficultyRangeText(RowOf(type) ? typeValue : 0);
+    const bool known = typeValue >= 0 && typeValue <= static_cast<int>(GameSelectionType::Daily);
+    const std::string text = Services().profile.DifficultyRangeText(known ? typeValue : 0);
     const DifficultyRange range = SudokuBoard::ParseRange(text, setting.fallbackLo, setting.fallbackHi);
     const int kept = board_.DrawKeptPercentage(range);
     board_.SeedDiagonal();
     if (Services().profile.CurrentGamePlayType() == GamePlayType::NewGame) {
         SetPrefOfTotalStartedGames();
-    } else if (std::optional<SaveGameData> saved = Services().savedGames.Read(SaveFilePath())) {
+    } else if (std::optional<SaveGameData> saved = SavedGameSlot(Services()).Read()) {
         LoadSavedPuzzleValues(*saved);
         return;
     }
@@ -168,74 +142,45 @@ void SudokuGamePlay::CreateGrid() {
     board_.GenerateFromDiagonal(kept);
 }
 
-// ---- counters ---------------------------------------------------------------------------------
+// ---- counters and saved games ----------------------------------------------------------------
 
 void SudokuGamePlay::SetPrefOfTotalStartedGames() {
-    if (const TypeRow* row = RowOf(Services().profile.CurrentGameSelectionType()))
-        PrefKeys::IncrementCounter(row->started);
+    GameCounters(Services()).CountStarted();
 }
 
 void SudokuGamePlay::SetPrefOfTotalCompletedGames() {
-    if (const TypeRow* row = RowOf(Services().profile.CurrentGameSelectionType()))
-        PrefKeys::IncrementCounter(row->completed);
+    GameCounters(Services()).CountCompleted();
 }
 
-// ---- saved games ------------------------------------------------------------------------------
+void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) {
+    GameCounters(Services()).Event(eventName);
+}
 
 std::string SudokuGamePlay::SaveFilePath() const {
-    const int type = static_cast<int>(Services().profile.CurrentGameSelectionType());
-    return Services().savedGames.PersistentDataPath() +
-           std::string(SudokuBoard::RangeSettingFor(type).saveFileName);
+    return SavedGameSlot(Services()).Path();
 }
 
 void SudokuGamePlay::SaveCurrentGame() {
-    if (state_.IsLevelCompleted()) return;
-    SaveGameData data;
-    data.mistakeCount = CurrentMistakeCount();
-    data.cellDataList = state_.CellDataList();
-    data.undoDataList = state_.UndoDataList();
-    const std::string path = SaveFilePath();
-    if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily)
-        engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
-    Services().savedGames.Write(path, data);
+    SavedGameSlot(Services()).Save(state_);
+}
+
+void SudokuGamePlay::DeleteContinueFile() {
+    SavedGameSlot(Services()).Delete();
 }
 
 void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
-    int rightCount[10] = {};
-    for (const CellData& cell : data.cellDataList) {
-        if (cell.rowId >= 0 && cell.rowId < totalGrid && cell.colId >= 0 && cell.colId < totalGrid) {
-            board_.cellArrGrid[cell.rowId][cell.colId] = cell.originalValue;
-            board_.cellArrFillPuzzle[cell.rowId][cell.colId] = cell.value;
-            board_.cellArrDefaultPuzzle[cell.rowId][cell.colId] = cell.displayValue;
-        }
-        if (cell.value >= 1 && cell.value <= 9 && cell.value == cell.originalValue) ++rightCount[cell.value];
-    }
-    // The count is used against the limit in force now (it is tuned remotely): a stored count past
-    // it, whatever its cause, is held at the limit, never shown or counted beyond it; at the limit
-    // the game is lost at once.
-    state_.SetMistakeLimit(PrefKeys::TotalMistake.Get());
-    state_.LoadSaved(data.cellDataList, data.undoDataList, data.mistakeCount);
+    const std::array<bool, 10> usedUp =
+        SavedGameSlot::Restore(data, PrefKeys::TotalMistake.Get(), board_, state_);
     OnMistakeSet.Raise(state_.MistakeCount());
     // Its dialog opens once the board is built.
     if (state_.IsGameLost()) Invoke("LoadedGameOver", 0, [this] { OpenGameOverDialog(); });
     for (int d = 1; d <= 9; ++d)
-        if (rightCount[d] == 9) KeyHide.Raise(true, d);
+        if (usedUp[static_cast<size_t>(d)]) KeyHide.Raise(true, d);
 }
 
 void SudokuGamePlay::OpenGameOverDialog() {
     OnPauseTimer(); // saves, stops the timer
     Services().screenFlow.SpawnScreen("GameOverDialog");
-}
-
-void SudokuGamePlay::DeleteContinueFile() {
-    const std::string path = SaveFilePath();
-    if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily)
-        engine::PlayerPrefs::SetInt("GameStatusDaily", 0);
-    Services().savedGames.Delete(path);
-}
-
-void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) {
-    Services().profile.AnalyticsEvent(eventName);
 }
 
 // ---- session operations -----------------------------------------------------------------------

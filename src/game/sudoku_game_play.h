@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "game/game_ads.h"
 #include "game/game_types.h"
 #include "rules/game_state.h"
 #include "rules/random_source.h"
@@ -124,7 +125,8 @@ class SudokuGamePlay : public engine::Component {
     // Won or lost: the board takes no move, and a pause or home tapped just before does not act.
     bool IsGameOver() const { return state_.IsGameOver(); }
     bool isHelpAvailable = false;
-    bool IsAdDisplayedonStart = false;
+    // An interstitial showed as the game started (then none shows at its end).
+    bool IsAdDisplayedonStart() const { return ads_.ShownAtStart(); }
     engine::ui::Text* titleText = nullptr;
 
     void Awake() override;
@@ -202,10 +204,10 @@ class SudokuGamePlay : public engine::Component {
     void PlayCompletion(const rules::CompletionOutcome& out);
     // KeyHide for every digit, from the used-up digits (by digit 1..9).
     void RaiseKeyHide(const std::array<bool, 10>& usedUp);
-    void ShowMarks(CellDetails& cell, const rules::CellState& state);
 
     SudokuBoard board_;
     rules::GameState state_;
+    GameAds ads_;
     bool duplicate_ = false;
     bool resultDialogShown_ = false;
     engine::Subscription keyPressedSubscription_;

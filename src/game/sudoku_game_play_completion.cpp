@@ -66,10 +66,6 @@ engine::Routine SudokuGamePlay::LevelComplete(double delay) {
     co_await engine::WaitForSeconds{delay};
     Services().screenFlow.FadeLoadingOverlay(1.0f, 1.0);
     co_await engine::WaitForSeconds{delay};
-    if (!IsAdDisplayedonStart && Services().ads.InterstitialAvailable()) {
-        Services().ads.ShowInterstitialAd();
-        engine::WaitUntil adClosed{[this] { return !Services().ads.InterstitialShowing(); }};
-        co_await adClosed;
-    }
+    co_await ads_.AtEnd(Services());
     resultDialogShown_ = Services().screenFlow.SpawnScreen("LevelCompleteDialog");
 }

@@ -1,3 +1,4 @@
+#include "game/board_view_builder.h"
 #include "game/cell_details.h"
 #include "game/sudoku_game_play.h"
 
@@ -98,17 +99,13 @@ void SudokuGamePlay::SyncMode() {
     state_.SetSolutionChecked(ModeSolutionChecked());
 }
 
-void SudokuGamePlay::ShowMarks(CellDetails& cell, const rules::CellState& state) {
-    for (int d = 1; d <= 9; ++d)
-        if (cell.IsMarkOn(d) != state.MarkOn(d)) cell.SetMark(d, state.MarkOn(d));
-}
-
 void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
     CellDetails* cell = CellAt(out.row, out.col);
     if (cell) {
         if (out.pencilShown) cell->SetPencilShown(*out.pencilShown);
         if (out.marksChanged)
-            if (const rules::CellState* state = state_.At(out.row, out.col)) ShowMarks(*cell, *state);
+            if (const rules::CellState* state = state_.At(out.row, out.col))
+                BoardViewBuilder::ShowMarks(*cell, *state);
     }
     if (out.reselect) {
         CellDeselectUI.Raise();

@@ -201,7 +201,7 @@ TEST_F(Session, InterstitialAtTheStart) {
     s.interstitialShowing = [&] { return showing; };
     s.showInterstitialAd = [&] { return showing = true; };
     StartKnown({{0, 0}});
-    EXPECT_TRUE(game->IsAdDisplayedonStart);
+    EXPECT_TRUE(game->IsAdDisplayedonStart());
     EXPECT_TRUE(game->IsRunning("StartRoutine")) << "waits for the ad to close";
     showing = false;
     Frame();
