@@ -419,9 +419,17 @@ MoveOutcome Undo(GameState& s) {
     if (s.undoDataList.empty() || s.IsGameOver()) return {};
     const UndoData record = s.undoDataList.back();
     s.undoDataList.pop_back();
-    s.selected = GameState::Position(record.rowId, record.colId);
     MoveOutcome out;
     out.applied = true;
+    // A record that names a given (none of the game's own does: the reader refuses such a file) is
+    // dropped without effect, as one whose cell is gone: undo never changes a given digit.
+    const int at = GameState::Position(record.rowId, record.colId);
+    const CellState* target = at < 0 ? nullptr : &s.cells[static_cast<std::size_t>(at)];
+    if (target && target->given > 0) {
+        out.remainChanged = true;
+        return out;
+    }
+    s.selected = at;
     if (CellState* cell = s.Selected()) {
         out = Begin(*cell);
         const int r = cell->row, c = cell->col, b = cell->box;
