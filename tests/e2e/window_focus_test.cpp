@@ -40,7 +40,8 @@ class WindowFocus : public E2E {
     void SetUp() override {
         E2E::SetUp();
         for (const char* tool : {"Xvfb", "openbox", "xdotool"})
-            if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
+            if (!OnPath(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
         // The server picks a free display and writes its number on the pipe once it takes clients.
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -50,8 +51,8 @@ class WindowFocus : public E2E {
             int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
-                     nullptr);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten",
+                     "tcp", nullptr);
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -113,7 +114,8 @@ TEST_F(WindowFocus, TheClickOrKeyThatBringsTheWindowBackActsAndOnlyMinimisingPau
     std::map<std::string, std::string> texts = CellTexts(start);
     std::vector<std::pair<std::string, char>> empty;
     for (int i = 0; i < 81 && empty.size() < 3; ++i)
-        if (texts[CellName(i / 9, i % 9)].empty()) empty.push_back({CellName(i / 9, i % 9), solution[size_t(i)]});
+        if (texts[CellName(i / 9, i % 9)].empty())
+            empty.push_back({CellName(i / 9, i % 9), solution[size_t(i)]});
     ASSERT_EQ(empty.size(), 3u);
     auto centre = [&](const std::string& cell) {
         const nlohmann::json* o = ObjectNamed(start, cell);
@@ -121,10 +123,13 @@ TEST_F(WindowFocus, TheClickOrKeyThatBringsTheWindowBackActsAndOnlyMinimisingPau
         return std::to_string(r["x"].get<int>() + r["w"].get<int>() / 2) + " " +
                std::to_string(r["y"].get<int>() + r["h"].get<int>() / 2);
     };
-    auto clickCell = [&](const std::string& cell) { Xdo("mousemove --window " + win + " " + centre(cell) + " click 1"); };
+    auto clickCell = [&](const std::string& cell) {
+        Xdo("mousemove --window " + win + " " + centre(cell) + " click 1");
+    };
     auto unfocus = [&] {
         Xdo("mousemove 40 740 click 1"); // the desktop, well outside the window
-        ASSERT_TRUE(Until([&] { return Xdo("getwindowfocus").find(win) != 0; }, 5)) << "the window lost focus";
+        ASSERT_TRUE(Until([&] { return Xdo("getwindowfocus").find(win) != 0; }, 5))
+            << "the window lost focus";
     };
 
     clickCell(empty[0].first);
