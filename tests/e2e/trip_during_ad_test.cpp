@@ -20,7 +20,8 @@ TEST_F(E2E, ATripAwayDuringAFullScreenAdLeavesTheGamePausedUntilTheAdCloses) {
     };
     const Case cases[] = {
         {"interstitial", kToGame},
-        {"hint video", kToGame + kCloseAd + "wait 3\ntap BtnHintClick\nwait 1\ntap BtnVideoClick\nwait 1\n", 0},
+        {"hint video", kToGame + kCloseAd + "wait 3\ntap BtnHintClick\nwait 1\ntap BtnVideoClick\nwait 1\n",
+         0},
         {"banner landing page", kToGame + kCloseAd + "wait 3\ntap TestBanner\nwait 1\n"},
     };
     int n = 0;
