@@ -29,7 +29,8 @@ class ResultDialogBackKey : public E2E {
         std::string s;
         for (int i = 0; i < 81; ++i)
             if (board[size_t(i)] == '0')
-                s += "wait 0.6\ntap " + CellName(i / 9, i % 9) + "\nkey " + std::string(1, solution[size_t(i)]) + "\n";
+                s += "wait 0.6\ntap " + CellName(i / 9, i % 9) + "\nkey " +
+                     std::string(1, solution[size_t(i)]) + "\n";
         return s;
     }
     // Three mistakes; the third one's key step last.
@@ -82,7 +83,8 @@ TEST_F(ResultDialogBackKey, IsIgnoredUntilTheCardHasScaledIn) {
             ASSERT_TRUE(HasObject(stays, c.dialog)) << "the key before the card was seen is ignored";
             const nlohmann::json* card = nullptr;
             for (const auto& o : stays["objects"])
-                if (o.value("name", "") == "MainContent" && o.value("path", "").find(c.dialog) != std::string::npos)
+                if (o.value("name", "") == "MainContent" &&
+                    o.value("path", "").find(c.dialog) != std::string::npos)
                     card = &o;
             ASSERT_TRUE(card);
             EXPECT_GT((*card)["rect"]["w"].get<int>(), 0) << "the card is drawn";
