@@ -158,6 +158,7 @@ void SudokuGamePlay::CreateGrid() {
         SetPrefOfTotalStartedGames();
     } else if (std::optional<SaveGameData> saved = Services().savedGames.Read(SaveFilePath())) {
         LoadSavedPuzzleValues(*saved);
+        continued_ = true;
         return;
     }
     // Every new puzzle, also one that replaces an unreadable saved game, starts its clock at zero;
@@ -250,6 +251,7 @@ void SudokuGamePlay::OnRescue() {
 
 void SudokuGamePlay::RestartGame() {
     rules::Restart(*this);
+    continued_ = false; // the puzzle starts again as a new one does
     OnResetGameUI.Raise();
     cellArrFillPuzzle = cellArrDefaultPuzzle;
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });

@@ -87,6 +87,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     // Selects `cell` for the player by its object (the object or its descendant), as a pointer does.
     void ManageCellSelection(engine::GameObject* hit);
 
+    // Selects the cell chosen by the system; in a new game (or a restarted one) it also appends a
+    // selection record, in a continued game none.
     void FirstCellSelection(CellDetails* cell);
     void KeyPressedUI(int number);
     bool IsNumberPresentInRow(int rowNo, int number) const;
@@ -199,6 +201,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     void ShowMarks(CellDetails& cell, const rules::CellState& state);
 
     bool duplicate_ = false;
+    // The board came from the saved game (Continue), not from a new puzzle.
+    bool continued_ = false;
     bool resultDialogShown_ = false;
     engine::Subscription keyPressedSubscription_;
     // Cell views by board position (row * 9 + col), rebuilt with the board: keeps look-ups cheap.

@@ -86,7 +86,12 @@ void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
 
 void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
     if (!cell) return;
-    rules::SelectFirst(*this, cell->cellRow, cell->cellColumn);
+    // A continued game's undo list is the one it was left with: its first undo takes back the last
+    // move, not a selection added by each Continue.
+    if (continued_)
+        selected = Position(cell->cellRow, cell->cellColumn);
+    else
+        rules::SelectFirst(*this, cell->cellRow, cell->cellColumn);
     CellDeselectUI.Raise();
     CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
 }

@@ -210,6 +210,26 @@ TEST_F(Session, InterstitialAtTheStart) {
 
 namespace {
 
+// Continuing records nothing: however often a game is left and continued, its undo list is the
+// one it was left with, and the first undo takes back the last move.
+TEST_F(Session, ContinuingAddsNoUndoRecordAndTheFirstUndoTakesBackTheLastMove) {
+    StartKnown({{0, 0}, {4, 4}});
+    Place(4, 4, Sol(4, 4));
+    const size_t records = game->undoDataList.size();
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE("continued " + std::to_string(trip + 1) + " times");
+        game->OnPauseTimer();
+        const SaveGameData saved = files.at("/data/Easy.json");
+        engine::Destroy(screen);
+        Frame();
+        StartGame(saved);
+        EXPECT_EQ(game->undoDataList.size(), records);
+    }
+    ASSERT_EQ(Cell(4, 4)->cellValue, Sol(4, 4));
+    game->UndoManage();
+    EXPECT_EQ(Cell(4, 4)->cellValue, 0) << "the first undo takes back the digit";
+}
+
 TEST_F(Session, RestartThenLeaveAndContinueShowsOnlyTheGivens) {
     StartKnown({{0, 0}, {4, 4}});
     Place(0, 0, 5);
