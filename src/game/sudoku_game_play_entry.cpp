@@ -134,7 +134,7 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
 void SudokuGamePlay::KeyPressedUI(int number) {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::EnterNumber(*this, number));
+    PlayMove(rules::EnterNumber(*this, number));
 }
 
 void SudokuGamePlay::CheckPlacedNumerIsRight() {
@@ -156,17 +156,22 @@ bool SudokuGamePlay::HintManage() {
     if (!LastSelectedCell()) return false;
     SyncMode();
     const rules::MoveOutcome out = rules::Hint(*this);
-    Play(out);
+    PlayMove(out);
     return out.applied;
 }
 
 void SudokuGamePlay::EraseManage() {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::Erase(*this));
+    PlayMove(rules::Erase(*this));
 }
 
 void SudokuGamePlay::UndoManage() {
     SyncMode();
-    Play(rules::Undo(*this));
+    PlayMove(rules::Undo(*this));
+}
+
+void SudokuGamePlay::PlayMove(const rules::MoveOutcome& out) {
+    Play(out);
+    if (out.applied) SaveProgressAtFrameEnd();
 }
