@@ -86,7 +86,12 @@ void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
 
 void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
     if (!cell) return;
-    rules::SelectFirst(*this, cell->cellRow, cell->cellColumn);
+    // A continued game's undo list is the one it was left with: its first undo takes back the last
+    // move, not a selection added by each Continue.
+    if (continued_)
+        selected = Position(cell->cellRow, cell->cellColumn);
+    else
+        rules::SelectFirst(*this, cell->cellRow, cell->cellColumn);
     CellDeselectUI.Raise();
     CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
 }
@@ -129,7 +134,7 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
 void SudokuGamePlay::KeyPressedUI(int number) {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::EnterNumber(*this, number));
+    PlayMove(rules::EnterNumber(*this, number));
 }
 
 void SudokuGamePlay::CheckPlacedNumerIsRight() {
@@ -151,17 +156,22 @@ bool SudokuGamePlay::HintManage() {
     if (!LastSelectedCell()) return false;
     SyncMode();
     const rules::MoveOutcome out = rules::Hint(*this);
-    Play(out);
+    PlayMove(out);
     return out.applied;
 }
 
 void SudokuGamePlay::EraseManage() {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::Erase(*this));
+    PlayMove(rules::Erase(*this));
 }
 
 void SudokuGamePlay::UndoManage() {
     SyncMode();
-    Play(rules::Undo(*this));
+    PlayMove(rules::Undo(*this));
+}
+
+void SudokuGamePlay::PlayMove(const rules::MoveOutcome& out) {
+    Play(out);
+    if (out.applied) SaveProgressAtFrameEnd();
 }

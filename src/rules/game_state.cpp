@@ -412,6 +412,8 @@ MoveOutcome Erase(GameState& s) {
     }
     out.confirmed = ConfirmRightEntries(s);
     out.remainChanged = true;
+    // An erase can take the board out of a dead end: the check runs, so the next one is told.
+    out.deadEnd = CheckDeadEnd(s);
     return out;
 }
 
