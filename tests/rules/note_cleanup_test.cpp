@@ -53,7 +53,8 @@ rules::GameState Fixture(bool solutionChecked) {
         d.boxId = 3 * (cell.r / 3) + cell.c / 3 + 1;
         d.originalValue = Sol(cell.r, cell.c);
         d.isPencilOn = true;
-        d.pencilNumbers = rules::PencilText(static_cast<std::uint16_t>(1u << kDigit | 1u << kWrong | 1u << 9));
+        d.pencilNumbers =
+            rules::PencilText(static_cast<std::uint16_t>(1u << kDigit | 1u << kWrong | 1u << 9));
         records.push_back(d);
     }
     rules::GameState s = Build(records, solutionChecked);
@@ -69,8 +70,8 @@ rules::GameState Reload(const rules::GameState& s) {
     data.undoDataList = s.undoDataList;
     SaveGameParseResult parsed = ParseSaveGame(SerializeSaveGame(data));
     EXPECT_TRUE(parsed) << parsed.error;
-    rules::GameState back = Build(parsed.data ? parsed.data->cellDataList : std::vector<CellData>{},
-                                  s.solutionChecked);
+    rules::GameState back =
+        Build(parsed.data ? parsed.data->cellDataList : std::vector<CellData>{}, s.solutionChecked);
     back.cleanNotes = s.cleanNotes;
     if (parsed.data) back.undoDataList = parsed.data->undoDataList;
     back.selected = s.selected;
@@ -85,7 +86,8 @@ std::string MarksOf(const rules::GameState& s) {
         const rules::CellState& state = *s.At(cell.r, cell.c);
         out += rules::PencilText(state.marks) + ";";
         if (cell.r != kPlaced.r || cell.c != kPlaced.c)
-            EXPECT_EQ(s.cellDataList[static_cast<size_t>(state.record)].pencilNumbers, rules::PencilText(state.marks));
+            EXPECT_EQ(s.cellDataList[static_cast<size_t>(state.record)].pencilNumbers,
+                      rules::PencilText(state.marks));
     }
     return out;
 }
@@ -96,7 +98,7 @@ struct Case {
     const char* name;
     Action action;
     bool cleanNotes;
-    bool reload; // the undo comes after the saved file was written and read back
+    bool reload;  // the undo comes after the saved file was written and read back
     bool cleared; // the digit's marks left the row, column and box peers
 };
 
@@ -119,9 +121,15 @@ TEST_P(NoteCleanup, MovesAndTheirOneUndo) {
         const size_t undos = s.undoDataList.size();
         rules::MoveOutcome out;
         switch (k.action) {
-        case Action::Right: out = rules::EnterNumber(s, kDigit); break;
-        case Action::Wrong: out = rules::EnterNumber(s, kWrong); break;
-        case Action::Hint: out = rules::Hint(s); break;
+        case Action::Right:
+            out = rules::EnterNumber(s, kDigit);
+            break;
+        case Action::Wrong:
+            out = rules::EnterNumber(s, kWrong);
+            break;
+        case Action::Hint:
+            out = rules::Hint(s);
+            break;
         case Action::Pencil:
             s.isPencilPowerEnable = true;
             out = rules::EnterNumber(s, kDigit);
@@ -129,10 +137,12 @@ TEST_P(NoteCleanup, MovesAndTheirOneUndo) {
         }
         ASSERT_TRUE(out.applied);
 
-        const std::string all = rules::PencilText(static_cast<std::uint16_t>(1u << kDigit | 1u << kWrong | 1u << 9));
+        const std::string all =
+            rules::PencilText(static_cast<std::uint16_t>(1u << kDigit | 1u << kWrong | 1u << 9));
         const std::string kept = rules::PencilText(static_cast<std::uint16_t>(1u << kWrong | 1u << 9));
         const std::string peer = k.cleared ? kept : all;
-        const std::string placed = k.action == Action::Pencil ? kept : all; // its own marks stay under the digit
+        const std::string placed =
+            k.action == Action::Pencil ? kept : all; // its own marks stay under the digit
         EXPECT_EQ(MarksOf(s), placed + ";" + peer + ";" + peer + ";" + peer + ";" + all + ";");
         const std::vector<int> peers = {rules::GameState::Position(kRowPeer.r, kRowPeer.c),
                                         rules::GameState::Position(kColPeer.r, kColPeer.c),
