@@ -27,13 +27,18 @@ json ToJson(const TypeHistory& t) {
     json recent = json::array();
     for (const Game& g : t.recent)
         recent.push_back(json{{"won", g.won}, {"seconds", g.seconds}});
-    return json{{"won", t.won},           {"lost", t.lost},     {"wonSeconds", t.wonSeconds},
-                {"bestSeconds", t.bestSeconds}, {"streak", t.streak}, {"bestStreak", t.bestStreak},
+    return json{{"won", t.won},
+                {"lost", t.lost},
+                {"wonSeconds", t.wonSeconds},
+                {"bestSeconds", t.bestSeconds},
+                {"streak", t.streak},
+                {"bestStreak", t.bestStreak},
                 {"recent", std::move(recent)}};
 }
 
 // A whole number within [0, limit] under `name`, or the reason it is not.
-template <class T> bool ReadCount(const json& o, const char* name, long long limit, T& out, std::string& why) {
+template <class T>
+bool ReadCount(const json& o, const char* name, long long limit, T& out, std::string& why) {
     auto it = o.find(name);
     if (it == o.end()) return true;
     if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > limit) {
@@ -52,7 +57,8 @@ bool ReadType(const json& o, TypeHistory& t, std::string& why) {
     if (!ReadCount(o, "won", INT_MAX, t.won, why) || !ReadCount(o, "lost", INT_MAX, t.lost, why) ||
         !ReadCount(o, "wonSeconds", kMaxTotalSeconds, t.wonSeconds, why) ||
         !ReadCount(o, "bestSeconds", kMaxSeconds, t.bestSeconds, why) ||
-        !ReadCount(o, "streak", INT_MAX, t.streak, why) || !ReadCount(o, "bestStreak", INT_MAX, t.bestStreak, why))
+        !ReadCount(o, "streak", INT_MAX, t.streak, why) ||
+        !ReadCount(o, "bestStreak", INT_MAX, t.bestStreak, why))
         return false;
     auto recent = o.find("recent");
     if (recent == o.end()) return true;
