@@ -37,8 +37,9 @@ void StatisticsDialog::OnEnable() {
     engine::DataFolder folder{std::filesystem::path(services.savedGames.PersistentDataPath())};
     history_ = GameHistory::Load(folder);
     const GameSelectionType type = services.profile.CurrentGameSelectionType();
-    Show(static_cast<int>(type) >= 0 && static_cast<int>(type) < GameHistory::kTypes ? type
-                                                                                     : GameSelectionType::Easy);
+    Show(static_cast<int>(type) >= 0 && static_cast<int>(type) < GameHistory::kTypes
+             ? type
+             : GameSelectionType::Easy);
 }
 
 void StatisticsDialog::BtnTabClick(GameSelectionType type) {
@@ -46,11 +47,13 @@ void StatisticsDialog::BtnTabClick(GameSelectionType type) {
     options.invoker = this;
     options.actionName = "ShowType";
     options.delay = 0;
-    ButtonAction::Perform(*this, "ShowType", [this, type] { Show(type); }, options);
+    ButtonAction::Perform(
+        *this, "ShowType", [this, type] { Show(type); }, options);
 }
 
 void StatisticsDialog::BtnCloseClick() {
-    ButtonAction::Perform(*this, "OnCloseDialog", [this] { ServicesOf(*this).screenFlow.BackButtonPressed(true); });
+    ButtonAction::Perform(*this, "OnCloseDialog",
+                          [this] { ServicesOf(*this).screenFlow.BackButtonPressed(true); });
 }
 
 void StatisticsDialog::Show(GameSelectionType type) {

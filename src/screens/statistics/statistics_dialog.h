@@ -21,8 +21,8 @@ class StatisticsDialog : public engine::Component {
     enum Value { Started, Won, Lost, WinRate, BestTime, AverageTime, Streak, BestStreak, kValues };
 
     // Set by the template.
-    std::array<engine::GameObject*, GameHistory::kTypes> tabs{}; // "Tab_Easy" .. "Tab_Daily"
-    std::array<engine::ui::Text*, kValues> values{};             // "StartedValue" .. "BestStreakValue"
+    std::array<engine::GameObject*, GameHistory::kTypes> tabs{};      // "Tab_Easy" .. "Tab_Daily"
+    std::array<engine::ui::Text*, kValues> values{};                  // "StartedValue" .. "BestStreakValue"
     std::array<engine::ui::Image*, GameHistory::kRecentGames> bars{}; // "Bar_1" (oldest) ..
     engine::ui::Text* chartEmpty = nullptr;                           // shown while no game is finished
     float chartHeight = 0;                                            // a bar of the longest time

@@ -62,26 +62,33 @@ std::shared_ptr<GameObject> BuildStatisticsDialog() {
         const char* key;
     };
     const Figure figures[StatisticsDialog::kValues] = {
-        {"Started", "Started"},      {"Won", "Won"},           {"Lost", "Lost"},
-        {"WinRate", "Win rate"},     {"BestTime", "Best Time"}, {"AverageTime", "Average Time"},
-        {"Streak", "Current Streak"}, {"BestStreak", "Best Streak"},
+        {"Started", "Started"},
+        {"Won", "Won"},
+        {"Lost", "Lost"},
+        {"WinRate", "Win rate"},
+        {"BestTime", "Best Time"},
+        {"AverageTime", "Average Time"},
+        {"Streak", "Current Streak"},
+        {"BestStreak", "Best Streak"},
     };
     for (int i = 0; i < StatisticsDialog::kValues; ++i) {
         const float x = (i % 2 == 0 ? -1 : 1) * (kCardWidth + kCardGap) / 2;
         const float top = 290 + (i / 2) * (kCardHeight + kCardGap);
-        GameObject* card =
-            MakeRect(*panel, std::string(figures[i].name) + "Card", kCard, {kCardWidth, kCardHeight}, {0, 0}, 28)
-                ->owner();
+        GameObject* card = MakeRect(*panel, std::string(figures[i].name) + "Card", kCard,
+                                    {kCardWidth, kCardHeight}, {0, 0}, 28)
+                               ->owner();
         Top(*card, x, top);
-        MakeLabel(*card, "Caption", figures[i].key, kFontSmall - 4, kTextSecondary, {kCardWidth - 40, 50}, {0, 38});
-        engine::ui::Text* value = MakeLabel(*card, std::string(figures[i].name) + "Value", "", kFontLarge - 16,
-                                            kTextPrimary, {kCardWidth - 40, 76}, {0, -22},
-                                            engine::ui::TextAnchor::MiddleCenter, true);
+        MakeLabel(*card, "Caption", figures[i].key, kFontSmall - 4, kTextSecondary, {kCardWidth - 40, 50},
+                  {0, 38});
+        engine::ui::Text* value =
+            MakeLabel(*card, std::string(figures[i].name) + "Value", "", kFontLarge - 16, kTextPrimary,
+                      {kCardWidth - 40, 76}, {0, -22}, engine::ui::TextAnchor::MiddleCenter, true);
         value->fontLanguage = "en";
         dialog->values[static_cast<size_t>(i)] = value;
     }
 
-    Top(MakeLabel(*panel, "ChartCaption", "Last 30 games", kFontSmall, kTextSecondary, {kInner, 56})->gameObject(),
+    Top(MakeLabel(*panel, "ChartCaption", "Last 30 games", kFontSmall, kTextSecondary, {kInner, 56})
+            ->gameObject(),
         0, 950);
     GameObject* chart = MakeRect(*panel, "Chart", kCard, {kInner, 300}, {0, 0}, 28)->owner();
     Top(*chart, 0, 1016);
@@ -94,8 +101,8 @@ std::shared_ptr<GameObject> BuildStatisticsDialog() {
         bar->gameObject().SetActive(false);
         dialog->bars[i] = bar;
     }
-    dialog->chartEmpty =
-        MakeLabel(*chart, "ChartEmpty", "No finished games yet", kFontBody, kTextSecondary, {kInner - 60, 120});
+    dialog->chartEmpty = MakeLabel(*chart, "ChartEmpty", "No finished games yet", kFontBody, kTextSecondary,
+                                   {kInner - 60, 120});
     return window;
 }
 
