@@ -18,8 +18,8 @@ class Statistics : public E2E {
     };
     Shown Figures(const nlohmann::json& dump) {
         Shown s;
-        for (const char* name : {"Started", "Won", "Lost", "WinRate", "BestTime", "AverageTime", "Streak",
-                                 "BestStreak"})
+        for (const char* name :
+             {"Started", "Won", "Lost", "WinRate", "BestTime", "AverageTime", "Streak", "BestStreak"})
             s.values[name] = TextOf(dump, std::string(name) + "Value");
         for (int i = 1; i <= 30; ++i)
             s.bars += IsActive(dump, "Bar_" + std::to_string(i));
@@ -30,11 +30,13 @@ class Statistics : public E2E {
         std::string script;
         for (int i = 0; i < 81; ++i)
             if (puzzle[size_t(i)] == '0')
-                script += "tap " + CellName(i / 9, i % 9) + "\nkey " + solution.substr(size_t(i), 1) + "\nwait 0.6\n";
+                script += "tap " + CellName(i / 9, i % 9) + "\nkey " + solution.substr(size_t(i), 1) +
+                          "\nwait 0.6\n";
         return script;
     }
-    const std::string kOpenStatistics = "tap BtnStatisticsClick\nwait 1\ndump easy.json\ntap Tab_Daily\nwait 0.6\n"
-                                        "dump daily.json\n";
+    const std::string kOpenStatistics =
+        "tap BtnStatisticsClick\nwait 1\ndump easy.json\ntap Tab_Daily\nwait 0.6\n"
+        "dump daily.json\n";
 };
 
 TEST_F(Statistics, AWonALostAndAnAbandonedGameOfTwoTypes) {
@@ -44,7 +46,8 @@ TEST_F(Statistics, AWonALostAndAnAbandonedGameOfTwoTypes) {
     ASSERT_EQ(daily.size(), 81u);
 
     // Won: a whole Easy game.
-    Write("won.txt", StartEasyScript() + "wait 5\n" + Fill(easy, easySolution) + "wait 6\ndump won.json\nquit\n");
+    Write("won.txt",
+          StartEasyScript() + "wait 5\n" + Fill(easy, easySolution) + "wait 6\ndump won.json\nquit\n");
     GameRun won = Game("--ads nofill --script won.txt");
     ASSERT_EQ(won.status, 0) << won.output;
     ASSERT_TRUE(IsActive(Json("won.json"), "LevelCompleteDialog"));
@@ -57,8 +60,10 @@ TEST_F(Statistics, AWonALostAndAnAbandonedGameOfTwoTypes) {
     ASSERT_TRUE(IsActive(Json("over.json"), "GameOverDialog"));
 
     // Abandoned: a new Easy game left for the menu; then the statistics.
-    Write("abandoned.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 4\ntap BtnBackfromGameplay\n"
-                           "wait 2\n" + kOpenStatistics + "quit\n");
+    Write("abandoned.txt",
+          "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyNew\nwait 4\ntap BtnBackfromGameplay\n"
+          "wait 2\n" +
+              kOpenStatistics + "quit\n");
     GameRun abandoned = Game("--ads nofill --script abandoned.txt");
     ASSERT_EQ(abandoned.status, 0) << abandoned.output;
 

@@ -32,7 +32,7 @@ GameObject* Top(GameObject& o, float x, float top) {
 std::shared_ptr<GameObject> BuildStatisticsDialog() {
     auto window = MakeWindow("StatisticsDialog");
     MakeBackdrop(*window);
-    GameObject* panel = MakePanel(*window, {kPanelWidth, 1380});
+    GameObject* panel = MakePanel(*window, {kPanelWidth, 1478});
     auto* dialog = window->AddComponent<StatisticsDialog>();
 
     Top(MakeLabel(*panel, "Title", "Statistics", kFontHeading, kTextPrimary, {560, 88}, {0, 0},
@@ -44,12 +44,14 @@ std::shared_ptr<GameObject> BuildStatisticsDialog() {
     OnClick(*close, dialog, &StatisticsDialog::BtnCloseClick);
 
     const char* tabKeys[GameHistory::kTypes] = {"EASY", "MEDIUM", "HARD", "EXPERT", "Daily"};
-    const float tabWidth = (kInner - 4 * kCardGap) / GameHistory::kTypes;
+    // Two rows of tabs, three and two, so that every language's names fit.
     for (int i = 0; i < GameHistory::kTypes; ++i) {
         const auto type = static_cast<GameSelectionType>(i);
         const std::string name = "Tab_" + std::string(PrefKeys::TypeName(type));
+        const int perRow = i < 3 ? 3 : 2, column = i < 3 ? i : i - 3;
+        const float tabWidth = (kInner - (perRow - 1) * kCardGap) / perRow;
         GameObject* tab = MakeButton(*panel, name, tabKeys[i], ButtonStyle::Secondary, {tabWidth, 88});
-        Top(*tab, -kInner / 2 + tabWidth / 2 + i * (tabWidth + kCardGap), 170);
+        Top(*tab, -kInner / 2 + tabWidth / 2 + column * (tabWidth + kCardGap), i < 3 ? 170 : 268);
         engine::Ref<StatisticsDialog> ref = dialog->SelfRef<StatisticsDialog>();
         OnClick(*tab, [ref, type] {
             if (StatisticsDialog* d = ref.Get()) d->BtnTabClick(type);
@@ -73,7 +75,7 @@ std::shared_ptr<GameObject> BuildStatisticsDialog() {
     };
     for (int i = 0; i < StatisticsDialog::kValues; ++i) {
         const float x = (i % 2 == 0 ? -1 : 1) * (kCardWidth + kCardGap) / 2;
-        const float top = 290 + (i / 2) * (kCardHeight + kCardGap);
+        const float top = 388 + (i / 2) * (kCardHeight + kCardGap);
         GameObject* card = MakeRect(*panel, std::string(figures[i].name) + "Card", kCard,
                                     {kCardWidth, kCardHeight}, {0, 0}, 28)
                                ->owner();
@@ -89,9 +91,9 @@ std::shared_ptr<GameObject> BuildStatisticsDialog() {
 
     Top(MakeLabel(*panel, "ChartCaption", "Last 30 games", kFontSmall, kTextSecondary, {kInner, 56})
             ->gameObject(),
-        0, 950);
+        0, 1048);
     GameObject* chart = MakeRect(*panel, "Chart", kCard, {kInner, 300}, {0, 0}, 28)->owner();
-    Top(*chart, 0, 1016);
+    Top(*chart, 0, 1114);
     const float barWidth = 20, barStep = 25.5f, inset = 10;
     dialog->chartHeight = 300 - 2 * inset;
     for (size_t i = 0; i < GameHistory::kRecentGames; ++i) {
