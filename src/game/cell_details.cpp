@@ -4,6 +4,7 @@
 #include "engine/ui/text.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
+#include "widgets/theme.h"
 
 namespace {
 
@@ -59,8 +60,11 @@ void CellDetails::BindChildren() {
         pencil_ = gameObject().Find("Pencil");
         if (pencil_)
             for (int d = 1; d <= 9; ++d)
-                if (engine::GameObject* mark = pencil_->Find(DigitText(d)))
+                if (engine::GameObject* mark = pencil_->Find(DigitText(d))) {
                     marks_[d - 1] = mark->GetComponent<engine::ui::Text>();
+                    rings_[d - 1] = mark->Find("Ring");
+                    if (marks_[d - 1] && d == 1) markColor_ = marks_[d - 1]->color;
+                }
     }
 }
 
@@ -125,6 +129,7 @@ void CellDetails::ResetGameUI() {
 
 void CellDetails::CellDeselect() {
     SetBackgroundColor(cellColor);
+    LightMarks(0);
 }
 
 void CellDetails::CellSelect(int r, int c, int b) {
@@ -152,6 +157,7 @@ void CellDetails::WrongCellSelect(int r, int c, int b, int val) {
 
 void CellDetails::HighlightCellNumber(int digit) {
     if (cellValue == digit) SetBackgroundColor(kHighlight);
+    LightMarks(digit);
 }
 
 // ---- what the cell shows --------------------------------------------------------------------
@@ -229,6 +235,27 @@ void CellDetails::SetMark(int digit, bool on) {
     BindChildren();
     if (digit < 1 || digit > 9) return;
     if (engine::ui::Text* mark = marks_[static_cast<size_t>(digit - 1)]) mark->SetEnabled(on);
+    StyleMark(digit);
+}
+
+void CellDetails::LightMarks(int digit) {
+    BindChildren();
+    litDigit_ = digit >= 1 && digit <= 9 ? digit : 0;
+    for (int d = 1; d <= 9; ++d)
+        StyleMark(d);
+}
+
+bool CellDetails::IsMarkLit(int digit) const {
+    return digit >= 1 && digit == litDigit_ && IsMarkOn(digit);
+}
+
+void CellDetails::StyleMark(int digit) {
+    engine::ui::Text* mark = marks_[static_cast<size_t>(digit - 1)];
+    if (!mark) return;
+    const bool lit = IsMarkLit(digit);
+    mark->color = lit ? Theme::kAccentDark : markColor_;
+    mark->bold = lit;
+    if (engine::GameObject* ring = rings_[static_cast<size_t>(digit - 1)]) ring->SetActive(lit);
 }
 
 void CellDetails::ClearMarks() {
