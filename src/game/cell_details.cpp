@@ -3,6 +3,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/game_services.h"
+#include "game/key_pad_ui_manage.h"
 #include "game/sudoku_game_play.h"
 #include "widgets/theme.h"
 
@@ -34,6 +35,7 @@ void CellDetails::OnEnable() {
         [this](int r, int c, int b, int v) { WrongCellSelect(r, c, b, v); });
     subscriptions_ += SudokuGamePlay::HighlightCellUI.Subscribe([this](int d) { HighlightCellNumber(d); });
     subscriptions_ += SudokuGamePlay::OnResetGameUI.Subscribe([this] { ResetGameUI(); });
+    subscriptions_ += KeyPadUIManage::KeyHeld.Subscribe([this](int d) { OnKeyHeld(d); });
 }
 
 void CellDetails::OnDisable() {
@@ -129,7 +131,8 @@ void CellDetails::ResetGameUI() {
 
 void CellDetails::CellDeselect() {
     SetBackgroundColor(cellColor);
-    LightMarks(0);
+    selectedDigit_ = 0;
+    LightMarks(heldDigit_);
 }
 
 void CellDetails::CellSelect(int r, int c, int b) {
@@ -157,7 +160,13 @@ void CellDetails::WrongCellSelect(int r, int c, int b, int val) {
 
 void CellDetails::HighlightCellNumber(int digit) {
     if (cellValue == digit) SetBackgroundColor(kHighlight);
-    LightMarks(digit);
+    selectedDigit_ = digit;
+    LightMarks(heldDigit_ ? heldDigit_ : digit);
+}
+
+void CellDetails::OnKeyHeld(int digit) {
+    heldDigit_ = digit;
+    LightMarks(digit ? digit : selectedDigit_);
 }
 
 // ---- what the cell shows --------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "game/cell_details.h"
 #include "game/fake_services.h"
 #include "game/game_board_template.h"
+#include "game/key_pad_ui_manage.h"
 #include "game/sudoku_game_play.h"
 
 namespace {
@@ -206,6 +207,13 @@ TEST_F(CellView, TheHighlightedDigitLightsItsMarks) {
     a->SetMark(5, false);
     EXPECT_FALSE(ring(a, 5));
     a->SetMark(5, true);
+    // A keypad key held down lights its digit over the selection's, until it is let go.
+    KeyPadUIManage::KeyHeld.Raise(3);
+    EXPECT_TRUE(ring(a, 3));
+    EXPECT_FALSE(ring(a, 5));
+    KeyPadUIManage::KeyHeld.Raise(0);
+    EXPECT_FALSE(ring(a, 3));
+    EXPECT_TRUE(ring(a, 5)) << "back to the selected digit";
     SudokuGamePlay::CellDeselectUI.Raise();
     EXPECT_FALSE(ring(a, 5));
     EXPECT_FALSE(ring(b, 5));
