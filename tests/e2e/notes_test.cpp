@@ -52,13 +52,14 @@ TEST_F(Notes, ARightDigitClearsItsMarksAndOneUndoBringsThemBack) {
     auto tap = [](int i) { return "tap " + CellName(i / 9, i % 9) + "\n"; };
     const std::string key = std::string("key ") + digit + "\nwait 0.6\n";
 
-    std::string script = StartEasyScript() +
-                         "tap BtnBackfromGameplay\nwait 2\ntap BtnSettingClick\nwait 1\ntap OnCleanNotesClick\n"
-                         "wait 0.6\ntap BtnCloseClick\nwait 1\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\n"
-                         "wait 3\ntap BtnPencilClick\nwait 0.6\n" +
-                         tap(peer) + key + tap(outside) + key + "tap BtnPencilClick\nwait 0.6\n" + tap(given) +
-                         "wait 0.6\npress Key_" + digit + "\nwait 0.3\ndump held.json\nrelease Key_" + digit +
-                         "\nwait 0.6\ndump released.json\n" + tap(placed) + key + "dump placed.json\nquit\n";
+    std::string script =
+        StartEasyScript() +
+        "tap BtnBackfromGameplay\nwait 2\ntap BtnSettingClick\nwait 1\ntap OnCleanNotesClick\n"
+        "wait 0.6\ntap BtnCloseClick\nwait 1\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\n"
+        "wait 3\ntap BtnPencilClick\nwait 0.6\n" +
+        tap(peer) + key + tap(outside) + key + "tap BtnPencilClick\nwait 0.6\n" + tap(given) +
+        "wait 0.6\npress Key_" + digit + "\nwait 0.3\ndump held.json\nrelease Key_" + digit +
+        "\nwait 0.6\ndump released.json\n" + tap(placed) + key + "dump placed.json\nquit\n";
     Write("place.txt", script);
     GameRun r = Game("--ads nofill --script place.txt");
     ASSERT_EQ(r.status, 0) << r.output;
