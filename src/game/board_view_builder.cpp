@@ -65,7 +65,8 @@ void BoardViewBuilder::ShowMarks(CellDetails& cell, const rules::CellState& stat
 
 bool BoardViewBuilder::Complete(const BoardTemplates& t) {
     const bool alternative = t.design != 0;
-    return t.container && (alternative && t.box1 ? t.box1 : t.box) && (alternative && t.cell1 ? t.cell1 : t.cell);
+    return t.container && (alternative && t.box1 ? t.box1 : t.box) &&
+           (alternative && t.cell1 ? t.cell1 : t.cell);
 }
 
 bool BoardViewBuilder::Build(const BoardTemplates& t, const SudokuBoard& board, const rules::GameState& state,
@@ -150,8 +151,7 @@ bool BoardViewBuilder::Build(const BoardTemplates& t, const SudokuBoard& board, 
         box->SetActive(true);
     }
     if (alternative)
-        if (auto* background = t.container->GetComponent<engine::ui::Image>())
-            background->SetEnabled(false);
+        if (auto* background = t.container->GetComponent<engine::ui::Image>()) background->SetEnabled(false);
     t.container->rect().sizeDelta = {boardSize, boardSize};
 
     return true;
@@ -201,4 +201,3 @@ CellDetails* BoardViewBuilder::FirstCell(const SudokuGrid& fill, const std::vect
             }
     return pick;
 }
-

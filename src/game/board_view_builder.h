@@ -28,8 +28,8 @@ class BoardViewBuilder {
     // (built from `board`); records from before index `recordsBefore` bring their pencil layer,
     // marks and wrong flag. The views in build order and by board position. False (and a log
     // line) when the container or a template is missing.
-    static bool Build(const BoardTemplates& templates, const SudokuBoard& board, const rules::GameState& state,
-                      int recordsBefore, std::vector<CellDetails*>& inOrder,
+    static bool Build(const BoardTemplates& templates, const SudokuBoard& board,
+                      const rules::GameState& state, int recordsBefore, std::vector<CellDetails*>& inOrder,
                       std::array<CellDetails*, 81>& byPosition);
     // The container is there and so are the templates of the style in use.
     static bool Complete(const BoardTemplates& templates);

@@ -1,6 +1,7 @@
 #include "game/game_counters.h"
 
 #include "game/game_services.h"
+#include "profile/game_history.h"
 #include "profile/pref_keys.h"
 
 namespace {
@@ -46,6 +47,12 @@ void GameCounters::CountStarted() const {
 
 void GameCounters::CountCompleted() const {
     if (const TypeRow* row = RowOf(Type())) PrefKeys::IncrementCounter(row->completed);
+}
+
+void GameCounters::RecordFinished(bool won) const {
+    const GameSelectionType type = Type();
+    GameHistory::RecordAt(services_.savedGames.PersistentDataPath(), type, won,
+                          PrefKeys::PlayTime(type, PrefKeys::kDifficultyTimerAtGameTimer));
 }
 
 void GameCounters::Event(const std::string& eventName) const {

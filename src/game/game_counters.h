@@ -18,6 +18,9 @@ class GameCounters {
     void CountOpened() const;
     void CountStarted() const;
     void CountCompleted() const;
+    // A finished game (won, or given up after its last mistake) joins the type's history, with the
+    // play time the timer stored when it paused for the end.
+    void RecordFinished(bool won) const;
     void Event(const std::string& eventName) const;
 
   private:

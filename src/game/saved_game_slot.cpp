@@ -5,11 +5,12 @@
 
 std::string SavedGameSlot::Path() const {
     const int type = static_cast<int>(services_.profile.CurrentGameSelectionType());
-    return services_.savedGames.PersistentDataPath() + std::string(SudokuBoard::RangeSettingFor(type).saveFileName);
+    return services_.savedGames.PersistentDataPath() +
+           std::string(SudokuBoard::RangeSettingFor(type).saveFileName);
 }
 
-void SavedGameSlot::Save(const rules::GameState& state) const {
-    if (state.IsLevelCompleted()) return;
+bool SavedGameSlot::Save(const rules::GameState& state) const {
+    if (state.IsLevelCompleted()) return false;
     SaveGameData data;
     data.mistakeCount = state.MistakeCount();
     data.cellDataList = state.CellDataList();
@@ -17,7 +18,7 @@ void SavedGameSlot::Save(const rules::GameState& state) const {
     const std::string path = Path();
     if (services_.profile.CurrentGameSelectionType() == GameSelectionType::Daily)
         engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
-    services_.savedGames.Write(path, data);
+    return services_.savedGames.Write(path, data);
 }
 
 std::optional<SaveGameData> SavedGameSlot::Read() const {

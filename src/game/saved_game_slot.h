@@ -17,8 +17,9 @@ class SavedGameSlot {
     explicit SavedGameSlot(const GameServices& services) : services_(services) {}
 
     std::string Path() const;
-    // The game in progress, unless its board is finished (a won game is not continued).
-    void Save(const rules::GameState& state) const;
+    // The game in progress, unless its board is finished (a won game is not continued). True when
+    // it was written.
+    bool Save(const rules::GameState& state) const;
     std::optional<SaveGameData> Read() const;
     void Delete() const;
 

@@ -101,6 +101,9 @@ engine::Routine SudokuGamePlay::StartRoutine() {
     CreateGrid();
     GenerateGridUI();
     GirdSizeCalculate();
+    // A new puzzle replaces the saved game of its type at once: a crash from now on brings back
+    // this game, never the one given up.
+    if (!continued_) SaveCurrentGame();
     // The overlay covered the gap since the last game (New Game, Play Again); the board is ready.
     Services().screenFlow.FadeLoadingOverlay(0.f, 0.5);
     co_await ads_.AtStart(Services());
@@ -133,6 +136,7 @@ void SudokuGamePlay::CreateGrid() {
         SetPrefOfTotalStartedGames();
     } else if (std::optional<SaveGameData> saved = SavedGameSlot(Services()).Read()) {
         LoadSavedPuzzleValues(*saved);
+        continued_ = true;
         return;
     }
     // Every new puzzle, also one that replaces an unreadable saved game, starts its clock at zero;
@@ -152,6 +156,26 @@ void SudokuGamePlay::SetPrefOfTotalCompletedGames() {
     GameCounters(Services()).CountCompleted();
 }
 
+void SudokuGamePlay::SaveProgressAtFrameEnd() {
+    if (duplicate_ || !isGridGenerated || IsGameOver()) return;
+    engine::Engine* eng = engine::Engine::Current();
+    if (!eng || !eng->InFrame()) {
+        SaveCurrentGame();
+        return;
+    }
+    if (progressSavePending_) return; // the frame's end writes this move with the earlier ones
+    progressSavePending_ = true;
+    eng->AtEndOfFrame([self = SelfRef<SudokuGamePlay>()] {
+        if (SudokuGamePlay* game = self.Get()) game->SaveProgressNow();
+    });
+}
+
+void SudokuGamePlay::SaveProgressNow() {
+    if (!progressSavePending_) return;
+    progressSavePending_ = false;
+    if (!IsGameOver()) SaveCurrentGame();
+}
+
 void SudokuGamePlay::LogFirebaseEvent(const std::string& eventName) {
     GameCounters(Services()).Event(eventName);
 }
@@ -161,7 +185,7 @@ std::string SudokuGamePlay::SaveFilePath() const {
 }
 
 void SudokuGamePlay::SaveCurrentGame() {
-    SavedGameSlot(Services()).Save(state_);
+    if (SavedGameSlot(Services()).Save(state_)) OnGameSaved.Raise();
 }
 
 void SudokuGamePlay::DeleteContinueFile() {
@@ -198,12 +222,15 @@ void SudokuGamePlay::OnRescue() {
     OnResumeTimer();
     state_.SecondChance();
     OnMistakeRest.Raise();
+    SaveProgressAtFrameEnd(); // the second chance is kept: the file no longer holds a lost game
 }
 
 void SudokuGamePlay::RestartGame() {
     rules::Restart(state_);
+    continued_ = false; // the puzzle starts again as a new one does
     OnResetGameUI.Raise();
     board_.cellArrFillPuzzle = board_.cellArrDefaultPuzzle;
+    SaveProgressAtFrameEnd();
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });
 }
 

@@ -61,6 +61,8 @@ class SudokuGamePlay : public engine::Component {
     // or -1 when that is unknown).
     static inline engine::Event<int, int> HintPlacedUI; // row, column
     static inline engine::Event<int> OnDeadEndUI;       // undos back to a finishable board
+    // The game in progress has just been written: the clock stores its time beside it.
+    static inline engine::Event<> OnGameSaved;
 
     // ---- Board model and the game in progress -----------------------------------------------
     // The generator's grids (cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle) and geometry.
@@ -90,6 +92,8 @@ class SudokuGamePlay : public engine::Component {
     // Selects `cell` for the player by its object (the object or its descendant), as a pointer does.
     void ManageCellSelection(engine::GameObject* hit);
 
+    // Selects the cell chosen by the system; in a new game (or a restarted one) it also appends a
+    // selection record, in a continued game none.
     void FirstCellSelection(CellDetails* cell);
     void KeyPressedUI(int number);
     bool IsNumberPresentInRow(int rowNo, int number) const;
@@ -112,6 +116,8 @@ class SudokuGamePlay : public engine::Component {
     engine::Routine LevelComplete(double delay);
     void SetPrefOfTotalStartedGames();
     void SetPrefOfTotalCompletedGames();
+    // The game won or lost goes into the history of finished games, with its play time.
+    void RecordFinishedGame(bool won);
     // The flash colour of a completed row, column or box: (187, 217, 250, 255).
     static constexpr engine::Color kFlashColor{187, 217, 250, 255};
 
@@ -145,6 +151,10 @@ class SudokuGamePlay : public engine::Component {
     void BtnPauseClick();
     void BtnBackfromGameplay();
     void SaveCurrentGame();
+    // A move changed the game: it is written at the end of this frame (between frames, at once), once
+    // for all the moves of the frame, so that a crash or a power cut loses at most the last move. A
+    // game won or lost by then is not written (its end has written or deleted the file itself).
+    void SaveProgressAtFrameEnd();
     void LoadSavedPuzzleValues(const SaveGameData& data);
     void DeleteContinueFile();
     void LogFirebaseEvent(const std::string& eventName);
@@ -201,6 +211,8 @@ class SudokuGamePlay : public engine::Component {
     void Play(const rules::MoveOutcome& out);
     // The game is lost: it is paused (and saved) and the game-over dialog opens.
     void OpenGameOverDialog();
+    // A player's move: told as Play tells it, and kept (SaveProgressAtFrameEnd) when it was applied.
+    void PlayMove(const rules::MoveOutcome& out);
     void PlayCompletion(const rules::CompletionOutcome& out);
     // KeyHide for every digit, from the used-up digits (by digit 1..9).
     void RaiseKeyHide(const std::array<bool, 10>& usedUp);
@@ -209,6 +221,11 @@ class SudokuGamePlay : public engine::Component {
     rules::GameState state_;
     GameAds ads_;
     bool duplicate_ = false;
+    // The board came from the saved game (Continue), not from a new puzzle.
+    bool continued_ = false;
+    // A save of the game in progress is due at the end of the current frame.
+    bool progressSavePending_ = false;
+    void SaveProgressNow();
     bool resultDialogShown_ = false;
     engine::Subscription keyPressedSubscription_;
     // Cell views by board position (row * 9 + col), rebuilt with the board: keeps look-ups cheap.

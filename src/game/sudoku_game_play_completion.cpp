@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "game/cell_details.h"
+#include "game/game_counters.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 
@@ -19,9 +20,14 @@ void SudokuGamePlay::PlayCompletion(const rules::CompletionOutcome& out) {
         engine::LogInfo("Complete Game");
         OnTimerPause.Raise();
         SetPrefOfTotalCompletedGames();
+        RecordFinishedGame(true);
         StartCoroutine("LevelComplete", LevelComplete(1.5));
     }
     RaiseKeyHide(out.keyHidden);
+}
+
+void SudokuGamePlay::RecordFinishedGame(bool won) {
+    GameCounters(Services()).RecordFinished(won);
 }
 
 void SudokuGamePlay::RaiseKeyHide(const std::array<bool, 10>& usedUp) {

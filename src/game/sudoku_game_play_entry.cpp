@@ -1,6 +1,7 @@
 #include "game/board_view_builder.h"
 #include "game/cell_details.h"
 #include "game/sudoku_game_play.h"
+#include "profile/pref_keys.h"
 
 // Cell selection, number entry, hint, erase and undo.
 
@@ -88,7 +89,12 @@ void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
 
 void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
     if (!cell) return;
-    rules::SelectFirst(state_, cell->cellRow, cell->cellColumn);
+    // A continued game's undo list is the one it was left with: its first undo takes back the last
+    // move, not a selection added by each Continue.
+    if (continued_)
+        state_.Select(cell->cellRow, cell->cellColumn);
+    else
+        rules::SelectFirst(state_, cell->cellRow, cell->cellColumn);
     CellDeselectUI.Raise();
     CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
 }
@@ -97,6 +103,7 @@ void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
 
 void SudokuGamePlay::SyncMode() {
     state_.SetSolutionChecked(ModeSolutionChecked());
+    state_.SetCleanNotes(PrefKeys::CleanNotes.IsSet());
 }
 
 void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
@@ -113,6 +120,9 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
         if (out.highlight) HighlightCellUI.Raise(out.highlight);
     }
     if (out.valueChanged && cell) cell->UpdateValue(out.value, out.wrong, false);
+    for (int pos : out.peerMarks)
+        if (CellDetails* other = byPosition_[static_cast<size_t>(pos)])
+            BoardViewBuilder::ShowMarks(*other, state_.Cells()[static_cast<size_t>(pos)]);
     if (out.wrongDigit) {
         WrongCellSelectUI.Raise(out.row, out.col, out.box, out.wrongDigit);
         OnMistakeSet.Raise(state_.MistakeCount());
@@ -131,7 +141,7 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
 void SudokuGamePlay::KeyPressedUI(int number) {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::EnterNumber(state_, number));
+    PlayMove(rules::EnterNumber(state_, number));
 }
 
 void SudokuGamePlay::CheckPlacedNumerIsRight() {
@@ -153,17 +163,22 @@ bool SudokuGamePlay::HintManage() {
     if (!LastSelectedCell()) return false;
     SyncMode();
     const rules::MoveOutcome out = rules::Hint(state_);
-    Play(out);
+    PlayMove(out);
     return out.applied;
 }
 
 void SudokuGamePlay::EraseManage() {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::Erase(state_));
+    PlayMove(rules::Erase(state_));
 }
 
 void SudokuGamePlay::UndoManage() {
     SyncMode();
-    Play(rules::Undo(state_));
+    PlayMove(rules::Undo(state_));
+}
+
+void SudokuGamePlay::PlayMove(const rules::MoveOutcome& out) {
+    Play(out);
+    if (out.applied) SaveProgressAtFrameEnd();
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rules/records.h"
@@ -60,7 +61,8 @@ struct MoveOutcome {
     bool remainChanged = false; // the remaining counts are told again
     std::optional<int> deadEnd; // the board cannot be finished: undos back to one that can (-1 unknown)
     bool hintPlaced = false;
-    bool lost = false; // this move's mistake reached the limit: the game is lost now
+    bool lost = false;          // this move's mistake reached the limit: the game is lost now
+    std::vector<int> peerMarks; // positions of other cells whose marks the notes rule changed
 };
 
 // The mistakes that lose a game. A stored limit of 0 or less (it mirrors a remote setting, which
@@ -87,6 +89,7 @@ class GameState {
     // otherwise conflict-checked (an entry is wrong when its row, column or box holds it).
     bool SolutionChecked() const { return solutionChecked; }
     bool PencilMode() const { return isPencilPowerEnable; }
+    bool CleanNotes() const { return cleanNotes; }
     bool IsLevelCompleted() const { return isLevelCompleted; }
     // The mistakes reached the limit: cleared by a restart or a second chance.
     bool IsGameLost() const { return isGameLost; }
@@ -108,6 +111,8 @@ class GameState {
     // The checking mode and the mistake limit follow settings that may change between moves.
     void SetSolutionChecked(bool on) { solutionChecked = on; }
     void SetPencilMode(bool on) { isPencilPowerEnable = on; }
+    // The notes rule (rules/note_cleanup.h), a setting of the player's.
+    void SetCleanNotes(bool on) { cleanNotes = on; }
     // A stored limit as the rules read it (MistakeLimit). A game past a lowered limit is lost by
     // its next mistake.
     void SetMistakeLimit(int stored);
@@ -137,6 +142,8 @@ class GameState {
     friend MoveOutcome Erase(GameState& s);
     friend MoveOutcome Undo(GameState& s);
     friend void Restart(GameState& s);
+    friend std::vector<int> ClearPeerMarks(GameState& s, int pos, int digit);
+    friend std::vector<int> RestorePeerMarks(GameState& s);
 
   private:
     CellState* MutableAt(int row, int col);
@@ -156,7 +163,12 @@ class GameState {
     std::vector<CellData> cellDataList; // the saved records, one per cell, in build order
     std::vector<UndoData> undoDataList; // oldest first
     bool deadEndNoticed = false;
+    // A right digit placed takes its marks out of its row, column and box (rules/note_cleanup.h).
+    bool cleanNotes = false;
 };
+
+// The pencil list of a cell's record: the digits of `marks` (bit d for digit d), ascending, "1,4,7".
+std::string PencilText(std::uint16_t marks);
 
 // Builds the cells from the three grids (solution, shown digits, givens) and the records: a
 // record missing for a position is added, a record's pencil list becomes the cell's marks. A given

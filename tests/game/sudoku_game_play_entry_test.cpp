@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Entry, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "solution" : "conflict"; });
 
 TEST_P(Entry, FirstRecordIsTheAutomaticSelection) {
-    StartKnown(kEmpty);
+    StartKnownAfresh(kEmpty);
     ASSERT_EQ(game->State().UndoDataList().size(), 1u);
     const UndoData& u = game->State().UndoDataList()[0];
     EXPECT_EQ(std::make_tuple(u.pencilPower, u.erasePower, u.wrongNumber, u.keyValue, u.previousValue,
@@ -135,7 +135,7 @@ TEST_P(Entry, UndoBackToAWrongNumberRaisesItAgain) {
 }
 
 TEST_P(Entry, UndoWalksBackToTheFirstSelection) {
-    StartKnown(kEmpty);
+    StartKnownAfresh(kEmpty);
     Place(0, 0, 1);
     Place(0, 1, 2);
     while (!game->State().UndoDataList().empty())
@@ -147,7 +147,7 @@ TEST_P(Entry, UndoWalksBackToTheFirstSelection) {
 }
 
 TEST_P(Entry, UndoOfAPencilModeSelectionOnlyDropsIt) {
-    StartKnown(kEmpty);
+    StartKnownAfresh(kEmpty);
     game->PencilManage(nullptr);
     game->FirstCellFind(); // a selection record made in pencil mode: keyValue 0
     ASSERT_TRUE(game->State().UndoDataList().back().pencilPower);
