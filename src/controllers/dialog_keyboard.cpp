@@ -1,5 +1,7 @@
 #include "controllers/dialog_keyboard.h"
 
+#include "controllers/window_traits.h"
+
 #include <algorithm>
 
 #include "controllers/stack_manager.h"
@@ -12,7 +14,6 @@ namespace Orchardline::Controllers {
 
 namespace {
 constexpr const char* kRingName = "FocusRing";
-constexpr const char* kGameScreen = "SudokuGamePlay";
 } // namespace
 
 engine::GameObject* DialogKeyboard::Focused() const {
@@ -43,7 +44,7 @@ void DialogKeyboard::Update() {
         ClearFocus();
         window_ = front ? front->SelfRef() : engine::Ref<engine::GameObject>();
     }
-    if (!front || front->name() == kGameScreen) return;
+    if (!front || front->GetComponent<TakesItsOwnKeys>()) return;
     for (const engine::KeyPress& press : engine::Input::KeysDown()) {
         if (press.mods & engine::KeyModCtrl) continue;
         const bool tab = press.key == engine::Key::Tab;

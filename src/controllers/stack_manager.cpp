@@ -6,7 +6,7 @@
 #include "controllers/extention_methods.h"
 #include "controllers/float_seconds.h"
 #include "controllers/input_controller.h"
-#include "controllers/result_dialog.h"
+#include "controllers/window_traits.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
@@ -102,10 +102,6 @@ engine::GameObject* StackManager::GetUIScreen(const std::string& _screenName) {
     engine::Engine* eng = engine::Engine::Current();
     if (!eng || !eng->HasTemplate(_screenName)) return nullptr;
     return eng->Instantiate(_screenName, nullptr);
-}
-
-void StackManager::SpawnGameplay() {
-    SpawnUIScreen(kGamePlay, false, 0, true, true);
 }
 
 // ---- requests ---------------------------------------------------------------------------------
@@ -221,27 +217,6 @@ bool StackManager::ClosePopup(engine::GameObject& window) {
     return true;
 }
 
-void StackManager::CloseResultDialog(engine::GameObject& window, engine::GameObject* gameScreen,
-                                     bool playAgain) {
-    if (backByKey_ && !playAgain) {
-        ResultDialog* result = window.GetComponent<ResultDialog>();
-        if (!result) result = window.GetComponentInChildren<ResultDialog>(true);
-        if (result) result->OnLeftByBackKey();
-    }
-    PopNow();
-    engine::Destroy(&window);
-    CloseGameScreen(gameScreen);
-    if (playAgain) {
-        // The overlay covers the second until the next board is built (the new game
-        // screen fades it out).
-        FadeLoading(1, 0);
-        InputController::DisableInputForDelay(1.5f);
-        Invoke("SpawnGameplay", 1.0, [this] { SpawnGameplay(); });
-    } else {
-        SpawnNow(kMainMenu);
-    }
-}
-
 void StackManager::CloseWindow(engine::GameObject& window) {
     Queue({Request::Kind::Close, window.SelfRef(), window.name()});
 }
@@ -266,16 +241,6 @@ void StackManager::CloseGameScreen(engine::GameObject* gameScreen) {
             engine::Destroy(front);
         if (front == screen) break;
     }
-}
-
-bool StackManager::HandleGamePlayFlow(bool homeButtonPressed, bool pauseBlocked, bool doRemoveScreen) {
-    if (homeButtonPressed) {
-        PopNow();
-        SpawnNow(kMainMenu);
-        return doRemoveScreen;
-    }
-    if (!pauseBlocked) SpawnNow(kPauseDialog);
-    return false;
 }
 
 bool StackManager::doAllowPerformBackForPopups(engine::GameObject* window) {
@@ -318,7 +283,7 @@ void StackManager::ManageUIInput(bool isSpawning) {
     if (isSpawning) {
         for (auto& ref : GameWindowStack) {
             engine::GameObject* window = ref.Get();
-            if (!window || window == front || window->name() == kMainMenu) continue;
+            if (!window || window == front || window->GetComponent<KeepsPointersBeneath>()) continue;
             SetHitTesting(window, false);
         }
     } else if (front) {

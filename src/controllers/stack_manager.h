@@ -78,16 +78,13 @@ class StackManager : public Singleton<StackManager> {
     // the back key false. Input is blocked for 0.5 s at once; the front window (as it is when the
     // request is applied) closes by its BackHandler's rule, or by the standard one.
     void OnBackButtonPressed(bool ignoreInput);
-    // Opens "SudokuGamePlay"; run by name ("SpawnGameplay") 1 s after a result dialog's replay.
-    void SpawnGameplay();
-    // The back rule of the game screen, from the game's state: once the pause dialog's home button
-    // was pressed the screen gives way to the main menu (and doRemoveScreen is returned), else the
-    // pause dialog opens unless pauseBlocked. Runs while a back request is applied (GamePlayBack).
-    bool HandleGamePlayFlow(bool homeButtonPressed, bool pauseBlocked, bool doRemoveScreen);
-    // The back rule of a result dialog (ResultDialogBack): closes it and the game screen beneath it,
-    // then starts a new game 1 s later (playAgain) or opens the main menu. Left by the back key for
-    // the menu, the dialog's ResultDialog hears of it first.
-    void CloseResultDialog(engine::GameObject& window, engine::GameObject* gameScreen, bool playAgain);
+    // ---- For a window's own back rule, while the stack applies a back request -----------------
+    // Opens at once, inside the request being applied.
+    engine::GameObject* SpawnNow(const std::string& name);
+    // Removes the front window from the stack at once; nullptr when empty.
+    engine::GameObject* PopNow();
+    // The back request being applied came from the back key (not a button).
+    bool BackByKey() const { return backByKey_; }
     // The standard back rule of a popup: pops it and starts its closing animation. True: the
     // request then hides or destroys it.
     bool ClosePopup(engine::GameObject& window);
@@ -144,9 +141,6 @@ class StackManager : public Singleton<StackManager> {
     void OnEnable() override;
     void OnDisable() override;
 
-    static constexpr const char* kGamePlay = "SudokuGamePlay";
-    static constexpr const char* kMainMenu = "MainMenu";
-    static constexpr const char* kPauseDialog = "PauseDialog";
     static constexpr const char* kSelectionDialog = "SelectionDialog";
     static constexpr const char* kCommonPopup = "CommonPopup";
 
@@ -161,8 +155,6 @@ class StackManager : public Singleton<StackManager> {
     // Makes or shows the window and starts its animation; the stack change is left to ApplyOpen.
     engine::GameObject* MakeWindow(const std::string& name, bool doRequireLoading, float loadTime,
                                    bool setUIParent, bool SetPositionOnZero, Request& open);
-    // Opens at once, inside the request being applied (the rules' own openings).
-    engine::GameObject* SpawnNow(const std::string& name);
     void Queue(Request request);
     void ApplyRequests();
     void Apply(Request& request);
@@ -170,7 +162,6 @@ class StackManager : public Singleton<StackManager> {
     void ApplyBack();
     void ApplyDespawn();
     void PushNow(engine::GameObject* window);
-    engine::GameObject* PopNow();
     PrespawedScreen* FindLivePrespawned(const std::string& name);
     static void SetHitTesting(engine::GameObject* window, bool on);
     engine::Subscription backKey_;

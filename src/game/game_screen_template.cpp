@@ -7,6 +7,7 @@
 
 #include "audio/ui_audio_controller.h"
 #include "controllers/stack_manager.h"
+#include "controllers/window_traits.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -473,6 +474,7 @@ std::shared_ptr<GameObject> BuildKey() {
 std::shared_ptr<GameObject> BuildGameScreen() {
     std::shared_ptr<GameObject> window = MakeWindow("SudokuGamePlay");
     window->AddComponent<Orchardline::Controllers::GamePlayBack>();
+    window->AddComponent<Orchardline::Controllers::TakesItsOwnKeys>();
     MakeScreenBackground(*window);
     GameObject* safe = window->CreateChild("SafeArea");
     safe->rect().StretchToFill();

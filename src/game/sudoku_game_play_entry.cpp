@@ -5,14 +5,6 @@
 
 // Cell selection, number entry, hint, erase and undo.
 
-namespace {
-
-bool NameIsCell(const engine::GameObject& o) {
-    return o.name().find("Cell_") != std::string::npos;
-}
-
-} // namespace
-
 // ---- look-ups -----------------------------------------------------------------------------------
 
 CellDetails* SudokuGamePlay::CellAt(int row, int col) const {
@@ -75,7 +67,7 @@ void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
     CellDetails* cell = nullptr;
     for (engine::GameObject* o = hit; o && o != containerTrans && o != owner(); o = o->parent()) {
         if (auto* c = o->GetComponent<CellDetails>()) {
-            if (NameIsCell(*o)) cell = c;
+            if (c->cellBox >= 1) cell = c; // one of the board's, placed in its box
             break;
         }
     }

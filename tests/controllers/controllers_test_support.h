@@ -20,6 +20,7 @@
 #include "controllers/input_controller.h"
 #include "controllers/stack_manager.h"
 #include "controllers/window_back.h"
+#include "controllers/window_traits.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
@@ -117,6 +118,7 @@ class ScreenFlowTest : public ::testing::Test {
     engine::GameObject* StartMainMenu() {
         engine::GameObject* menu = Prespawn("MainMenu", true, true);
         menu->AddComponent<Orchardline::Controllers::QuitOnBack>();
+        menu->AddComponent<Orchardline::Controllers::KeepsPointersBeneath>();
         stack->invokeScreenStatusMethod(true, "MainMenu");
         stack->PushScreen(menu);
         announced.clear();

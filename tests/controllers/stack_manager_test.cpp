@@ -117,6 +117,21 @@ TEST_F(StackManagerTest, ALoadedWindowOpenedTwiceGivesTwoWindowsBothOnTheStack) 
     EXPECT_TRUE(first->activeSelf()) << "a loaded window never hides the one behind it";
 }
 
+// The stack goes by what a window says it is, not by its name.
+TEST_F(StackManagerTest, AWindowKeepsPointersBeneathOthersByItsKindNotItsName) {
+    engine::GameObject* named = Prespawn("MainMenu", true, true); // no marker
+    stack->PushScreen(named);
+    engine::GameObject* marked = Prespawn("Board", false, true);
+    marked->AddComponent<Orchardline::Controllers::KeepsPointersBeneath>();
+    stack->PushScreen(marked);
+    RegisterWindow("SettingsDialog");
+    Frames(1);
+    stack->SpawnUIScreen("SettingsDialog", false, 0, true, true);
+    Frames(1);
+    EXPECT_FALSE(HitTesting(named));
+    EXPECT_TRUE(HitTesting(marked));
+}
+
 TEST_F(StackManagerTest, HitTestingIsOffUnderTheFrontWindowExceptTheMainMenuAndBackOnAfterAClosing) {
     engine::GameObject* menu = StartMainMenu();
     RegisterWindow("SettingsDialog");
@@ -127,6 +142,7 @@ TEST_F(StackManagerTest, HitTestingIsOffUnderTheFrontWindowExceptTheMainMenuAndB
 
     engine::GameObject* language = stack->SpawnUIScreen("LanguageDialog", false, 0, true, true);
     EXPECT_TRUE(HitTesting(menu)) << "the main menu's hit-testing is never switched off";
+
     EXPECT_FALSE(HitTesting(settings));
     EXPECT_TRUE(HitTesting(language));
 

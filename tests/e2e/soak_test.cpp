@@ -280,7 +280,7 @@ class Soak : public ::testing::Test {
                 if (!w) continue;
                 if (w->name() == "GameOverDialog" || w->name() == "LevelCompleteDialog")
                     ++results;
-                else if (w->name() == StackManager::kPauseDialog) {
+                else if (w->name() == "PauseDialog") {
                     ASSERT_EQ(results, 0) << where << ": a pause dialog over a result dialog" << Windows();
                 }
             }

@@ -111,7 +111,7 @@ engine::Routine MainMenu::MenuStart() {
     UserProfile* profile = UserProfile::Instance();
     if (profile->isLaunch) {
         profile->isLaunch = false;
-        stack->invokeScreenStatusMethod(true, StackManager::kMainMenu);
+        stack->invokeScreenStatusMethod(true, "MainMenu");
     }
     stack->PushScreen(&gameObject());
     if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();

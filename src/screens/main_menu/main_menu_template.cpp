@@ -1,6 +1,7 @@
 // The main menu screen: title, the Daily Challenge card with today's date (the date labels), the
 // Play button, the settings and the statistics buttons.
 #include "controllers/window_back.h"
+#include "controllers/window_traits.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -77,6 +78,7 @@ GameObject* BuildMainMenu(GameObject& parent) {
 
     auto* menu = window->AddComponent<MainMenu>();
     window->AddComponent<Orchardline::Controllers::QuitOnBack>();
+    window->AddComponent<Orchardline::Controllers::KeepsPointersBeneath>();
 
     OnClick(*CornerButton(*window, "BtnSettingClick", "gear", {1, 1}, {-44, -56}), menu,
             &MainMenu::BtnSettingClick);
