@@ -239,6 +239,31 @@ TEST(GameStateRestart, BackToTheGivensWithNothingLeftBehind) {
     }
 }
 
+// Conflict-checked mode: (0,0), (0,1) and (3,0) open. The second digit of the row at (0,0) is free
+// of conflicts but leaves (0,1) nothing: a dead end. However the board leaves it, the same dead end
+// made again is told again.
+TEST(GameStateDeadEnd, EveryWayOutOfADeadEndLetsTheNextOneBeTold) {
+    struct Case {
+        const char* way;
+        std::function<void(rules::GameState&)> leave;
+    };
+    const Case cases[] = {
+        {"erase", [](auto& s) { rules::Erase(s); }},
+        {"undo", [](auto& s) { rules::Undo(s); }},
+        {"the right digit over it", [](auto& s) { rules::EnterNumber(s, Sol(0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        rules::GameState s = Known({{0, 0}, {0, 1}, {3, 0}}, false);
+        Select(s, 0, 0);
+        ASSERT_TRUE(rules::EnterNumber(s, Sol(0, 1)).deadEnd) << "the dead end is told";
+        c.leave(s);
+        EXPECT_FALSE(s.deadEndNoticed) << "out of it";
+        Select(s, 0, 0);
+        EXPECT_TRUE(rules::EnterNumber(s, Sol(0, 1)).deadEnd) << "and the next one is told again";
+    }
+}
+
 TEST(GameStateMistakes, AtOrOverTheLimitTheGameIsLost) {
     EXPECT_EQ(rules::MistakeLimit(5), 5);
     EXPECT_EQ(rules::MistakeLimit(0), rules::kDefaultMistakeLimit) << "a limit no count could reach";
