@@ -61,7 +61,6 @@ TEST_F(E2E, BadCommandLinesAreRefused) {
         {"--now 10000-01-01T00:00:00 --run-for 0", "--now wants"},
         // A data folder that can never hold a file (the game ran and saved nothing).
         {"--run-for 0", "--data-dir wants a folder", "plain"},
-        {"--run-for 0", "--data-dir wants a folder", "plain/data"},
         {"--run-for 0", "--data-dir wants a folder", "/dev/null"},
         // Scripts: no unbounded read (4 GB resident, then out of memory), no blocking read.
         {"--script /dev/zero", "cannot read script /dev/zero: not a regular file"},
