@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <random>
+#include <sys/stat.h>
+
 #include "engine/platform/application.h"
 #include "standins/analytics_service.h"
 #include "standins/service_test_support.h"
@@ -135,6 +139,41 @@ TEST_F(AnalyticsServiceTest, AnEntryThatIsNotAPlainFileIsSetAsideAndNeverWritten
         EXPECT_EQ(storage_test::AsideNames(data.path(), "analytics.jsonl").size(), 1u);
         EXPECT_EQ(service_test::ReadFile(outside), "outside\n");
     }
+}
+
+// A writer killed at any moment leaves whole lines only: every line is one event, and the events
+// of all the killed writers are there in order.
+TEST(AnalyticsCrashSafety, KilledWhileAppendingNeverLeavesATornLine) {
+    service_test::ScratchDir data;
+    std::mt19937 random(4242);
+    constexpr int kTrials = 200;
+    std::size_t lines = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        storage_test::RunAndKill(random, [&](auto signal) {
+            AnalyticsService s(data.path());
+            s.SetAnalyticsCollectionEnabled(true);
+            for (std::int64_t n = 0;; ++n) {
+                s.LogEvent("level",
+                           {{"trial", std::int64_t(trial)}, {"n", n}, {"pad", std::string(90, 'x')}});
+                if (s.WrittenCount() == 0) ::_exit(5);
+                signal();
+            }
+        });
+        if (HasFatalFailure()) return;
+        const std::string text = service_test::ReadFile(data / "analytics.jsonl");
+        ASSERT_TRUE(!text.empty() && text.back() == '\n') << "trial " << trial << ": a torn last line";
+        const auto all = service_test::Lines(text);
+        ASSERT_GT(all.size(), lines) << "trial " << trial;
+        std::int64_t expect = 0;
+        for (std::size_t i = lines; i < all.size(); ++i) {
+            const auto j = nlohmann::json::parse(all[i], nullptr, false);
+            ASSERT_TRUE(j.is_object()) << "trial " << trial << ": torn line " << all[i].substr(0, 80);
+            ASSERT_EQ(j["params"]["trial"], trial);
+            ASSERT_EQ(j["params"]["n"], expect++) << "trial " << trial << ": a line lost or doubled";
+        }
+        lines = all.size();
+    }
+    std::printf("[          ] %d trials, %zu whole lines\n", kTrials, lines);
 }
 
 TEST_F(AnalyticsServiceTest, RetainedEventsAreBounded) {
