@@ -20,8 +20,8 @@ struct Case {
 };
 
 std::string Name(const ::testing::TestParamInfo<Case>& info) {
-    static const char* const harms[] = {"fifo", "symlink_out", "folder", "empty", "wrong_types",
-                                        "undo_on_a_given", "read_only_folder"};
+    static const char* const harms[] = {"fifo",        "symlink_out",     "folder",          "empty",
+                                        "wrong_types", "undo_on_a_given", "read_only_folder"};
     std::string file = info.param.file;
     std::replace(file.begin(), file.end(), '.', '_');
     return file + "_" + harms[static_cast<int>(info.param.harm)];
@@ -139,10 +139,9 @@ TEST_P(HostileDataFolder, TheGameStartsPlaysAndQuitsAndKeepsTheBadFileAside) {
         break;
     }
     const auto outsideBefore = Snapshot(outside);
-    const std::string badBytes = c.harm == Harm::Empty || c.harm == Harm::WrongTypes ||
-                                         c.harm == Harm::UndoOnAGiven
-                                     ? Read(target)
-                                     : "";
+    const std::string badBytes =
+        c.harm == Harm::Empty || c.harm == Harm::WrongTypes || c.harm == Harm::UndoOnAGiven ? Read(target)
+                                                                                            : "";
 
     const auto [puzzle, solution] = ToolPuzzle(7); // the game every run here plays
     ASSERT_EQ(puzzle.size(), 81u);
