@@ -62,7 +62,8 @@ class KeptGame : public E2E {
         ASSERT_GT(empty.size(), 10u);
     }
     std::string Fill(int i) const {
-        return "tap " + CellName(i / 9, i % 9) + "\nkey " + std::to_string(solution[size_t(i)]) + "\nwait 0.6\n";
+        return "tap " + CellName(i / 9, i % 9) + "\nkey " + std::to_string(solution[size_t(i)]) +
+               "\nwait 0.6\n";
     }
     // Continues the Easy game on the data folder and reads the board it shows.
     Board Continued() {
@@ -174,7 +175,7 @@ TEST_F(KeptGame, KillNineAtRandomMomentsOfPlayLosesAtMostTheLastMove) {
 TEST_F(KeptGame, ContinueThenUndoTakesBackTheLastMove) {
     struct Case {
         const char* how;
-        std::string leave;   // after the two moves
+        std::string leave;    // after the two moves
         std::string comeBack; // continues the game
     };
     const std::string home = "tap BtnBackfromGameplay\nwait 1\n";
@@ -216,11 +217,8 @@ TEST_F(KeptGame, AQuitRightAfterTheLastDigitRecordsTheTime) {
         bool signal;      // SIGTERM (what closing the window sends) instead of the quit step
     };
     const Case cases[] = {
-        {"Easy", 0, false},
-        {"Easy", 1.5, false},
-        {"Easy", 2.9, false},
-        {"Easy", 1, true},
-        {"Daily", 1, false},
+        {"Easy", 0, false}, {"Easy", 1.5, false}, {"Easy", 2.9, false},
+        {"Easy", 1, true},  {"Daily", 1, false},
     };
     PlayedOnce();
     fs::copy(dir / "data", dir / "base", fs::copy_options::recursive);
@@ -230,8 +228,8 @@ TEST_F(KeptGame, AQuitRightAfterTheLastDigitRecordsTheTime) {
         fs::remove_all(dir / "data");
         fs::copy(dir / "base", dir / "data", fs::copy_options::recursive);
         fs::remove(dir / "won.json");
-        const std::string open = type == "Easy" ? std::string(kContinueEasy)
-                                                : "wait 4\ntap BtnDailyChallengeClick\nwait 3\n";
+        const std::string open =
+            type == "Easy" ? std::string(kContinueEasy) : "wait 4\ntap BtnDailyChallengeClick\nwait 3\n";
         if (type == "Daily") {
             Write("open.txt", open + "tap BtnPauseClick\nwait 1\nquit\n");
             ASSERT_EQ(Game("--ads nofill --script open.txt").status, 0);
@@ -245,7 +243,8 @@ TEST_F(KeptGame, AQuitRightAfterTheLastDigitRecordsTheTime) {
         std::string script = open + "wait 5\n";
         for (int i = 0; i < 81; ++i)
             if ((*saved)[size_t(i)] == 0)
-                script += "tap " + CellName(i / 9, i % 9) + "\nkey " + std::to_string(sol[size_t(i)]) + "\nwait 0.6\n";
+                script += "tap " + CellName(i / 9, i % 9) + "\nkey " + std::to_string(sol[size_t(i)]) +
+                          "\nwait 0.6\n";
         // The last fill's wait is replaced by the seconds to the quit.
         script.erase(script.size() - std::string("wait 0.6\n").size());
         script += "wait 0.05\ndump won.json\nwait " + std::to_string(c.after) + "\n" +
