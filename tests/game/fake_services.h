@@ -1,8 +1,11 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unistd.h>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
@@ -21,6 +24,14 @@ class FakeServices : public ScreenFlowService,
                      public SavedGameService {
   public:
     static const GameServices& Headless() { return HeadlessServices(); }
+
+    FakeServices() = default;
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+    ~FakeServices() override {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_, ec);
+    }
 
     std::function<bool(const std::string&)> spawnScreen = [](const std::string& n) {
         return Headless().screenFlow.SpawnScreen(n);
@@ -71,8 +82,11 @@ class FakeServices : public ScreenFlowService,
         return Headless().localization.Translate(k);
     };
 
-    std::function<std::string()> persistentDataPath = [] {
-        return Headless().savedGames.PersistentDataPath();
+    // The engine's data folder when a test has set one; else a scratch folder of this fake, removed
+    // with it (a game screen saves every move, and an empty folder path would name the root).
+    std::function<std::string()> persistentDataPath = [this] {
+        const std::string engine = Headless().savedGames.PersistentDataPath();
+        return engine.empty() ? scratch_.string() : engine;
     };
     std::function<bool(const std::string&, const SaveGameData&)> writeSaveGame =
         [](const std::string& p, const SaveGameData& d) { return Headless().savedGames.Write(p, d); };
@@ -83,6 +97,15 @@ class FakeServices : public ScreenFlowService,
         Headless().savedGames.Delete(p);
     };
 
+  private:
+    static std::filesystem::path NewScratch() {
+        static int made = 0;
+        return std::filesystem::temp_directory_path() /
+               ("sudoku-fake-data-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    }
+    std::filesystem::path scratch_ = NewScratch();
+
+  public:
     GameServices Set() { return {*this, *this, *this, *this, *this, *this, *this}; }
     void Install(engine::GameObject& root) { ServiceRoot::Install(root, Set()); }
 
