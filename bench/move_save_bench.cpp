@@ -113,8 +113,8 @@ void BM_MoveFrame(benchmark::State& state) {
         SudokuGamePlay::SetDefaultRandomSource(&random);
         // The clock's part of a save: its time into the preferences.
         int seconds = 0;
-        engine::Subscription clock =
-            SudokuGamePlay::OnGameSaved.Subscribe([&] { engine::PlayerPrefs::SetInt("EasyDifficultyTimer", ++seconds); });
+        engine::Subscription clock = SudokuGamePlay::OnGameSaved.Subscribe(
+            [&] { engine::PlayerPrefs::SetInt("EasyDifficultyTimer", ++seconds); });
 
         engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
         engine::GameObject* area = screen->CreateChild("BoardArea");
