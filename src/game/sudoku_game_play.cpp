@@ -99,6 +99,7 @@ void SudokuGamePlay::OnEnable() {
 
 void SudokuGamePlay::Start() {
     if (duplicate_) return;
+    Services().audio.GamePlayMusic();
     StartCoroutine("StartRoutine", StartRoutine());
 }
 

@@ -47,6 +47,7 @@ class FakeServices : public ScreenFlowService,
     std::function<engine::Subscription(std::function<void(int)>)> subscribeKeyPressed =
         [](std::function<void(int)> l) { return Headless().screenFlow.SubscribeKeyPressed(std::move(l)); };
     std::function<void()> buttonTap = [] { Headless().audio.ButtonTap(); };
+    std::function<void()> gamePlayMusic = [] { Headless().audio.GamePlayMusic(); };
 
     std::function<bool()> isInternetAvailable = [] { return Headless().ads.IsInternetAvailable(); };
     std::function<bool()> isRewardedAdAvailable = [] { return Headless().ads.IsRewardedAdAvailable(); };
@@ -118,6 +119,7 @@ class FakeServices : public ScreenFlowService,
         return subscribeKeyPressed(std::move(l));
     }
     void ButtonTap() override { buttonTap(); }
+    void GamePlayMusic() override { gamePlayMusic(); }
     bool IsInternetAvailable() override { return isInternetAvailable(); }
     bool IsRewardedAdAvailable() override { return isRewardedAdAvailable(); }
     void ShowRewardedAd(AdPlacement p) override { showRewardedAd(p); }

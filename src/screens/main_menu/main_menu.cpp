@@ -98,7 +98,10 @@ void MainMenu::OnEnable() {
     if (dailyStatusShown_) SetDailyChallengeStatus();
     screenShown_ =
         StackManager::OnScreenStatusChangedEvent.Subscribe([this](bool opened, const std::string& name) {
-            if (opened && name == StackManager::kMainMenu && dailyStatusShown_) SetDailyChallengeStatus();
+            if (!opened || name != StackManager::kMainMenu || !dailyStatusShown_) return;
+            SetDailyChallengeStatus();
+            // Back from a game: the menu's music again.
+            if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
         });
 }
 
