@@ -115,6 +115,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     engine::Routine LevelComplete(double delay);
     void SetPrefOfTotalStartedGames();
     void SetPrefOfTotalCompletedGames();
+    // The game won or lost goes into the history of finished games, with its play time.
+    void RecordFinishedGame(bool won);
     // The flash colour of a completed row, column or box: (187, 217, 250, 255).
     static constexpr engine::Color kFlashColor{187, 217, 250, 255};
 

@@ -1,5 +1,6 @@
 #include "game/cell_details.h"
 #include "game/sudoku_game_play.h"
+#include "profile/pref_keys.h"
 
 // Cell selection, number entry, hint, erase and undo.
 
@@ -100,6 +101,7 @@ void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
 
 void SudokuGamePlay::SyncMode() {
     solutionChecked = ModeSolutionChecked();
+    cleanNotes = PrefKeys::CleanNotes.IsSet();
 }
 
 void SudokuGamePlay::ShowMarks(CellDetails& cell, const rules::CellState& state) {
@@ -120,6 +122,9 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
         if (out.highlight) HighlightCellUI.Raise(out.highlight);
     }
     if (out.valueChanged && cell) cell->UpdateValue(out.value, out.wrong, false);
+    for (int pos : out.peerMarks)
+        if (CellDetails* other = byPosition_[static_cast<size_t>(pos)])
+            ShowMarks(*other, cells[static_cast<size_t>(pos)]);
     if (out.wrongDigit) WrongCellSelectUI.Raise(out.row, out.col, out.box, out.wrongDigit);
     if (out.keysUsedUp) RaiseKeyHide(*out.keysUsedUp);
     if (out.completion) PlayCompletion(*out.completion);

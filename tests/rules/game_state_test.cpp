@@ -119,6 +119,24 @@ TEST_P(Moves, AWrongEntryCountsAMistakeAndUndoPutsItBack) {
     EXPECT_TRUE(s.undoDataList.empty());
 }
 
+// A record on a given (only a damaged file could bring one) is dropped: the given stays locked and
+// shown, and the selection stays where it was.
+TEST_P(Moves, UndoNeverChangesAGiven) {
+    rules::GameState s = Known({{0, 0}}, GetParam());
+    Select(s, 0, 0);
+    UndoData onGiven;
+    onGiven.rowId = 0;
+    onGiven.colId = 1;
+    s.undoDataList.push_back(onGiven);
+    const rules::MoveOutcome out = rules::Undo(s);
+    EXPECT_FALSE(out.valueChanged);
+    EXPECT_EQ(s.At(0, 1)->value, Sol(0, 1));
+    EXPECT_TRUE(s.At(0, 1)->locked);
+    EXPECT_EQ(s.cellDataList[static_cast<size_t>(s.At(0, 1)->record)].value, Sol(0, 1));
+    EXPECT_EQ(s.selected, rules::GameState::Position(0, 0));
+    EXPECT_TRUE(s.undoDataList.empty()) << "the record is used up";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Moves, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "solution" : "conflict"; });
 
