@@ -75,10 +75,10 @@ void CellDetails::UpdateValue(int value, bool wrong, bool /*isFromUndo*/) {
         ShowDigit(value);
         if (wrong) {
             isNotChangable_ = false;
-            SetLabelColor(kWrongDigit);
+            SetLabelColor(cues.wrongDigit);
         } else {
             if (ServicesOf(*this).profile.IsMistakeAllow()) isNotChangable_ = true;
-            SetLabelColor(kRightDigit);
+            SetLabelColor(cues.rightDigit);
         }
     }
 }
@@ -93,14 +93,14 @@ void CellDetails::DisplayValue(bool _isWrongVal) {
     const bool given = cellInitialValue > 0;
     if (!ServicesOf(*this).profile.IsMistakeAllow()) {
         if (_isWrongVal)
-            SetLabelColor(kWrongDigit);
+            SetLabelColor(cues.wrongDigit);
         else if (!given)
-            SetLabelColor(kRightDigit);
+            SetLabelColor(cues.rightDigit);
         else
             isNotChangable_ = true;
     } else {
         if (!given)
-            SetLabelColor(cellValueOriginal == cellValue ? kRightDigit : kWrongDigit);
+            SetLabelColor(cellValueOriginal == cellValue ? cues.rightDigit : cues.wrongDigit);
         else
             isNotChangable_ = true;
     }
@@ -114,7 +114,7 @@ void CellDetails::ResetGameUI() {
     if (cellValue <= 0) {
         isNotChangable_ = false;
         ClearLabel();
-        SetLabelColor(kRightDigit);
+        SetLabelColor(cues.rightDigit);
     } else {
         isNotChangable_ = true;
         ShowDigit(cellValue);
@@ -129,7 +129,7 @@ void CellDetails::CellDeselect() {
 
 void CellDetails::CellSelect(int r, int c, int b) {
     if (r == cellRow && c == cellColumn)
-        SetBackgroundColor(kSelected);
+        SetBackgroundColor(cues.selected);
     else if (r == cellRow || c == cellColumn || b == cellBox)
         SetBackgroundColor(cellSelectionPathColor);
 }
@@ -140,18 +140,18 @@ void CellDetails::WrongCellSelect(int r, int c, int b, int val) {
     if (cellValue == val) {
         if (self) return;
         if (shares) {
-            SetBackgroundColor(kConflict);
+            SetBackgroundColor(cues.conflict);
             return;
         }
     }
     if (self)
-        SetBackgroundColor(kWrongCellOtherDigit);
+        SetBackgroundColor(cues.wrongCellOtherDigit);
     else if (shares)
         SetBackgroundColor(cellSelectionPathColor);
 }
 
 void CellDetails::HighlightCellNumber(int digit) {
-    if (cellValue == digit) SetBackgroundColor(kHighlight);
+    if (cellValue == digit) SetBackgroundColor(cues.highlight);
 }
 
 // ---- what the cell shows --------------------------------------------------------------------
@@ -174,8 +174,8 @@ void CellDetails::PaintBackground(engine::Color c) {
 void CellDetails::RefreshCues() {
     BindChildren();
     const bool digit = !LabelText().empty();
-    if (wrongMark_) wrongMark_->SetActive(digit && LabelColor() == kWrongDigit);
-    if (conflictMark_) conflictMark_->SetActive(digit && BackgroundColor() == kConflict);
+    if (wrongMark_) wrongMark_->SetActive(digit && LabelColor() == cues.wrongDigit);
+    if (conflictMark_) conflictMark_->SetActive(digit && BackgroundColor() == cues.conflict);
 }
 
 const std::string& CellDetails::LabelText() const {

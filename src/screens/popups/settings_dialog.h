@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -29,6 +31,9 @@ class SettingsDialog : public engine::Component {
     // label of the language row that names the current language in its own words.
     engine::GameObject* Btn_Notifications = nullptr;
     engine::ui::Text* currentLanguageText = nullptr;
+    // The theme row's choices in Theme::Choice order (same as the system, light, dark); the one
+    // stored under "themeChoice" is filled with the accent.
+    std::array<engine::GameObject*, 3> themeChoices{};
 
     // ---- Handlers ----------------------------------------------------------------------------------
     // Each ignored while the input gate refuses input; otherwise input is blocked for 0.5 s first.
@@ -38,6 +43,9 @@ class SettingsDialog : public engine::Component {
     void OnMusicBtnPressed(engine::GameObject* pressed);
     // Tap on the pressed control; at once: flips "notificationsEnabled" and animates the control.
     void OnNotificationClick(engine::GameObject* pressed);
+    // Tap on a theme choice; at once: stores it, puts its palette in use (every open window takes
+    // it) and marks the choice.
+    void OnThemeClick(engine::GameObject* pressed, int choice);
     // Tap on the button; after 0.3 s LanguageClick.
     void BtnLanguageClick(engine::GameObject* pressed);
     // Tap on the button; after 0.3 s PersonalizeAds.
@@ -70,5 +78,6 @@ class SettingsDialog : public engine::Component {
 
   private:
     void ShowCurrentLanguage();
+    void ShowTheme();
     engine::Subscription languageChanged_;
 };
