@@ -6,12 +6,14 @@
 #include <string>
 
 #include "audio/ui_audio_controller.h"
+#include "controllers/set_tablet_view.h"
 #include "controllers/stack_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
@@ -50,7 +52,9 @@ constexpr float kTooltipHeight = 100;
 
 // ---- Layout helpers ---------------------------------------------------------------------------
 
-// Fits its object to the screen's safe area (window pixels, y down), whatever the canvas scale.
+// Fits its object to the screen's safe area (window pixels, y down), whatever the canvas scale. In
+// a wide window the safe area reaches past a letterboxed canvas's sides to the window's edges, so
+// the wide arrangement has the whole width.
 class SafeAreaFitter : public engine::Component {
   public:
     void OnLayout() override {
@@ -58,6 +62,20 @@ class SafeAreaFitter : public engine::Component {
         if (!(w > 0) || !(h > 0)) return;
         const engine::Rect safe = engine::Screen::safeArea();
         engine::RectTransform& rt = gameObject().rect();
+        const engine::ui::Canvas* canvas = nullptr;
+        for (GameObject* p = gameObject().parent(); p; p = p->parent())
+            if (auto* c = p->GetComponent<engine::ui::Canvas>(); c && c->enabled()) canvas = c;
+        if (canvas && canvas->sideMargin() > 0 && canvas->scaleFactor() > 0 && SetTabletView::IsWide()) {
+            // In canvas units: the insets of the safe area from the window's edges.
+            const float s = canvas->scaleFactor();
+            const float left = std::max(0.f, safe.x) / s, right = std::max(0.f, w - safe.x - safe.w) / s;
+            const float top = std::max(0.f, safe.y) / s, bottom = std::max(0.f, h - safe.y - safe.h) / s;
+            rt.anchorMin = {0, 0};
+            rt.anchorMax = {1, 1};
+            rt.sizeDelta = {2 * canvas->sideMargin() - left - right, -(top + bottom)};
+            rt.anchoredPosition = {(left - right) / 2, (bottom - top) / 2};
+            return;
+        }
         rt.anchorMin = {std::clamp(safe.x / w, 0.f, 1.f), std::clamp(1 - (safe.y + safe.h) / h, 0.f, 1.f)};
         rt.anchorMax = {std::clamp((safe.x + safe.w) / w, 0.f, 1.f), std::clamp(1 - safe.y / h, 0.f, 1.f)};
         rt.sizeDelta = {0, 0};
@@ -78,11 +96,25 @@ class GameScreenLayout : public engine::Component {
         const float W = size.x, H = size.y;
         if (!(W > 0) || !(H > 0)) return;
         const float bannerHeight = std::max(0.f, ServicesOf(*this).ads.BannerHeight());
+        const float board = SetTabletView::IsWide() && W > H ? LayOutWide(W, H, bannerHeight)
+                                                             : LayOutTall(W, H, bannerHeight);
+        // The board follows its space when the window changes size.
+        if (SudokuGamePlay* g = game.Get(); g && g->isGridGenerated && board != lastBoard_)
+            g->GirdSizeCalculate();
+        lastBoard_ = board;
+    }
+
+  private:
+    static float KeypadHeight(float scale) { return kKeyCell * scale + 12; }
+
+    // The portrait arrangement, down the window: top bar, info row, board, power bar, keypad.
+    // Returns the board's size.
+    float LayOutTall(float W, float H, float bannerHeight) {
         const float inner = std::max(200.f, W - 2 * kSideMargin);
 
         // Keys as large as the width allows (up to kMaxKeyScale), then the board takes the largest
         // square that leaves room for everything; the keys never get wider than the board.
-        auto keypadHeight = [](float scale) { return kKeyCell * scale + 12; };
+        auto keypadHeight = KeypadHeight;
         constexpr float kMinGaps = 12 + 24 + 8 + 20;
         float keyScale = std::min(inner / kKeyRowWidth, kMaxKeyScale);
         auto fixed = [&](float keyH) {
@@ -111,19 +143,52 @@ class GameScreenLayout : public engine::Component {
         }
         Place(banner.Get(), H - bannerHeight, W, bannerHeight);
         PlaceTooltips(board);
-
-        // The board follows its space when the window changes size.
-        if (SudokuGamePlay* g = game.Get(); g && g->isGridGenerated && board != lastBoard_)
-            g->GirdSizeCalculate();
-        lastBoard_ = board;
+        return board;
     }
 
-  private:
-    static void Place(GameObject* o, float top, float width, float height) {
+    // The wide arrangement: the board at the left as tall as the window allows, and beside it the
+    // top bar, info row, power bar and keypad stacked in a column, the pair centred across.
+    // Returns the board's size.
+    float LayOutWide(float W, float H, float bannerHeight) {
+        constexpr float kEdge = 24, kMinColumn = 760, kMaxColumn = 1000;
+        const float tall = std::max(200.f, H - bannerHeight - 2 * kEdge);
+        const float board = std::max(200.f, std::min(tall, W - 3 * kSideMargin - kMinColumn));
+        const float column = std::clamp(W - board - 3 * kSideMargin, 200.f, kMaxColumn);
+        const float left = (W - board - kSideMargin - column) / 2;
+        const float boardX = left + board / 2 - W / 2;
+        const float columnX = left + board + kSideMargin + column / 2 - W / 2;
+
+        // Keys as large as the column allows, smaller when the column would not fit the height.
+        const float fixed = kTopBarHeight + kInfoRowHeight + kPowerBarHeight;
+        float keyScale = std::min(column / kKeyRowWidth, kMaxKeyScale);
+        keyScale = std::max(0.5f, std::min(keyScale, (tall - fixed - 60 - 12) / kKeyCell));
+        const float keyH = KeypadHeight(keyScale);
+        // What height is left goes between the sections, the widest gap above the keys.
+        const float spare = std::max(0.f, tall - fixed - keyH);
+        const float gap = std::min(spare / 5, 72.f);
+        float y = kEdge + (spare - 4 * gap) / 2;
+
+        Place(boardArea.Get(), kEdge + (tall - board) / 2 - 10, board + 20, board + 20, boardX);
+        Place(topBar.Get(), y, column, kTopBarHeight, columnX);
+        y += kTopBarHeight + gap;
+        Place(infoRow.Get(), y, column - 2 * kSideMargin, kInfoRowHeight, columnX);
+        y += kInfoRowHeight + gap;
+        Place(powerBar.Get(), y, column, kPowerBarHeight, columnX);
+        y += kPowerBarHeight + 2 * gap;
+        if (GameObject* k = keypad.Get()) {
+            k->rect().localScale = {keyScale, keyScale, 1};
+            Place(k, y, column / keyScale, keyH / keyScale, columnX);
+        }
+        Place(banner.Get(), H - bannerHeight, W, bannerHeight);
+        PlaceTooltips(column);
+        return board;
+    }
+
+    static void Place(GameObject* o, float top, float width, float height, float x = 0) {
         if (!o) return;
         engine::RectTransform& rt = o->rect();
         rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 1};
-        rt.anchoredPosition = {0, -top};
+        rt.anchoredPosition = {x, -top};
         rt.sizeDelta = {width, height};
     }
 
