@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -67,6 +68,15 @@ std::optional<std::string> Run(const std::vector<std::string>& args, std::chrono
     return text;
 }
 
+// Whether a session bus is there to ask: without one the D-Bus client would try to start a bus of
+// its own (X11 autolaunch), which must not happen behind the player's back.
+bool SessionBus() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+}
+
 } // namespace
 
 std::optional<ColorScheme> ParsePortalColorScheme(const std::string& reply) {
@@ -104,6 +114,9 @@ std::optional<ColorScheme> ColorSchemeOverride() {
 
 ColorScheme DesktopColorScheme() {
     using namespace std::chrono_literals;
+    // gsettings also talks to the session bus, for the dconf back end; without one it has nothing
+    // to say that the default does not.
+    if (!SessionBus()) return ColorScheme::NoPreference;
     if (auto reply =
             Run({"gdbus", "call", "--session", "--timeout", "1", "--dest", "org.freedesktop.portal.Desktop",
                  "--object-path", "/org/freedesktop/portal/desktop", "--method",

@@ -15,7 +15,8 @@ std::optional<ColorScheme> ColorSchemeOverride();
 
 // Asks the desktop: the settings portal's org.freedesktop.appearance color-scheme over D-Bus, then
 // GNOME's org.gnome.desktop.interface color-scheme. Each helper runs as a child process with its
-// arguments (never a shell) and a time limit; a desktop that offers neither has no preference.
+// arguments (never a shell) and a time limit; without a session bus, or when neither answers, the
+// desktop has no preference.
 ColorScheme DesktopColorScheme();
 
 // The readers of the two helpers' answers, for the tests: the portal's "(<<uint32 1>>,)" (1 dark,
