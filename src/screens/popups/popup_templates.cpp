@@ -338,6 +338,8 @@ std::shared_ptr<GameObject> BuildSettingsDialog() {
         switchRow("MusicRow", "music", "Music", "OnMusicBtnPressed", &SettingsDialog::OnMusicBtnPressed);
     dialog->Btn_Notifications = switchRow("NotificationsRow", "bell", "Notifications", "OnNotificationClick",
                                           &SettingsDialog::OnNotificationClick);
+    dialog->Btn_CleanNotes = switchRow("CleanNotesRow", "pencil", "Auto-clear notes", "OnCleanNotesClick",
+                                       &SettingsDialog::OnCleanNotesClick);
     col.Add(MakeThemeRow(panel, *dialog), kRowGap);
     col.Space(22);
 

@@ -31,6 +31,9 @@ class SettingsDialog : public engine::Component {
     // label of the language row that names the current language in its own words.
     engine::GameObject* Btn_Notifications = nullptr;
     engine::ui::Text* currentLanguageText = nullptr;
+    // The notes switch: a right digit takes its pencil marks out of its row, column and box
+    // ("cleanNotes", off at first).
+    engine::GameObject* Btn_CleanNotes = nullptr;
     // The theme row's choices in Theme::Choice order (same as the system, light, dark); the one
     // stored under "themeChoice" is filled with the accent.
     std::array<engine::GameObject*, 3> themeChoices{};
@@ -43,6 +46,8 @@ class SettingsDialog : public engine::Component {
     void OnMusicBtnPressed(engine::GameObject* pressed);
     // Tap on the pressed control; at once: flips "notificationsEnabled" and animates the control.
     void OnNotificationClick(engine::GameObject* pressed);
+    // Tap on the pressed control; at once: flips "cleanNotes" and animates the control.
+    void OnCleanNotesClick(engine::GameObject* pressed);
     // Tap on a theme choice; at once: stores it, puts its palette in use (every open window takes
     // it) and marks the choice.
     void OnThemeClick(engine::GameObject* pressed, int choice);
