@@ -15,7 +15,7 @@ class Image;
 class Text;
 } // namespace engine::ui
 
-// The shared look of every screen: one palette, one set of font sizes and
+// The shared look of every screen: a light and a dark palette, one set of font sizes and
 // metrics, and the builders the screen templates are made of. Sizes are canvas units of the
 // 1080 x 1920 reference canvas; y points up; an object's anchored position is relative to its
 // anchors (the parent's centre unless a builder says otherwise).
@@ -271,7 +271,7 @@ inline constexpr float kSwitchTravel = 25;
 enum class ButtonStyle {
     Primary,   // accent fill, white bold label: the one main action of a screen
     Secondary, // pale accent fill, accent label: the other actions
-    Outline,   // white fill, thin accent border, accent label: quiet alternatives on coloured cards
+    Outline,   // panel fill, thin accent border, accent label: quiet alternatives on coloured cards
     Plain,     // no fill, secondary-grey label: "Not now" style links
 };
 
@@ -287,7 +287,7 @@ engine::ui::Image* MakeScreenBackground(engine::GameObject& window,
 // The dimmed backdrop "BlackBg": a full-stretch image that catches taps, faded by the
 // FadeGameObjectAnim on it (opacity 0 to 1); a CanvasGroup on it caps the dim at kBackdropAlpha.
 engine::GameObject* MakeBackdrop(engine::GameObject& window);
-// The content panel "MainContent": a white rounded panel with a soft shadow and the
+// The content panel "MainContent": a rounded panel in the panel colour with a soft shadow and the
 // ScaleGameObjectAnim of the window transitions (it starts at scale 0 and scales up on opening).
 engine::GameObject* MakePanel(engine::GameObject& window, engine::Vec2 size, engine::Vec2 position = {0, 0});
 // A rounded button named after its handler (`name`), with a best-fit label child "Text" showing
