@@ -28,6 +28,10 @@ const TypeRow* RowOf(GameSelectionType type) {
 
 } // namespace
 
+bool GameCounters::Known(GameSelectionType type) {
+    return RowOf(type) != nullptr;
+}
+
 GameSelectionType GameCounters::Type() const {
     return services_.profile.CurrentGameSelectionType();
 }

@@ -13,6 +13,9 @@ class GameCounters {
   public:
     explicit GameCounters(const GameServices& services) : services_(services) {}
 
+    // Easy..Daily: a type with a row of its own.
+    static bool Known(GameSelectionType type);
+
     std::string TitleKey() const;
     // The game screen opened: the type's analytics event.
     void CountOpened() const;

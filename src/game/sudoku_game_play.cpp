@@ -80,6 +80,7 @@ void SudokuGamePlay::OnEnable() {
 
 void SudokuGamePlay::Start() {
     if (duplicate_) return;
+    Services().audio.GamePlayMusic();
     StartCoroutine("StartRoutine", StartRoutine());
 }
 
@@ -116,7 +117,19 @@ void SudokuGamePlay::OnApplicationPause(bool paused) {
 
 void SudokuGamePlay::OnApplicationQuit() {
     if (duplicate_ || !isGridGenerated) return;
+    // The win is counted with the last digit; its time is recorded by the result dialog, which a
+    // quit in the seconds before it never shows.
+    if (state_.IsLevelCompleted()) RecordFinishTime();
     SaveCurrentGame();
+}
+
+std::optional<TimerManage::FinishTime> SudokuGamePlay::RecordFinishTime() {
+    if (!state_.IsLevelCompleted()) return std::nullopt;
+    const GameSelectionType type = Services().profile.CurrentGameSelectionType();
+    if (!finishTime_)
+        finishTime_ =
+            TimerManage::RecordFinishTime(GameCounters::Known(type) ? type : GameSelectionType::Easy);
+    return finishTime_;
 }
 
 // ---- CreateGrid -------------------------------------------------------------------------------
@@ -127,8 +140,8 @@ void SudokuGamePlay::CreateGrid() {
     const int typeValue = static_cast<int>(type);
     const DifficultyRangeSetting& setting = SudokuBoard::RangeSettingFor(typeValue);
     if (type == GameSelectionType::Daily) engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
-    const bool known = typeValue >= 0 && typeValue <= static_cast<int>(GameSelectionType::Daily);
-    const std::string text = Services().profile.DifficultyRangeText(known ? typeValue : 0);
+    const std::string text =
+        Services().profile.DifficultyRangeText(GameCounters::Known(type) ? typeValue : 0);
     const DifficultyRange range = SudokuBoard::ParseRange(text, setting.fallbackLo, setting.fallbackHi);
     const int kept = board_.DrawKeptPercentage(range);
     board_.SeedDiagonal();
