@@ -5,12 +5,12 @@
 namespace AdListeners {
 
 GoogleMobileAdsController* Controller() {
-    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
+    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::InstanceOrCreate() : nullptr;
 }
 
 void SendEvent(const std::string& name) {
     if (FirebaseRemoteConfigHandler::HasInstance())
-        FirebaseRemoteConfigHandler::Instance()->FirebaseAnalyticsEvent(name);
+        FirebaseRemoteConfigHandler::InstanceOrCreate()->FirebaseAnalyticsEvent(name);
 }
 
 } // namespace AdListeners

@@ -16,11 +16,11 @@
 namespace {
 
 GoogleMobileAdsController* Ads() {
-    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::Instance() : nullptr;
+    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::InstanceOrCreate() : nullptr;
 }
 
 InterstitalAdListener* Interstitials() {
-    return InterstitalAdListener::HasInstance() ? InterstitalAdListener::Instance() : nullptr;
+    return InterstitalAdListener::HasInstance() ? InterstitalAdListener::InstanceOrCreate() : nullptr;
 }
 
 bool Reachable() {

@@ -46,7 +46,8 @@ void BannerAdListener::HandleOnScreenStatusChangedEvent(bool isSpawn, const std:
     if (isSpawn) {
         curruntScreen = screenName;
     } else if (StackManager::HasInstance()) {
-        if (engine::GameObject* top = StackManager::Instance()->PeekScreen()) curruntScreen = top->name();
+        if (engine::GameObject* top = StackManager::InstanceOrCreate()->PeekScreen())
+            curruntScreen = top->name();
     }
     StopCoroutine("LogEventsInFirebase");
     StartCoroutine("LogEventsInFirebase", LogEventsInFirebase());
@@ -90,7 +91,7 @@ void BannerAdListener::OnAdMobInitializeEnd() {
     GoogleMobileAdsController* ads = AdListeners::Controller();
     if (!ads) return;
     // A lifetime of no minutes cannot be meant: such a value keeps the lifetime in force.
-    const int minutes = FirebaseRemoteConfigHandler::Instance()->ads_expire_time;
+    const int minutes = FirebaseRemoteConfigHandler::InstanceOrCreate()->ads_expire_time;
     if (minutes > 0) ads->InterRefreshCountDown = ads->VideoRefreshCountDown = minutes;
 }
 

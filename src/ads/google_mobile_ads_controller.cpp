@@ -19,11 +19,11 @@ standins::AdNetworkService& Network() {
 }
 
 InterstitalAdListener* InterListener() {
-    return InterstitalAdListener::HasInstance() ? InterstitalAdListener::Instance() : nullptr;
+    return InterstitalAdListener::HasInstance() ? InterstitalAdListener::InstanceOrCreate() : nullptr;
 }
 
 RewardedAdListener* VideoListener() {
-    return RewardedAdListener::HasInstance() ? RewardedAdListener::Instance() : nullptr;
+    return RewardedAdListener::HasInstance() ? RewardedAdListener::InstanceOrCreate() : nullptr;
 }
 
 } // namespace

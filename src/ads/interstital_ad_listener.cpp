@@ -16,7 +16,7 @@ using AdListeners::SendEvent;
 // means no cool-down.
 int CoolDownSeconds() {
     const int seconds = FirebaseRemoteConfigHandler::HasInstance()
-                            ? FirebaseRemoteConfigHandler::Instance()->ads_inter_cap_sec
+                            ? FirebaseRemoteConfigHandler::InstanceOrCreate()->ads_inter_cap_sec
                             : InterstitalAdListener::kDefaultCoolDown;
     return std::max(0, seconds);
 }

@@ -9,23 +9,23 @@
 namespace Orchardline::Controllers {
 
 bool StackScreenFlow::SpawnScreen(const std::string& screenName) {
-    StackManager* stack = StackManager::Instance();
+    StackManager* stack = StackManager::InstanceOrCreate();
     return stack && stack->SpawnUIScreen(screenName, false, 0, true, true) != nullptr;
 }
 
 void StackScreenFlow::ShowConsentError(const std::string& message) {
     if (!StackManager::HasInstance()) return;
-    engine::GameObject* popup = StackManager::Instance()->SpawnUIScreen("ConsentError", false, true);
+    engine::GameObject* popup = StackManager::InstanceOrCreate()->SpawnUIScreen("ConsentError", false, true);
     if (ConsentError* notice = popup ? popup->GetComponent<ConsentError>() : nullptr)
         notice->mError = message;
 }
 
 void StackScreenFlow::BackButtonPressed(bool ignoreInput) {
-    if (StackManager* stack = StackManager::Instance()) stack->OnBackButtonPressed(ignoreInput);
+    if (StackManager* stack = StackManager::InstanceOrCreate()) stack->OnBackButtonPressed(ignoreInput);
 }
 
 void StackScreenFlow::FadeLoadingOverlay(float alpha, double seconds) {
-    if (StackManager* stack = StackManager::Instance()) stack->FadeLoading(alpha, seconds);
+    if (StackManager* stack = StackManager::InstanceOrCreate()) stack->FadeLoading(alpha, seconds);
 }
 
 bool StackScreenFlow::CanInput() {
@@ -41,11 +41,11 @@ engine::Subscription StackScreenFlow::SubscribeKeyPressed(std::function<void(int
 }
 
 void UIAudioTap::ButtonTap() {
-    if (UIAudioController* audio = UIAudioController::Instance()) audio->OnButtonTap();
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->OnButtonTap();
 }
 
 void UIAudioTap::GamePlayMusic() {
-    if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForGamePlay();
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForGamePlay();
 }
 
 } // namespace Orchardline::Controllers

@@ -10,7 +10,7 @@
 namespace Orchardline::Controllers {
 
 void InputController::DisableInputForDelay(float delay) {
-    InputController* gate = Instance();
+    InputController* gate = InstanceOrCreate();
     if (gate) gate->StopCoroutine(kReopenRoutine);
     _canInput = false;
     if (!gate || !gate->isActiveAndEnabled()) {
@@ -38,18 +38,18 @@ engine::Routine InputController::EnableInputAfterDelay(double delay) {
 }
 
 void InputController::DisableInput(bool) {
-    if (HasInstance()) Instance()->StopCoroutine(kReopenRoutine);
+    if (HasInstance()) InstanceOrCreate()->StopCoroutine(kReopenRoutine);
     _canInput = false;
 }
 
 void InputController::EnableInput(bool) {
-    if (HasInstance()) Instance()->StopCoroutine(kReopenRoutine);
+    if (HasInstance()) InstanceOrCreate()->StopCoroutine(kReopenRoutine);
     _canInput = true;
 }
 
 void InputController::Update() {
     if (!engine::Input::GetKeyDown(engine::Key::Escape) || !canInput()) return;
-    StackManager* stack = StackManager::Instance();
+    StackManager* stack = StackManager::InstanceOrCreate();
     engine::GameObject* front = stack ? stack->PeekScreen() : nullptr;
     if (!front) return;
     // The front window's own handler first (the main menu asks to quit, the privacy question

@@ -7,12 +7,15 @@
 
 namespace Orchardline::Controllers {
 
-// Base of one-of-a-kind components: reached through Instance(); a second copy removes its object.
+// Base of one-of-a-kind components; a second copy removes its object.
 template <class T> class Singleton : public engine::Component {
   public:
-    // The live instance, or one found in the world, or one made on a new object. Null only when
-    // no engine runs (before start-up, after shutdown): callers that can run then check it.
-    [[nodiscard]] static T* Instance() {
+    // The live instance, or nullptr: never makes one.
+    [[nodiscard]] static T* Existing() { return instance_.Get(); }
+    // The live instance, or one found in the world, or one made on a new object: the name says it
+    // may create. Null only when no engine runs (before start-up, after shutdown): callers that can
+    // run then check it.
+    [[nodiscard]] static T* InstanceOrCreate() {
         if (T* t = instance_.Get()) return t;
         auto* eng = engine::Engine::Current();
         if (!eng) return nullptr;

@@ -15,7 +15,7 @@ std::optional<bool> ClosableDialog::OnBackRequest(StackManager& stack, engine::G
 }
 
 bool QuitOnBack::OnBackKey() {
-    if (StackManager* stack = StackManager::Instance())
+    if (StackManager* stack = StackManager::InstanceOrCreate())
         stack->SpawnUIScreen("QuitGamePopup", false, 0, true, true);
     return true;
 }

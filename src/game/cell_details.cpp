@@ -44,7 +44,7 @@ void CellDetails::OnDisable() {
 
 void CellDetails::OnDestroy() {
     subscriptions_.Clear();
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->OnCellViewDestroyed(this);
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->OnCellViewDestroyed(this);
 }
 
 void CellDetails::BindChildren() {

@@ -19,7 +19,7 @@ constexpr const char* kPauseDialog = "PauseDialog";
 // Once the pause dialog's home button was pressed the screen gives way to the main menu; else the
 // pause dialog opens, unless help is up or the board is finished.
 std::optional<bool> GamePlayBack::OnBackRequest(StackManager& stack, engine::GameObject&) {
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     if (game && game->isHomeButtonPressed) {
         stack.PopNow();
         stack.SpawnNow(kMainMenu);
@@ -40,7 +40,7 @@ bool ResultDialogBack::OnBackKey() {
 // opens the main menu. Left by the back key for the menu, the dialog's ResultDialog hears of it
 // first.
 std::optional<bool> ResultDialogBack::OnBackRequest(StackManager& stack, engine::GameObject& window) {
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     const bool playAgain = game && game->playAgain;
     if (stack.BackByKey() && !playAgain) {
         ResultDialog* result = window.GetComponent<ResultDialog>();

@@ -248,7 +248,7 @@ class GameScreenLook : public engine::Component {
   private:
     static bool Paused() {
         auto* stack = Orchardline::Controllers::StackManager::HasInstance()
-                          ? Orchardline::Controllers::StackManager::Instance()
+                          ? Orchardline::Controllers::StackManager::InstanceOrCreate()
                           : nullptr;
         return stack && stack->PeekScreenName() == "PauseDialog";
     }
@@ -365,14 +365,15 @@ class GameKeyboardShortcuts : public engine::Component {
     PowerUIManage* Pressed(const Ref<GameObject>& button) {
         PowerUIManage* p = power.Get();
         if (!p) return nullptr;
-        if (UIAudioController* audio = UIAudioController::Instance()) audio->OnButtonTap(button.Get(), true);
+        if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
+            audio->OnButtonTap(button.Get(), true);
         return p;
     }
 
     bool InFront() const {
         const GameObject* window = &gameObject(); // the component sits on the window
         auto* stack = Orchardline::Controllers::StackManager::HasInstance()
-                          ? Orchardline::Controllers::StackManager::Instance()
+                          ? Orchardline::Controllers::StackManager::InstanceOrCreate()
                           : nullptr;
         return !stack || stack->PeekScreen() == window;
     }

@@ -26,22 +26,22 @@ const GameServices& ServicesOf(const engine::Component& component) {
 // ---- the services that need no scene ---------------------------------------------------------
 
 GameSelectionType InstanceProfileService::CurrentGameSelectionType() {
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     return profile ? profile->currentGameSelectionType : GameSelectionType::Easy;
 }
 
 GamePlayType InstanceProfileService::CurrentGamePlayType() {
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     return profile ? profile->currentGamePlayType : GamePlayType::NewGame;
 }
 
 bool InstanceProfileService::IsMistakeAllow() {
-    FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Instance();
+    FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::InstanceOrCreate();
     return config && config->isMistakeAllow;
 }
 
 std::string InstanceProfileService::DifficultyRangeText(int type) {
-    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Instance())
+    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::InstanceOrCreate())
         return config->DifficultyRange(static_cast<GameSelectionType>(type));
     return std::string(SudokuBoard::RangeSettingFor(type).defaultText);
 }

@@ -54,7 +54,7 @@ void KeyPadUIManage::GenerateGridUI() {
     // The board's geometry: 3 x 3 boxes of 64 x 64 cells unless the game screen says otherwise.
     int n = SudokuBoard::boxRow * SudokuBoard::boxCol;
     float w = 64, h = 64;
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) {
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) {
         n = game->Board().BoxRow() * game->Board().BoxCol();
         w = float(game->Board().CellWidth());
         h = float(game->Board().CellHeight());
@@ -119,7 +119,8 @@ engine::GameObject* KeyPadUIManage::KeyOf(int number) const {
 void KeyPadUIManage::OnKeyTapped(engine::GameObject* key) {
     if (!InputController::canInput()) return;
     InputController::DisableInputForDelay(kTapBlockSeconds);
-    if (UIAudioController* audio = UIAudioController::Instance()) audio->OnPlayAudioOneShot(tapSound, 0);
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
+        audio->OnPlayAudioOneShot(tapSound, 0);
     if (KeyPressed.HasListeners() && key) KeyPressed.Raise(NumberOfKeyName(key->name()));
 }
 
@@ -127,7 +128,7 @@ void KeyPadUIManage::PressFromKeyboard(int digit) {
     engine::GameObject* key = KeyOf(digit);
     auto* button = key ? key->GetComponent<engine::ui::Button>() : nullptr;
     if (!button || !button->interactable || !key->activeInHierarchy()) return;
-    if (UIAudioController* audio = UIAudioController::Instance()) {
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) {
         audio->OnPlayAudioOneShot(tapSound, 0);
         audio->OnButtonTap(key, false);
     }

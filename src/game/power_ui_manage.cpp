@@ -153,11 +153,12 @@ void PowerUIManage::HintButton() {
         // A tap's delayed action and the H key can ask in the same frame, before the stack shows
         // the first window: one purchase window is enough.
         if (engine::GameObject* open = purchase_.Get(); open && !open->IsDestroyed()) return;
-        engine::GameObject* window = StackManager::Instance()->SpawnUIScreen("HintPurchase", false, true);
+        engine::GameObject* window =
+            StackManager::InstanceOrCreate()->SpawnUIScreen("HintPurchase", false, true);
         purchase_ = window ? window->SelfRef() : engine::Ref<engine::GameObject>();
         return;
     }
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     if (!game) return;
     if (game->HintManage()) {
         engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, stock - 1);
@@ -174,7 +175,7 @@ void PowerUIManage::HintButton() {
 }
 
 void PowerUIManage::EraseButton() {
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     CellDetails* cell = game ? game->LastSelectedCell() : nullptr;
     if (!cell) return;
     if (cell->IsNotChangable())
@@ -186,14 +187,14 @@ void PowerUIManage::EraseButton() {
 }
 
 void PowerUIManage::UndoButton() {
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->UndoManage();
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->UndoManage();
 }
 
 engine::Routine PowerUIManage::PencilButton(engine::ui::Text* label) {
     engine::Ref<engine::ui::Text> labelRef =
         label ? label->SelfRef<engine::ui::Text>() : engine::Ref<engine::ui::Text>();
     co_await engine::WaitForSeconds{Constants::MethodInvokeDelay};
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->PencilManage(labelRef.Get());
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->PencilManage(labelRef.Get());
 }
 
 // ---- Tooltips --------------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ RandomSource& SudokuGamePlay::DefaultRandom() {
 SudokuGamePlay::SudokuGamePlay() : board_(DefaultRandom()) {}
 SudokuGamePlay::~SudokuGamePlay() = default;
 
-SudokuGamePlay* SudokuGamePlay::Instance() {
+SudokuGamePlay* SudokuGamePlay::Current() {
     return instance_.Get();
 }
 

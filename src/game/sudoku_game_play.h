@@ -29,7 +29,7 @@ class Text;
 // runs the session lifecycle with its saved games and the construction of the 81 cell views. Views
 // read the game through State(); none writes it.
 //
-// One instance per game screen, reached through Instance(); a second one removes itself. The
+// One instance per game screen, reached through Current(); a second one removes itself. The
 // board views (CellDetails, keypad, mistake counter, timer) follow it through its static events.
 // Services owned by other units are reached through ServicesOf (game_services.h).
 class SudokuGamePlay : public engine::Component {
@@ -38,7 +38,7 @@ class SudokuGamePlay : public engine::Component {
     ~SudokuGamePlay() override;
 
     // The live game screen's component, or nullptr. Never creates one.
-    static SudokuGamePlay* Instance();
+    static SudokuGamePlay* Current();
 
     // The random source every new SudokuGamePlay draws from (the app sets it from --seed).
     // nullptr goes back to a clock-seeded source. The source must outlive the games using it.

@@ -39,7 +39,7 @@ TimerManage::FinishTime TimerManage::RecordFinishTime(GameSelectionType type) {
 }
 
 GameSelectionType TimerManage::CurrentType() const {
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     return profile ? profile->currentGameSelectionType : GameSelectionType::Easy;
 }
 

@@ -90,7 +90,7 @@ std::string LaunchSessionCounter::DayKey(const LocalDay& day) {
 
 int LaunchSessionCounter::CurrentSessionCount() {
     if (HasInstance())
-        if (const auto& info = Instance()->currentSessionInfo) return info->currentSessionCount;
+        if (const auto& info = InstanceOrCreate()->currentSessionInfo) return info->currentSessionCount;
     return PrefKeys::CurrentSessionCount.Get();
 }
 

@@ -15,7 +15,7 @@ bool ButtonAction::Perform(engine::Component& invoker, const std::string& action
     if (options.checkInput && !InputController::canInput()) return false;
     if (options.blockSeconds > 0) InputController::DisableInputForDelay(options.blockSeconds);
     if (options.feedback != Feedback::None) {
-        if (UIAudioController* audio = UIAudioController::Instance()) {
+        if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) {
             switch (options.feedback) {
             case Feedback::Tap:
                 audio->OnButtonTap();
@@ -54,7 +54,7 @@ bool ButtonAction::Perform(engine::Component& invoker, const std::string& action
 engine::GameObject* ButtonAction::FrontWindowOf(engine::GameObject* object) {
     using Orchardline::Controllers::StackManager;
     engine::GameObject* front =
-        StackManager::HasInstance() ? StackManager::Instance()->PeekScreen() : nullptr;
+        StackManager::HasInstance() ? StackManager::InstanceOrCreate()->PeekScreen() : nullptr;
     for (engine::GameObject* o = object; o && front; o = o->parent())
         if (o == front) return front;
     return nullptr;

@@ -171,11 +171,11 @@ TEST_F(PauseResumeTest, FocusThenPauseAnnouncesOnceEachWay) {
     Send(engine::InputEvent::Type::Focus, false);
     Send(engine::InputEvent::Type::Pause, true);
     EXPECT_EQ(heard, (std::vector<bool>{true}));
-    EXPECT_TRUE(PauseResumeHandler::Instance()->isPauseCalled);
+    EXPECT_TRUE(PauseResumeHandler::InstanceOrCreate()->isPauseCalled);
     Send(engine::InputEvent::Type::Focus, true);
     Send(engine::InputEvent::Type::Pause, false);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(PauseResumeHandler::Instance()->isPauseCalled);
+    EXPECT_FALSE(PauseResumeHandler::InstanceOrCreate()->isPauseCalled);
 }
 
 TEST_F(PauseResumeTest, PauseThenFocusAnnouncesOnceEachWay) {
@@ -199,15 +199,15 @@ class CountingSingleton : public Singleton<CountingSingleton> {
 };
 
 TEST_F(PauseResumeTest, ASecondSingletonRemovesItsObjectAndNeverRuns) {
-    PauseResumeHandler* first = PauseResumeHandler::Instance();
+    PauseResumeHandler* first = PauseResumeHandler::InstanceOrCreate();
     engine::GameObject* second = engine->CreateObject("SecondHandler");
     second->CreateChild("Child");
     second->AddComponent<PauseResumeHandler>();
     engine::Ref<engine::GameObject> secondRef = second->SelfRef();
-    EXPECT_EQ(PauseResumeHandler::Instance(), first);
+    EXPECT_EQ(PauseResumeHandler::InstanceOrCreate(), first);
     Frames(1);
     EXPECT_FALSE(secondRef) << "the duplicate's whole object is gone";
-    EXPECT_EQ(PauseResumeHandler::Instance(), first);
+    EXPECT_EQ(PauseResumeHandler::InstanceOrCreate(), first);
     engine->SendFocus(false);
     EXPECT_EQ(heard, (std::vector<bool>{true})) << "only the first one announces";
 
@@ -216,17 +216,17 @@ TEST_F(PauseResumeTest, ASecondSingletonRemovesItsObjectAndNeverRuns) {
     auto* b = bObject->AddComponent<CountingSingleton>();
     EXPECT_EQ(a->enables, 1);
     EXPECT_EQ(b->enables, 0) << "the duplicate is disabled before it is enabled";
-    EXPECT_EQ(CountingSingleton::Instance(), a);
+    EXPECT_EQ(CountingSingleton::InstanceOrCreate(), a);
 }
 
 TEST_F(PauseResumeTest, InstanceFindsOrCreatesAndOutlivesNothing) {
     engine::GameObject* hidden = engine->CreateObject("Hidden");
     hidden->SetActive(false);
     auto* found = hidden->AddComponent<CountingSingleton>();
-    EXPECT_EQ(CountingSingleton::Instance(), found) << "found in the scene, even inactive";
+    EXPECT_EQ(CountingSingleton::InstanceOrCreate(), found) << "found in the scene, even inactive";
     engine::Destroy(hidden);
     Frames(1);
-    CountingSingleton* made = CountingSingleton::Instance();
+    CountingSingleton* made = CountingSingleton::InstanceOrCreate();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->gameObject().parent(), &engine->PersistentRoot()) << "made on a new object";
     EXPECT_EQ(made->enables, 1);

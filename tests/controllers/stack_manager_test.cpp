@@ -24,7 +24,7 @@ class FakeSelectionDialog : public engine::Component, public ClosableDialog {
     void CloseButton() override {
         isCloseClick = true;
         ++closeButtonCalls;
-        Invoke("SlideOutDone", 0.3, [] { StackManager::Instance()->OnBackButtonPressed(true); });
+        Invoke("SlideOutDone", 0.3, [] { StackManager::InstanceOrCreate()->OnBackButtonPressed(true); });
     }
 };
 
@@ -185,7 +185,7 @@ TEST_F(StackManagerTest, BackOnTheGameScreenOpensThePauseDialogKeepsTheGameAndSt
     RegisterWindow("PauseDialog");
     engine::GameObject* game = stack->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
     Frames(1);
-    ASSERT_NE(SudokuGamePlay::Instance(), nullptr);
+    ASSERT_NE(SudokuGamePlay::Current(), nullptr);
     announced.clear();
     WatchFront();
 
@@ -205,7 +205,7 @@ TEST_F(StackManagerTest, BackWithHelpOrLevelCompletedOpensNothing) {
     RegisterWindow("PauseDialog");
     stack->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
     Frames(1);
-    SudokuGamePlay::Instance()->isHelpAvailable = true; // a finished board: tests/game
+    SudokuGamePlay::Current()->isHelpAvailable = true; // a finished board: tests/game
 
     announced.clear();
     stack->OnBackButtonPressed(true);
@@ -220,7 +220,7 @@ TEST_F(StackManagerTest, HomeFromThePauseDialogLeavesTheGameForTheMainMenu) {
     engine::GameObject* game = stack->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
     Frames(1);
     stack->SpawnUIScreen("PauseDialog", false, 0, true, true);
-    SudokuGamePlay::Instance()->isHomeButtonPressed = true; // the pause dialog's home button
+    SudokuGamePlay::Current()->isHomeButtonPressed = true; // the pause dialog's home button
     announced.clear();
     WatchFront();
 
@@ -234,7 +234,7 @@ TEST_F(StackManagerTest, HomeFromThePauseDialogLeavesTheGameForTheMainMenu) {
     EXPECT_TRUE(menu->activeSelf()) << "found again by name, not loaded a second time";
     EXPECT_TRUE(game->IsDestroyRequested());
     Frames(1);
-    EXPECT_EQ(SudokuGamePlay::Instance(), nullptr);
+    EXPECT_EQ(SudokuGamePlay::Current(), nullptr);
 }
 
 TEST_F(StackManagerTest, ClosingAResultDialogWithoutPlayAgainRemovesItAndTheGameAndOpensTheMainMenu) {
@@ -262,7 +262,7 @@ TEST_F(StackManagerTest, ClosingAResultDialogWithPlayAgainBlocksInputAndOpensANe
     engine::Ref<engine::GameObject> oldGame = game->SelfRef();
     Frames(1);
     stack->SpawnUIScreen("GameOverDialog", false, 0, true, true);
-    SudokuGamePlay::Instance()->playAgain = true;
+    SudokuGamePlay::Current()->playAgain = true;
     announced.clear();
 
     stack->OnBackButtonPressed(true);

@@ -186,7 +186,7 @@ class Soak : public ::testing::Test {
     // so that boards get finished too.
     void Solve(int cells) {
         for (int i = 0; i < cells; ++i) {
-            SudokuGamePlay* game = SudokuGamePlay::Instance();
+            SudokuGamePlay* game = SudokuGamePlay::Current();
             if (!game || !game->isGridGenerated || app->engine.QuitRequested()) return;
             std::vector<const CellDetails*> open;
             for (const CellDetails* c : game->_cellDataList)
@@ -233,7 +233,7 @@ class Soak : public ::testing::Test {
     static std::string Windows() {
         std::string out = "; windows:";
         if (StackManager::HasInstance())
-            for (auto& w : StackManager::Instance()->GameWindowStack)
+            for (auto& w : StackManager::InstanceOrCreate()->GameWindowStack)
                 if (w.Get()) out += " " + w->name();
         return out;
     }
@@ -255,7 +255,7 @@ class Soak : public ::testing::Test {
     void CheckInvariants() {
         // The stack never holds a window twice, and its front window is shown.
         if (StackManager::HasInstance()) {
-            auto& stack = StackManager::Instance()->GameWindowStack;
+            auto& stack = StackManager::InstanceOrCreate()->GameWindowStack;
             std::set<const engine::GameObject*> windows;
             std::set<std::string> names;
             for (auto& ref : stack) {
@@ -288,7 +288,7 @@ class Soak : public ::testing::Test {
         }
         // The input gate never stays closed: every block reopens within a few seconds.
         ASSERT_LT(app->gateClosedFrames, 10 * 60) << where << ": input blocked for 10 s" << Windows();
-        SudokuGamePlay* game = SudokuGamePlay::Instance();
+        SudokuGamePlay* game = SudokuGamePlay::Current();
         if (!game || !game->isGridGenerated) return;
         // Each cell view shows its record.
         for (CellDetails* view : game->_cellDataList) {
@@ -312,7 +312,7 @@ class Soak : public ::testing::Test {
         if (game != checkedGame) {
             checkedGame = game;
             auto saved = ReadSave(game->SaveFilePath());
-            if (UserProfile::Instance()->currentGamePlayType == GamePlayType::Continue && saved) {
+            if (UserProfile::InstanceOrCreate()->currentGamePlayType == GamePlayType::Continue && saved) {
                 ++continued;
                 ASSERT_EQ(Board(game->State().CellDataList()), Board(saved->cellDataList))
                     << where << ": continued on another board";
@@ -322,7 +322,7 @@ class Soak : public ::testing::Test {
 
     // One line per step: the step, the gate, the mistakes and the windows.
     void Trace() {
-        const SudokuGamePlay* game = SudokuGamePlay::Instance();
+        const SudokuGamePlay* game = SudokuGamePlay::Current();
         std::fprintf(stderr, "%s | gate %s | mistakes %d%s\n", where.c_str(),
                      Orchardline::Controllers::InputController::canInput() ? "open" : "closed",
                      game ? game->CurrentMistakeCount() : -1, Windows().c_str());
@@ -344,7 +344,7 @@ class Soak : public ::testing::Test {
     // In the background the game's file holds the board on screen (unless a
     // full-screen ad was up, which keeps the game as it was last saved).
     void CheckSaved(bool adShowing) {
-        SudokuGamePlay* game = SudokuGamePlay::Instance();
+        SudokuGamePlay* game = SudokuGamePlay::Current();
         if (!game || !game->isGridGenerated || game->IsLevelCompleted() || adShowing || FullScreenAdUp())
             return;
         if (auto saved = ReadSave(game->SaveFilePath())) {

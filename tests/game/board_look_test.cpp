@@ -87,7 +87,7 @@ TEST_F(BoardLookTest, NothingHalfBuiltIsDrawnOnEnteringAGame) {
     for (int frame = 0; frame < 30; ++frame) {
         SCOPED_TRACE(frame);
         Frames(1);
-        SudokuGamePlay* g = SudokuGamePlay::Instance();
+        SudokuGamePlay* g = SudokuGamePlay::Current();
         // The layout of this frame ran before the board may have been built at its end.
         EXPECT_TRUE(Alpha("BoardArea") == 0.f || built) << "the board container is drawn empty";
         EXPECT_TRUE(Alpha("InfoRow") == 0.f || built) << "the mistakes are drawn before the game's count";

@@ -38,7 +38,7 @@ class GameScreenTest : public PopupTest {
         window = Open("SudokuGamePlay");
         ASSERT_TRUE(window);
         Wait(0.5);
-        game = SudokuGamePlay::Instance();
+        game = SudokuGamePlay::Current();
         ASSERT_TRUE(game);
         ASSERT_TRUE(game->isGridGenerated);
         bar = window->GetComponentInChildren<PowerUIManage>();

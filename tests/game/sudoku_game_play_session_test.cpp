@@ -16,14 +16,14 @@ TEST_F(Session, OneInstancePerScreen) {
     StartKnown({{0, 0}});
     EXPECT_EQ(music, 1) << "the game's music starts with the screen";
     auto second = engine.CreateObject("Other")->AddComponent<SudokuGamePlay>()->SelfRef<SudokuGamePlay>();
-    EXPECT_EQ(SudokuGamePlay::Instance(), game);
+    EXPECT_EQ(SudokuGamePlay::Current(), game);
     Frame();
     EXPECT_FALSE(second.Alive()) << "the second component removes itself";
     EXPECT_EQ(music, 1);
-    EXPECT_EQ(SudokuGamePlay::Instance(), game);
+    EXPECT_EQ(SudokuGamePlay::Current(), game);
     engine::Destroy(screen);
     Frame();
-    EXPECT_EQ(SudokuGamePlay::Instance(), nullptr);
+    EXPECT_EQ(SudokuGamePlay::Current(), nullptr);
 }
 
 struct TypeCase {
@@ -353,7 +353,7 @@ TEST_F(Session, RestartThenLeaveAndContinueShowsOnlyTheGivens) {
     SaveGameData saved = files.at("/data/Easy.json");
     engine::Destroy(screen);
     Frame();
-    ASSERT_EQ(SudokuGamePlay::Instance(), nullptr);
+    ASSERT_EQ(SudokuGamePlay::Current(), nullptr);
 
     StartGame(saved);
     EXPECT_EQ(Cell(0, 0)->cellValue, 0);

@@ -20,7 +20,7 @@ class TimerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         PlayerPrefs::Install(nullptr); // a fresh, in-memory store
-        UserProfile::Instance()->currentGameSelectionType = GameSelectionType::Easy;
+        UserProfile::InstanceOrCreate()->currentGameSelectionType = GameSelectionType::Easy;
     }
     void TearDown() override { PlayerPrefs::Install(nullptr); }
 
@@ -140,7 +140,7 @@ TEST_F(TimerTest, ASecondResumeDoesNotDoubleTheSpeed) {
 
 TEST_F(TimerTest, OneHundredHoursShowThreeHourDigits) {
     PlayerPrefs::SetInt("DailyDifficultyTimer", 100 * 3600 - 1);
-    UserProfile::Instance()->currentGameSelectionType = GameSelectionType::Daily;
+    UserProfile::InstanceOrCreate()->currentGameSelectionType = GameSelectionType::Daily;
     MakeTimer();
     EXPECT_EQ(Shown(), "99:59:59");
     Frame();
@@ -160,7 +160,7 @@ TEST_F(TimerTest, EachGameTypeHasItsKeyAndAnUnknownTypeNone) {
         PlayerPrefs::SetInt(key, stored++);
     stored = 100;
     for (auto [type, key] : types) {
-        UserProfile::Instance()->currentGameSelectionType = type;
+        UserProfile::InstanceOrCreate()->currentGameSelectionType = type;
         TimerManage* t = MakeTimer();
         EXPECT_EQ(t->currentTime, stored) << key;
         Frame();
@@ -169,7 +169,7 @@ TEST_F(TimerTest, EachGameTypeHasItsKeyAndAnUnknownTypeNone) {
         obj->SetActive(false);
         ++stored;
     }
-    UserProfile::Instance()->currentGameSelectionType = static_cast<GameSelectionType>(9);
+    UserProfile::InstanceOrCreate()->currentGameSelectionType = static_cast<GameSelectionType>(9);
     TimerManage* t = MakeTimer();
     EXPECT_EQ(t->currentTime, 0);
     Frame();

@@ -28,13 +28,13 @@ class UserProfileTest : public ::testing::Test {
 };
 
 TEST_F(UserProfileTest, FieldsStartWithTheirInitialValues) {
-    UserProfile* p = UserProfile::Instance();
+    UserProfile* p = UserProfile::InstanceOrCreate();
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->isDaily);
     EXPECT_TRUE(p->isLaunch);
     EXPECT_EQ(p->currentGameSelectionType, GameSelectionType::Easy);
     EXPECT_EQ(p->currentGamePlayType, GamePlayType::NewGame);
-    EXPECT_EQ(UserProfile::Instance(), p) << "one instance";
+    EXPECT_EQ(UserProfile::InstanceOrCreate(), p) << "one instance";
     EXPECT_FLOAT_EQ(Constants::MethodInvokeDelay, 0.3f);
 }
 
@@ -42,7 +42,7 @@ TEST_F(UserProfileTest, ASecondCopyRemovesItself) {
     auto* first = engine.CreateObject("UserProfile")->AddComponent<UserProfile>();
     engine.CreateObject("UserProfile2")->AddComponent<UserProfile>();
     engine.Step(1.0 / 60);
-    EXPECT_EQ(UserProfile::Instance(), first);
+    EXPECT_EQ(UserProfile::InstanceOrCreate(), first);
     EXPECT_EQ(engine.SceneRoot().Find("UserProfile2"), nullptr);
 }
 
@@ -60,7 +60,7 @@ TEST_F(UserProfileTest, LanguageChangeReachesEveryListenerInOrder) {
 }
 
 TEST_F(UserProfileTest, ReviewFlowRequestsThenLaunches) {
-    UserProfile* p = UserProfile::Instance();
+    UserProfile* p = UserProfile::InstanceOrCreate();
     p->StartRequestReviewFlow();
     EXPECT_TRUE(p->IsRunning("RequestReviewFlow"));
     EXPECT_EQ(review.RequestCount(), 1);
@@ -75,7 +75,7 @@ TEST_F(UserProfileTest, ReviewFlowRequestsThenLaunches) {
 
 TEST_F(UserProfileTest, ReviewFlowEndsSilentlyOnARequestError) {
     review.SetRequestError(standins::ReviewErrorCode::PlayStoreNotFound);
-    UserProfile* p = UserProfile::Instance();
+    UserProfile* p = UserProfile::InstanceOrCreate();
     p->StartRequestReviewFlow();
     RunFor(engine, 1);
     EXPECT_EQ(review.RequestCount(), 1);
@@ -87,7 +87,7 @@ TEST_F(UserProfileTest, ReviewFlowWaitsForThePresenterSeam) {
     std::function<void()> close;
     review.SetPresenter([&](std::function<void()> done) { close = std::move(done); });
     review.SetLaunchError(standins::ReviewErrorCode::NoError);
-    UserProfile* p = UserProfile::Instance();
+    UserProfile* p = UserProfile::InstanceOrCreate();
     p->StartRequestReviewFlow();
     RunFor(engine, 1);
     ASSERT_TRUE(close);
@@ -99,7 +99,7 @@ TEST_F(UserProfileTest, ReviewFlowWaitsForThePresenterSeam) {
 
 TEST_F(UserProfileTest, ReviewLaunchErrorsAndStaleInfosEndTheFlowToo) {
     review.SetLaunchError(standins::ReviewErrorCode::Internal);
-    UserProfile* p = UserProfile::Instance();
+    UserProfile* p = UserProfile::InstanceOrCreate();
     p->StartRequestReviewFlow();
     RunFor(engine, 1);
     EXPECT_EQ(review.LaunchCount(), 1);

@@ -88,7 +88,7 @@ TEST_F(BoardNoticeLook, EveryWordingFitsInEveryLanguage) {
 TEST_F(BoardNoticeLook, AHintTeachesItsDigitAndOutlinesForAMoment) {
     Start(true, 540, 960);
     engine::GameObject* window = OpenGame();
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     ASSERT_TRUE(game);
     CellDetails* target = nullptr;
     for (CellDetails* c : game->_cellDataList)
@@ -123,7 +123,7 @@ TEST_F(BoardNoticeLook, AHintTeachesItsDigitAndOutlinesForAMoment) {
 TEST_F(BoardNoticeLook, TheDeadEndNoticeComesOnceWithTheUndosBack) {
     Start(true, 540, 960);
     engine::GameObject* window = OpenGame();
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     ASSERT_TRUE(game);
     std::vector<int> undosTold;
     engine::Subscription told = SudokuGamePlay::OnDeadEndUI.Subscribe([&](int n) { undosTold.push_back(n); });

@@ -67,7 +67,7 @@ class ColourCues : public PopupTest {
         RegisterGameScreenTemplate(*engine);
         Open("SudokuGamePlay");
         Wait(1.2);
-        return SudokuGamePlay::Instance();
+        return SudokuGamePlay::Current();
     }
 };
 

@@ -42,7 +42,7 @@ class DialogTest : public PopupTest {
         const std::string folder = dataDir.string();
         services.persistentDataPath = [folder] { return folder; };
         RegisterDialogTemplates(*engine);
-        UserProfile* profile = UserProfile::Instance();
+        UserProfile* profile = UserProfile::InstanceOrCreate();
         profile->isDaily = false;
         profile->isLaunch = true;
         profile->currentGameSelectionType = GameSelectionType::Easy;
@@ -67,11 +67,11 @@ class DialogTest : public PopupTest {
     }
     // Opens the game screen as the selection dialog would, and lets it build its board.
     SudokuGamePlay* OpenGame(GameSelectionType type = GameSelectionType::Easy) {
-        UserProfile::Instance()->currentGameSelectionType = type;
-        UserProfile::Instance()->currentGamePlayType = GamePlayType::NewGame;
+        UserProfile::InstanceOrCreate()->currentGameSelectionType = type;
+        UserProfile::InstanceOrCreate()->currentGamePlayType = GamePlayType::NewGame;
         Open("SudokuGamePlay");
         Frames(2);
-        return SudokuGamePlay::Instance();
+        return SudokuGamePlay::Current();
     }
 
     // The main menu, pre-spawned and active as the main scene has it; it starts in the next frame.

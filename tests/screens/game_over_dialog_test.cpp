@@ -164,7 +164,7 @@ TEST_F(GameOverDialogTest, RestartRestoresThePuzzleResumesTheTimerAndRequestsAnI
 
 TEST_F(GameOverDialogTest, NewGameStartsAFreshPuzzleOfTheSameTypeOneSecondLater) {
     Lose(GameSelectionType::Medium);
-    UserProfile::Instance()->currentGamePlayType = GamePlayType::Continue;
+    UserProfile::InstanceOrCreate()->currentGamePlayType = GamePlayType::Continue;
     PrefKeys::DifficultyTimer(GameSelectionType::Medium).Set(321);
     ASSERT_TRUE(Click(dialog, "BtnNewGameClick"));
     Wait(0.3);
@@ -173,8 +173,8 @@ TEST_F(GameOverDialogTest, NewGameStartsAFreshPuzzleOfTheSameTypeOneSecondLater)
     EXPECT_EQ(interstitials, 1);
     Wait(1);
     EXPECT_EQ(FrontName(), "SudokuGamePlay");
-    EXPECT_EQ(UserProfile::Instance()->currentGameSelectionType, GameSelectionType::Medium);
-    EXPECT_EQ(UserProfile::Instance()->currentGamePlayType, GamePlayType::NewGame);
+    EXPECT_EQ(UserProfile::InstanceOrCreate()->currentGameSelectionType, GameSelectionType::Medium);
+    EXPECT_EQ(UserProfile::InstanceOrCreate()->currentGamePlayType, GamePlayType::NewGame);
     EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Medium).Get(), 0);
 }
 

@@ -139,13 +139,13 @@ TEST_F(LevelCompleteDialogTest, NewGameClosesDialogAndGameAndStartsAnotherOneSec
     Win(GameSelectionType::Hard, 100);
     ASSERT_TRUE(Click(dialog, "BtnNewGameClick"));
     EXPECT_TRUE(game->playAgain);
-    EXPECT_FALSE(UserProfile::Instance()->isDaily);
+    EXPECT_FALSE(UserProfile::InstanceOrCreate()->isDaily);
     Wait(0.3);
     Frames(1);
     EXPECT_EQ(stack->PeekScreen(), nullptr);
     Wait(1);
     EXPECT_EQ(FrontName(), "SudokuGamePlay");
-    EXPECT_EQ(UserProfile::Instance()->currentGameSelectionType, GameSelectionType::Hard);
+    EXPECT_EQ(UserProfile::InstanceOrCreate()->currentGameSelectionType, GameSelectionType::Hard);
 }
 
 TEST_F(LevelCompleteDialogTest, MainMenuWaitsHalfASecondAndShowsTheMenu) {
@@ -156,7 +156,7 @@ TEST_F(LevelCompleteDialogTest, MainMenuWaitsHalfASecondAndShowsTheMenu) {
     Wait(0.2);
     Frames(1);
     EXPECT_EQ(FrontName(), "MainMenu");
-    EXPECT_FALSE(UserProfile::Instance()->isDaily);
+    EXPECT_FALSE(UserProfile::InstanceOrCreate()->isDaily);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ class MainMenuTest : public DialogTest {
 
 TEST_F(MainMenuTest, FreshInstallationAsksForConsentThenOffersHelpOnce) {
     StartMenu();
-    EXPECT_FALSE(UserProfile::Instance()->isLaunch);
+    EXPECT_FALSE(UserProfile::InstanceOrCreate()->isLaunch);
     EXPECT_EQ(FrontName(), "PrivacyPolicyAsk") << "the privacy popup opens at once";
     EXPECT_TRUE(stack->StackContains(menu)) << "the menu pushed itself";
     Wait(2);
@@ -54,10 +54,10 @@ TEST_F(MainMenuTest, PlayOpensTheSelectionDialogAfterTheDelay) {
     PrefKeys::PrivacyPolicy.Set(1);
     PrefKeys::HelpDialogDisplayed.Set(1);
     StartMenu();
-    UserProfile::Instance()->isDaily = true;
+    UserProfile::InstanceOrCreate()->isDaily = true;
     ASSERT_TRUE(Click(menu, "BtnPlayClick"));
     EXPECT_FALSE(InputController::canInput()) << "input is blocked for 0.5 s";
-    EXPECT_FALSE(UserProfile::Instance()->isDaily);
+    EXPECT_FALSE(UserProfile::InstanceOrCreate()->isDaily);
     EXPECT_EQ(FrontName(), "MainMenu");
     ASSERT_TRUE(Click(menu, "BtnSettingClick")) << "a second tap while blocked";
     Wait(0.3);
@@ -80,7 +80,7 @@ TEST_F(MainMenuTest, DailyWithoutAFileStartsANewDailyGame) {
     RegisterGameScreen();
     StartMenu();
     ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     EXPECT_TRUE(profile->isDaily);
     EXPECT_EQ(profile->currentGameSelectionType, GameSelectionType::Daily);
     EXPECT_EQ(profile->currentGamePlayType, GamePlayType::NewGame);
@@ -101,7 +101,7 @@ TEST_F(MainMenuTest, BackFromADailyGameTheCardReadsContinue) {
     ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
     Wait(0.3);
     Frames(2);
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     ASSERT_TRUE(game && game->isGridGenerated);
     EXPECT_TRUE(menu->activeSelf()) << "the menu stays under the Daily game";
     game->BtnBackfromGameplay();
@@ -119,7 +119,7 @@ TEST_F(MainMenuTest, DailyWithAFileInProgressContinuesIt) {
     WriteSaveFile("Daily");
     StartMenu();
     ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
-    EXPECT_EQ(UserProfile::Instance()->currentGamePlayType, GamePlayType::Continue);
+    EXPECT_EQ(UserProfile::InstanceOrCreate()->currentGamePlayType, GamePlayType::Continue);
     EXPECT_TRUE(SaveFileExists("Daily"));
     EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Daily).Get(), 77);
 }
@@ -155,7 +155,7 @@ TEST_P(MainMenuDailyMismatch, KeepsTheSavedGame) {
     Frames(2);
     EXPECT_EQ(Active(menu, "DCCountinuetxt"), !c.status) << "the label tells what the button will do";
     ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
-    EXPECT_EQ(UserProfile::Instance()->currentGamePlayType, c.play);
+    EXPECT_EQ(UserProfile::InstanceOrCreate()->currentGamePlayType, c.play);
     EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Daily).Get(), c.timerAfter);
     // The saved game is still there: in place, or under another name beside it.
     int copies = 0;

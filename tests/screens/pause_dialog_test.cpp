@@ -92,7 +92,7 @@ TEST_F(PauseDialogTest, HomeLeavesTheGameForTheMenuWithoutResumingTheTimer) {
     Wait(0.3);
     Frames(2);
     EXPECT_EQ(FrontName(), "MainMenu");
-    EXPECT_EQ(SudokuGamePlay::Instance(), nullptr) << "the game screen is gone";
+    EXPECT_EQ(SudokuGamePlay::Current(), nullptr) << "the game screen is gone";
     EXPECT_EQ(timerResumes, 0);
     EXPECT_TRUE(SaveFileExists("Expert")) << "the game can be continued";
 }
@@ -101,7 +101,7 @@ TEST_F(PauseDialogTest, HomeOverAFinishedBoardOnlyClosesTheDialog) {
     Pause();
     Wait(0.6);
     // The last digits fall behind the dialog.
-    SudokuGamePlay* g = SudokuGamePlay::Instance();
+    SudokuGamePlay* g = SudokuGamePlay::Current();
     for (CellDetails* c : g->_cellDataList)
         if (c && c->cellValue != c->cellValueOriginal) {
             g->ManageCellSelection(&c->gameObject());
@@ -112,7 +112,7 @@ TEST_F(PauseDialogTest, HomeOverAFinishedBoardOnlyClosesTheDialog) {
     Wait(0.3);
     Frames(2);
     EXPECT_EQ(FrontName(), "SudokuGamePlay") << "the game runs on to its result dialog";
-    EXPECT_NE(SudokuGamePlay::Instance(), nullptr);
+    EXPECT_NE(SudokuGamePlay::Current(), nullptr);
     EXPECT_EQ(timerResumes, 0) << "a finished game's clock stays stopped";
 }
 

@@ -252,13 +252,13 @@ TEST_F(PopupFlow, TheFirstTimePopupLeadsANewPlayerThroughTheRulesIntoAnEasyGame)
     Start();
     RegisterWindowStub("SudokuGamePlay");
     RegisterWindowStub("SelectionDialog");
-    UserProfile::Instance()->currentGameSelectionType = GameSelectionType::Hard;
+    UserProfile::InstanceOrCreate()->currentGameSelectionType = GameSelectionType::Hard;
     engine::GameObject* popup = Open("FirstTimeEnterHelpPopup");
     Tap(popup, "BtnShowGameHelp");
     EXPECT_EQ(PrefKeys::NeverPlayedUser.Get(), 1);
     EXPECT_EQ(FrontName(), "HelpDialog");
     Tap(stack->PeekScreen(), "OnStartButtonClicked");
-    EXPECT_EQ(UserProfile::Instance()->currentGameSelectionType, GameSelectionType::Easy);
+    EXPECT_EQ(UserProfile::InstanceOrCreate()->currentGameSelectionType, GameSelectionType::Easy);
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"SudokuGamePlay"}));
 
     // Later players go straight to the selection dialog.

@@ -101,7 +101,7 @@ TEST_F(GameScreenLook, LabelsFitInEveryLanguage) {
 TEST_F(GameScreenLook, AGameInPlayShowsItsStateOnTheBadgesAndLabels) {
     Start(true, ShotDir() ? 1080 : 540, ShotDir() ? 1920 : 960);
     engine::GameObject* window = OpenGame();
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     ASSERT_TRUE(game);
     // A wrong digit in one empty cell, pencil marks in another, pencil mode left on.
     std::vector<CellDetails*> empty;

@@ -86,7 +86,7 @@ class ScreenContrast : public DialogTest, public ::testing::WithParamInterface<C
         RegisterGameScreenTemplate(*engine);
         Open("SudokuGamePlay");
         Wait(1.2);
-        return SudokuGamePlay::Instance();
+        return SudokuGamePlay::Current();
     }
     template <class Ad> void ShowAd(std::shared_ptr<Ad>& ad) {
         Wait(1);

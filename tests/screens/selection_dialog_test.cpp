@@ -60,7 +60,7 @@ TEST_F(SelectionDialogTest, NewGameResetsTheTimerAndReplacesDialogAndMenuWithThe
     EXPECT_FALSE(InputController::canInput());
     ASSERT_TRUE(Click(dialog, "btn_easyNew")) << "a second choice in the wait";
     Wait(0.3);
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     EXPECT_EQ(profile->currentGameSelectionType, GameSelectionType::Hard) << "the second choice was refused";
     EXPECT_EQ(profile->currentGamePlayType, GamePlayType::NewGame);
     EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Hard).Get(), 0);
@@ -75,8 +75,8 @@ TEST_F(SelectionDialogTest, ContinueKeepsThePlayTime) {
     OpenDialog();
     ASSERT_TRUE(Click(dialog, "btn_mediumContinue"));
     Wait(0.3);
-    EXPECT_EQ(UserProfile::Instance()->currentGameSelectionType, GameSelectionType::Medium);
-    EXPECT_EQ(UserProfile::Instance()->currentGamePlayType, GamePlayType::Continue);
+    EXPECT_EQ(UserProfile::InstanceOrCreate()->currentGameSelectionType, GameSelectionType::Medium);
+    EXPECT_EQ(UserProfile::InstanceOrCreate()->currentGamePlayType, GamePlayType::Continue);
     EXPECT_EQ(PrefKeys::DifficultyTimer(GameSelectionType::Medium).Get(), 500);
     EXPECT_EQ(FrontName(), "SudokuGamePlay");
 }

@@ -78,7 +78,7 @@ TEST_F(FirebaseRemoteConfigHandlerTest, FieldsStartWithTheirInitialValues) {
     EXPECT_EQ(h->openads_wait_multiplier, 4);
     EXPECT_EQ(h->app_open_ads, 1);
     EXPECT_FALSE(Handler::_isInitialized.has_value());
-    EXPECT_EQ(Handler::Instance(), h);
+    EXPECT_EQ(Handler::InstanceOrCreate(), h);
     EXPECT_EQ(&h->DifficultyRange(GameSelectionType::Daily), &h->difficulty_daily_range);
 }
 
@@ -230,7 +230,7 @@ TEST_F(FirebaseRemoteConfigHandlerTest, ASecondCopyRemovesItselfAndStartsNothing
     Handler* first = AddHandler();
     AddHandler();
     RunFor(*engine, 2);
-    EXPECT_EQ(Handler::Instance(), first);
+    EXPECT_EQ(Handler::InstanceOrCreate(), first);
     EXPECT_EQ(remote->FetchRequestCount(), 1);
 }
 

@@ -141,11 +141,11 @@ TEST_F(ReviewPromptTest, YesRunsTheStoreReviewOnTheProfileAndClosesThePrompt) {
 
     Wait(2 * standins::ReviewService::kDefaultLatency + 0.1);
     ASSERT_TRUE(Sheet()) << "the store's sheet shows after the request and the launch";
-    EXPECT_TRUE(UserProfile::Instance()->IsRunning("RequestReviewFlow"));
+    EXPECT_TRUE(UserProfile::InstanceOrCreate()->IsRunning("RequestReviewFlow"));
     Sheet()->OnStarClick(5);
     Sheet()->BtnStoreSubmitClick();
     Frames(2);
-    EXPECT_FALSE(UserProfile::Instance()->IsRunning("RequestReviewFlow"));
+    EXPECT_FALSE(UserProfile::InstanceOrCreate()->IsRunning("RequestReviewFlow"));
     EXPECT_EQ(store.LastRating(), 5);
     EXPECT_EQ(PrefKeys::ReviewDone.Get(), 1);
 }
@@ -169,7 +169,7 @@ TEST_F(ReviewPromptTest, AReviewRequestErrorEndsTheFlowSilently) {
     EXPECT_EQ(review.RequestCount(), 1);
     EXPECT_EQ(review.LaunchCount(), 0);
     EXPECT_EQ(store.ReviewSheetCount(), 0) << "the player sees nothing of it";
-    EXPECT_FALSE(UserProfile::Instance()->IsRunning("RequestReviewFlow"));
+    EXPECT_FALSE(UserProfile::InstanceOrCreate()->IsRunning("RequestReviewFlow"));
     EXPECT_EQ(stack->PeekScreenName(), "") << "no message opens";
 }
 
@@ -199,7 +199,7 @@ TEST_F(ReviewPromptTest, OfflineTheReviewFlowFailsAndNoSheetShows) {
         EXPECT_EQ(review.LaunchCount() - launches, c.launches);
         EXPECT_EQ(log.Count(c.logLine), 1);
         EXPECT_EQ(store.ReviewSheetCount(), 0) << "offline, the store's sheet never shows";
-        EXPECT_FALSE(UserProfile::Instance()->IsRunning("RequestReviewFlow"));
+        EXPECT_FALSE(UserProfile::InstanceOrCreate()->IsRunning("RequestReviewFlow"));
         EXPECT_EQ(stack->PeekScreenName(), "");
     }
 }

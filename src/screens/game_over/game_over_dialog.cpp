@@ -18,11 +18,11 @@ using Orchardline::Controllers::StackManager;
 namespace {
 
 void Spawn(const std::string& name) {
-    StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true);
+    StackManager::InstanceOrCreate()->SpawnUIScreen(name, false, 0, true, true);
 }
 
 GameSelectionType CurrentType() {
-    return UserProfile::Instance()->currentGameSelectionType;
+    return UserProfile::InstanceOrCreate()->currentGameSelectionType;
 }
 
 void LogEvent(const std::string& name) {
@@ -91,12 +91,12 @@ void GameOverDialog::WatchVideo() {
 
 void GameOverDialog::SecondChanceButton() {
     LogEvent(EventName(CurrentType(), "rescue"));
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->OnRescue();
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->OnRescue();
     RemoveThisDialog();
 }
 
 void GameOverDialog::RestartButton() {
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) {
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) {
         game->RestartGame();
         // The timer "keeps running" through a restart, but the game was lost with the timer
         // paused (by the mistake counter) and nothing else would start it again: resume it, so
@@ -109,22 +109,22 @@ void GameOverDialog::RestartButton() {
 void GameOverDialog::NewGameButton() {
     // Our choice: New Game always starts a new puzzle. Without this, a game that had been continued
     // would reload its lost saved game, mistakes and all.
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     profile->currentGamePlayType = GamePlayType::NewGame;
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->RecordFinishedGame(false);
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->RecordFinishedGame(false);
     PrefKeys::ResetPlayTime(profile->currentGameSelectionType);
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->playAgain = true;
-    StackManager::Instance()->OnBackButtonPressed(true);
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->playAgain = true;
+    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
 }
 
 void GameOverDialog::Close() {
     GiveUp();
-    StackManager::Instance()->OnBackButtonPressed(true);
+    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
 }
 
 void GameOverDialog::GiveUp() {
     LogEvent(EventName(CurrentType(), "fail"));
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->RecordFinishedGame(false);
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->RecordFinishedGame(false);
     const GameSelectionType type = CurrentType();
     const std::string name(PrefKeys::TypeName(type));
     if (!name.empty()) {
@@ -135,7 +135,7 @@ void GameOverDialog::GiveUp() {
 }
 
 void GameOverDialog::RemoveThisDialog() {
-    StackManager* stack = StackManager::Instance();
+    StackManager* stack = StackManager::InstanceOrCreate();
     engine::GameObject* window = &gameObject();
     while (window->parent() && !stack->StackContains(window))
         window = window->parent();
@@ -168,7 +168,7 @@ void GameOverDialog::Start() {
     InvokeRepeating(kCountdown, 1, 1, [this] { CountDown(); });
     if (engine::ui::Text* label = Description.Get()) {
         const int limit = std::max(1, PrefKeys::TotalMistake.Get());
-        label->text = MessageFor(engine::Localization::Instance().Translate(kMessageKey), limit);
+        label->text = MessageFor(ServicesOf(*this).localization.Translate(kMessageKey), limit);
     }
 }
 

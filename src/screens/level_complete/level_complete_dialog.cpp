@@ -50,7 +50,7 @@ const char* ModeKey(GameSelectionType t) {
 }
 
 void SetPlayAgain() {
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->playAgain = true;
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->playAgain = true;
 }
 
 } // namespace
@@ -71,13 +71,13 @@ bool LevelCompleteDialog::IsNewBest(int playTime, bool bestStored, int bestTime)
 void LevelCompleteDialog::BtnNewGameClick() {
     if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
     SetPlayAgain();
-    UserProfile::Instance()->isDaily = false;
+    UserProfile::InstanceOrCreate()->isDaily = false;
 }
 
 void LevelCompleteDialog::BtnPlayAgainClick() {
     if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
     SetPlayAgain();
-    UserProfile::Instance()->isDaily = true;
+    UserProfile::InstanceOrCreate()->isDaily = true;
 }
 
 void LevelCompleteDialog::BtnMainClick() {
@@ -87,34 +87,34 @@ void LevelCompleteDialog::BtnMainClick() {
 // ---- operations -------------------------------------------------------------------------------
 
 void LevelCompleteDialog::LoadGamePlay() {
-    StackManager* stack = StackManager::Instance();
+    StackManager* stack = StackManager::InstanceOrCreate();
     stack->OnBackButtonPressed(true);
     stack->OnBackButtonPressed(true);
 }
 
 void LevelCompleteDialog::MainButton() {
-    UserProfile::Instance()->isDaily = false;
-    StackManager::Instance()->OnBackButtonPressed(true);
+    UserProfile::InstanceOrCreate()->isDaily = false;
+    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
 }
 
 void LevelCompleteDialog::ReviewScreen() {
-    StackManager::Instance()->SpawnUIScreen("GoogleReviewScreen", false, 0, true, true);
+    StackManager::InstanceOrCreate()->SpawnUIScreen("GoogleReviewScreen", false, 0, true, true);
 }
 
 void LevelCompleteDialog::SetBestTime() {
-    const GameSelectionType type = UserProfile::Instance()->currentGameSelectionType;
+    const GameSelectionType type = UserProfile::InstanceOrCreate()->currentGameSelectionType;
     const GameSelectionType row = InFiveTypes(type) ? type : GameSelectionType::Easy;
     SetText(txt_CurrentMode, Tr(ModeKey(row)));
     if (type == GameSelectionType::Daily) SetText(txtWords, Tr("Challenge Completed"));
 
     // Recorded once per won game: the game screen has done it already if the program began to
     // quit since the last digit.
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     std::optional<TimerManage::FinishTime> recorded = game ? game->RecordFinishTime() : std::nullopt;
     const TimerManage::FinishTime finish = recorded ? *recorded : TimerManage::RecordFinishTime(row);
     SetText(txt_Timer, FormatTime(finish.playTime));
 
-    UIAudioController* audio = UIAudioController::Instance();
+    UIAudioController* audio = UIAudioController::InstanceOrCreate();
     if (finish.newBest) {
         SetText(txtWords, Tr("Awesome"));
         if (audio) audio->OnPlayAudioOneShot(Best_Score, float(kJingleDelay));
@@ -130,10 +130,10 @@ void LevelCompleteDialog::SetBestTime() {
 void LevelCompleteDialog::Start() {
     SetText(txtWords, Tr("Excellent"));
     SetBestTime();
-    StackManager::Instance()->FadeLoading(0, 1.0);
+    StackManager::InstanceOrCreate()->FadeLoading(0, 1.0);
 
     const bool reviewEnabled = FirebaseRemoteConfigHandler::HasInstance()
-                                   ? FirebaseRemoteConfigHandler::Instance()->IsReviewEnable
+                                   ? FirebaseRemoteConfigHandler::InstanceOrCreate()->IsReviewEnable
                                    : true;
     if (PrefKeys::TotalStartedGamesAllTypes() > 1 && PrefKeys::ReviewDone.Get() == 0 && reviewEnabled) {
         InputController::DisableInputForDelay(float(kReviewDelay));
@@ -141,7 +141,7 @@ void LevelCompleteDialog::Start() {
         Invoke("ReviewScreen", kReviewDelay, [this] { ReviewScreen(); });
     }
 
-    const GameSelectionType type = UserProfile::Instance()->currentGameSelectionType;
+    const GameSelectionType type = UserProfile::InstanceOrCreate()->currentGameSelectionType;
     if (InFiveTypes(type))
         standins::AnalyticsService::DefaultInstance().LogEvent(GameOverDialog::EventName(type, "complete"));
 }

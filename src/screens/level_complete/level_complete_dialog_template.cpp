@@ -78,7 +78,7 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
                                ->SelfRef<engine::ui::Text>();
 
     // A Daily game offers another Daily game; the other types a new game of the same type.
-    const bool daily = UserProfile::Instance()->currentGameSelectionType == GameSelectionType::Daily;
+    const bool daily = UserProfile::InstanceOrCreate()->currentGameSelectionType == GameSelectionType::Daily;
     GameObject* fresh = MakeButton(*panel, "BtnNewGameClick", "New Game", ButtonStyle::Primary,
                                    {740, kButtonHeight}, {0, -210});
     OnClick(*fresh, dialog, &LevelCompleteDialog::BtnNewGameClick);

@@ -17,7 +17,7 @@ using Orchardline::Controllers::StackManager;
 namespace {
 
 void Spawn(const std::string& name) {
-    StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true);
+    StackManager::InstanceOrCreate()->SpawnUIScreen(name, false, 0, true, true);
 }
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
@@ -34,12 +34,12 @@ std::string MainMenu::DailySaveFilePath() const {
 
 void MainMenu::BtnPlayClick() {
     if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
-    UserProfile::Instance()->isDaily = false;
+    UserProfile::InstanceOrCreate()->isDaily = false;
 }
 
 void MainMenu::BtnDailyChallengeClick() {
     if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     profile->isDaily = true;
     profile->currentGameSelectionType = GameSelectionType::Daily;
     const std::string file = DailySaveFilePath();
@@ -76,7 +76,7 @@ void MainMenu::BtnStatisticsClick() {
 // ---- operations -------------------------------------------------------------------------------
 
 void MainMenu::LoadGamePlay() {
-    Spawn(UserProfile::Instance()->isDaily ? "SudokuGamePlay" : "SelectionDialog");
+    Spawn(UserProfile::InstanceOrCreate()->isDaily ? "SudokuGamePlay" : "SelectionDialog");
 }
 
 void MainMenu::SettingsDialog() {
@@ -106,7 +106,8 @@ void MainMenu::OnEnable() {
             if (!opened || name != "MainMenu" || !dailyStatusShown_) return;
             SetDailyChallengeStatus();
             // Back from a game: the menu's music again.
-            if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
+            if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
+                audio->EnableBGSoundForMainMenu();
         });
 }
 
@@ -119,14 +120,14 @@ void MainMenu::Start() {
 }
 
 engine::Routine MainMenu::MenuStart() {
-    StackManager* stack = StackManager::Instance();
-    UserProfile* profile = UserProfile::Instance();
+    StackManager* stack = StackManager::InstanceOrCreate();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     if (profile->isLaunch) {
         profile->isLaunch = false;
         stack->invokeScreenStatusMethod(true, "MainMenu");
     }
     stack->PushScreen(&gameObject());
-    if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForMainMenu();
 
     if (PrefKeys::PrivacyPolicy.Get() == 0) PrivacyPolicyPopup();
     engine::WaitUntil accepted{[] { return PrefKeys::PrivacyPolicy.Get() == 1; }};

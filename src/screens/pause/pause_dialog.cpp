@@ -42,18 +42,18 @@ void PauseDialog::OnMusicBtnPressed(engine::GameObject* pressed) {
 // ---- operations -------------------------------------------------------------------------------
 
 void PauseDialog::Close() {
-    StackManager::Instance()->OnBackButtonPressed(true);
+    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
 }
 
 void PauseDialog::HomeButton() {
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     // A board finished behind the dialog runs on to its result: Home only closes the dialog.
     if (game && game->IsLevelCompleted()) {
         Close();
         return;
     }
     if (game) game->isHomeButtonPressed = true;
-    StackManager* stack = StackManager::Instance();
+    StackManager* stack = StackManager::InstanceOrCreate();
     stack->OnBackButtonPressed(true);
     stack->OnBackButtonPressed(true);
 }
@@ -81,7 +81,7 @@ void PauseDialog::SwitchAnimation(engine::GameObject* control, bool on, engine::
 // ---- lifecycle --------------------------------------------------------------------------------
 
 void PauseDialog::OnEnable() {
-    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->OnPauseTimer();
+    if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->OnPauseTimer();
     EnableBg = {255, 255, 255, 255};
     DisableBg = {255, 255, 255, 255};
     SwitchAnimation(Btn_Sound.Get(), AudioManager::SoundStatus, EnableBg, DisableBg);
@@ -89,6 +89,6 @@ void PauseDialog::OnEnable() {
 }
 
 void PauseDialog::OnDisable() {
-    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    SudokuGamePlay* game = SudokuGamePlay::Current();
     if (game && !game->isHomeButtonPressed) game->OnResumeTimer();
 }

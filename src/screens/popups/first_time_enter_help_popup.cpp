@@ -27,7 +27,7 @@ void FirstTimeEnterHelpPopup::LoadGamePlay() {
         PopupActions::Spawn("HelpDialog");
         return;
     }
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     const bool isDaily = profile && profile->isDaily;
     PopupActions::CloseFront();
     PopupActions::Spawn(isDaily ? "SudokuGamePlay" : "SelectionDialog");

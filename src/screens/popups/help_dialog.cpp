@@ -9,7 +9,7 @@ void HelpDialog::OnStartButtonClicked() {
 }
 
 void HelpDialog::StartButton() {
-    if (UserProfile* profile = UserProfile::Instance())
+    if (UserProfile* profile = UserProfile::InstanceOrCreate())
         profile->currentGameSelectionType = GameSelectionType::Easy;
     PopupActions::CloseFront();
     PopupActions::CloseFront();

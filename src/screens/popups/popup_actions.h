@@ -32,12 +32,13 @@ inline ButtonActionOptions AtOnce(ButtonActionOptions o) {
 
 // Closes the front window: the screen stack's back operation with input checks bypassed.
 inline void CloseFront() {
-    Orchardline::Controllers::StackManager::Instance()->OnBackButtonPressed(true);
+    Orchardline::Controllers::StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
 }
 
 // Opens a window with (false, 0, true, true), as nearly every caller does.
 inline engine::GameObject* Spawn(const std::string& name) {
-    return Orchardline::Controllers::StackManager::Instance()->SpawnUIScreen(name, false, 0, true, true);
+    return Orchardline::Controllers::StackManager::InstanceOrCreate()->SpawnUIScreen(name, false, 0, true,
+                                                                                     true);
 }
 
 } // namespace PopupActions

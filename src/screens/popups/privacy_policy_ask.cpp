@@ -13,7 +13,8 @@ void PrivacyPolicyAsk::BtnAcceptClick() {
     if (!InputController::canInput()) return;
     InputController::DisableInputForDelay(0.5f);
     PrefKeys::PrivacyPolicy.Set(1);
-    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Instance()) config->InitFirebase();
+    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::InstanceOrCreate())
+        config->InitFirebase();
     ServicesOf(*this).ads.InitAdmob();
     // The gate is already closed for 0.5 s: the feedback and the delayed close follow without it.
     ButtonActionOptions options = PopupActions::Tap(this, "OnClose");

@@ -13,7 +13,7 @@ void QuitGamePopup::OnNoButtonPressed() {
 }
 
 void QuitGamePopup::OnYesButton() {
-    Orchardline::Controllers::StackManager::Instance()->QuitGame(0);
+    Orchardline::Controllers::StackManager::InstanceOrCreate()->QuitGame(0);
     PopupActions::CloseFront();
 }
 

@@ -15,7 +15,8 @@ ButtonActionOptions TapOnPressed(engine::Component* invoker, const char* action)
 }
 
 void CloseScreen() {
-    if (auto* stack = Orchardline::Controllers::StackManager::Instance()) stack->OnBackButtonPressed(true);
+    if (auto* stack = Orchardline::Controllers::StackManager::InstanceOrCreate())
+        stack->OnBackButtonPressed(true);
 }
 
 } // namespace
@@ -35,6 +36,6 @@ void ReviewManagerController::OnNoButton() {
 }
 
 void ReviewManagerController::OnLikeButton() {
-    if (UserProfile* profile = UserProfile::Instance()) profile->StartRequestReviewFlow();
+    if (UserProfile* profile = UserProfile::InstanceOrCreate()) profile->StartRequestReviewFlow();
     CloseScreen();
 }

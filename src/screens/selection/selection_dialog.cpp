@@ -21,7 +21,7 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
 }
 
 void BackIgnoringInput() {
-    StackManager::Instance()->OnBackButtonPressed(true);
+    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void SelectionDialog::Start() {
 
 engine::Routine SelectionDialog::NewGameSequence(std::string mode) {
     co_await engine::WaitForSeconds{Orchardline::Controllers::FloatSeconds(Constants::MethodInvokeDelay)};
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     GameSelectionType type = profile->currentGameSelectionType;
     if (ModeFromName(mode, type)) profile->currentGameSelectionType = type;
     if (profile->currentGameSelectionType != GameSelectionType::Daily)
@@ -137,16 +137,16 @@ engine::Routine SelectionDialog::NewGameSequence(std::string mode) {
     profile->currentGamePlayType = GamePlayType::NewGame;
     BackIgnoringInput(); // this dialog
     BackIgnoringInput(); // the main menu beneath it
-    StackManager::Instance()->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
+    StackManager::InstanceOrCreate()->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
 }
 
 engine::Routine SelectionDialog::ContinueGameSequence(std::string mode) {
     co_await engine::WaitForSeconds{Orchardline::Controllers::FloatSeconds(Constants::MethodInvokeDelay)};
-    UserProfile* profile = UserProfile::Instance();
+    UserProfile* profile = UserProfile::InstanceOrCreate();
     GameSelectionType type = profile->currentGameSelectionType;
     if (ModeFromName(mode, type)) profile->currentGameSelectionType = type;
     profile->currentGamePlayType = GamePlayType::Continue;
     BackIgnoringInput();
     BackIgnoringInput();
-    StackManager::Instance()->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
+    StackManager::InstanceOrCreate()->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
 }
