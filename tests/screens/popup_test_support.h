@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_screen_wiring.h"
 #include "audio/audio_manager.h"
 #include "audio/ui_audio_controller.h"
 #include "controllers/input_controller.h"
@@ -53,6 +54,7 @@ class PopupTest : public ::testing::Test {
     using StackManager = Orchardline::Controllers::StackManager;
     using InputController = Orchardline::Controllers::InputController;
 
+    Orchardline::Controllers::StackScreenFlow flow;
     FakeServices services; // handed to the scene root; outlives the engine
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::HeadlessPlatform> platform;
@@ -72,6 +74,9 @@ class PopupTest : public ::testing::Test {
         Orchardline::Controllers::AudioManager::MusicStatus = true;
 
         engine = std::make_unique<engine::Engine>();
+        // The windows open and close on the real stack, as in the game.
+        services.spawnScreen = [this](const std::string& name) { return flow.SpawnScreen(name); };
+        services.backButtonPressed = [this](bool ignoreInput) { flow.BackButtonPressed(ignoreInput); };
         services.Install(engine->SceneRoot());
         platform = std::make_unique<engine::HeadlessPlatform>(width, height);
         engine->SetPlatform(platform.get());

@@ -114,12 +114,12 @@ void GameOverDialog::NewGameButton() {
     if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->RecordFinishedGame(false);
     PrefKeys::ResetPlayTime(profile->currentGameSelectionType);
     if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->playAgain = true;
-    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
+    ServicesOf(*this).screenFlow.BackButtonPressed(true);
 }
 
 void GameOverDialog::Close() {
     GiveUp();
-    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
+    ServicesOf(*this).screenFlow.BackButtonPressed(true);
 }
 
 void GameOverDialog::GiveUp() {

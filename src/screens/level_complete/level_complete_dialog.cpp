@@ -8,6 +8,7 @@
 #include "controllers/stack_manager.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/text.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
@@ -94,11 +95,11 @@ void LevelCompleteDialog::LoadGamePlay() {
 
 void LevelCompleteDialog::MainButton() {
     UserProfile::InstanceOrCreate()->isDaily = false;
-    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
+    ServicesOf(*this).screenFlow.BackButtonPressed(true);
 }
 
 void LevelCompleteDialog::ReviewScreen() {
-    StackManager::InstanceOrCreate()->SpawnUIScreen("GoogleReviewScreen", false, 0, true, true);
+    ServicesOf(*this).screenFlow.SpawnScreen("GoogleReviewScreen");
 }
 
 void LevelCompleteDialog::SetBestTime() {

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "widgets/button_action.h"
 
@@ -42,7 +43,7 @@ void PauseDialog::OnMusicBtnPressed(engine::GameObject* pressed) {
 // ---- operations -------------------------------------------------------------------------------
 
 void PauseDialog::Close() {
-    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
+    ServicesOf(*this).screenFlow.BackButtonPressed(true);
 }
 
 void PauseDialog::HomeButton() {

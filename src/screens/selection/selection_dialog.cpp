@@ -20,8 +20,8 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
     if (engine::GameObject* g = o.Get()) g->SetActive(on);
 }
 
-void BackIgnoringInput() {
-    StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
+void BackIgnoringInput(const engine::Component& from) {
+    ServicesOf(from).screenFlow.BackButtonPressed(true);
 }
 
 } // namespace
@@ -88,13 +88,16 @@ bool SelectionDialog::OnBackButton() {
 void SelectionDialog::Slide(float y, bool thenBack) {
     engine::GameObject* panel = mainContent.Get();
     if (!panel) {
-        if (thenBack) BackIgnoringInput();
+        if (thenBack) BackIgnoringInput(*this);
         return;
     }
     if (slide_) slide_->Kill();
     slide_ = engine::Engine::Get().Tweens().AnchorPosY(panel, y, kSlideSeconds);
     slide_->SetEase(engine::Ease::Linear);
-    if (thenBack) slide_->OnComplete([] { BackIgnoringInput(); });
+    if (thenBack)
+        slide_->OnComplete([self = SelfRef<SelectionDialog>()] {
+            if (SelectionDialog* d = self.Get()) BackIgnoringInput(*d);
+        });
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------
@@ -135,9 +138,9 @@ engine::Routine SelectionDialog::NewGameSequence(std::string mode) {
     if (profile->currentGameSelectionType != GameSelectionType::Daily)
         PrefKeys::ResetPlayTime(profile->currentGameSelectionType);
     profile->currentGamePlayType = GamePlayType::NewGame;
-    BackIgnoringInput(); // this dialog
-    BackIgnoringInput(); // the main menu beneath it
-    StackManager::InstanceOrCreate()->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
+    BackIgnoringInput(*this); // this dialog
+    BackIgnoringInput(*this); // the main menu beneath it
+    ServicesOf(*this).screenFlow.SpawnScreen("SudokuGamePlay");
 }
 
 engine::Routine SelectionDialog::ContinueGameSequence(std::string mode) {
@@ -146,7 +149,7 @@ engine::Routine SelectionDialog::ContinueGameSequence(std::string mode) {
     GameSelectionType type = profile->currentGameSelectionType;
     if (ModeFromName(mode, type)) profile->currentGameSelectionType = type;
     profile->currentGamePlayType = GamePlayType::Continue;
-    BackIgnoringInput();
-    BackIgnoringInput();
-    StackManager::InstanceOrCreate()->SpawnUIScreen("SudokuGamePlay", false, 0, true, true);
+    BackIgnoringInput(*this);
+    BackIgnoringInput(*this);
+    ServicesOf(*this).screenFlow.SpawnScreen("SudokuGamePlay");
 }
