@@ -47,11 +47,15 @@ rows=()
 row() { rows+=("$1|$2|$3|$4"); } # what | target | measured | beside it
 
 # ---- puzzles: generation and solving beside qqwing ----
-gen_ours() { local t0; t0=$(now_ns); "$tool" generate --type easy --count 1000 --seed "$1" >/dev/null; echo $(( ($(now_ns) - t0) / 1000000 )); }
+# Both make puzzles with exactly one solution; qqwing's own --timer gives the time of each.
+gen_ours() { local t0; t0=$(now_ns); "$tool" generate --type expert --count 1000 --seed "$1" >/dev/null; echo $(( ($(now_ns) - t0) / 1000000 )); }
 gen_qq() { local t0; t0=$(now_ns); qqwing --generate 1000 --one-line >/dev/null; echo $(( ($(now_ns) - t0) / 1000000 )); }
 ours=$(for i in $(seq "$runs"); do gen_ours "$i"; done | median)
 qq=$(for i in $(seq "$runs"); do gen_qq; done | median)
-row "generate 1000 puzzles (ms)" "<= qqwing" "$ours" "qqwing $qq"
+row "generate 1000 unique expert puzzles (ms)" "<= qqwing" "$ours" "qqwing $qq"
+qq_each() { qqwing --generate "$1" --one-line --timer "${@:2}" | awk '/^Time:/ {print $2}' | median; }
+qq_any=$(qq_each 1000)
+qq_expert=$(qq_each 200 --difficulty expert)
 
 puzzle=$("$tool" generate --type expert --seed 5 | cut -d' ' -f1)
 ms_per_100() { awk -v ns="$1" 'BEGIN {printf "%.2f\n", ns / 100 / 1e6}'; }
@@ -63,7 +67,7 @@ row "solve an expert puzzle, whole process (ms)" "<= qqwing" "$ours" "qqwing $qq
 
 # ---- in-process figures (Google Benchmark, median of RUNS repetitions) ----
 bench_json=$work/bench.json
-"$root/build/sudoku_bench" --benchmark_filter='BM_NewGame/0$|BM_KeyPress/0$|BM_SaveGameToDisk|BM_ContinueGame|BM_BoardFrame/' \
+"$root/build/sudoku_bench" --benchmark_filter='BM_NewGame/[03]$|BM_NewGameScreen/3|BM_KeyPress/0$|BM_SaveGameToDisk|BM_ContinueGame|BM_BoardFrame/' \
   --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true --benchmark_format=json >"$bench_json" 2>/dev/null
 bench() { # name prefix -> median real time in the unit given
   awk -v want="$1" -v unit="$2" '
@@ -74,7 +78,17 @@ bench() { # name prefix -> median real time in the unit given
         f = (u == "ns") ? 1e-3 : (u == "us") ? 1 : (u == "ms") ? 1e3 : 1e6;
         g = (unit == "us") ? 1 : 1e-3; printf "%.3g\n", t * f * g; exit } }' "$bench_json"
 }
+counter() { # name prefix, counter -> the counter of the median aggregate, divided by $3 (default 1)
+  awk -v want="$1" -v key="\"$2\":" -v div="${3:-1}" '
+    /"name":/ { name = $0; sub(/.*"name": "/, "", name); sub(/".*/, "", name) }
+    index($0, key) { v = $0; sub(/.*: /, "", v); sub(/,.*/, "", v);
+      if (index(name, want) == 1 && name ~ /_median$/) { printf "%.3g\n", v / div; exit } }' "$bench_json"
+}
+expert_ms=$(counter BM_NewGame/3 median_us 1000)
+row "one unique expert puzzle, median (ms)" "<= 1, <= qqwing / 4" "$expert_ms" \
+  "qqwing $qq_any (any), $qq_expert (--difficulty expert); qqwing / ours $(awk -v q="$qq_any" -v o="$expert_ms" 'BEGIN {printf "%.0f", q / o}')x"
 row "new Easy game (us)" "<= 1000" "$(bench BM_NewGame/0 us)" ""
+row "new expert game, board of 81 cells built (ms)" "<= 16.7" "$(counter BM_NewGameScreen/3 median_us 1000)" "p99 $(counter BM_NewGameScreen/3 p99_us 1000)"
 row "key press, judged and repainted (us)" "<= 20" "$(bench BM_KeyPress/0 us)" ""
 row "save a game to disk (ms)" "<= 16.7" "$(bench BM_SaveGameToDisk ms)" ""
 row "continue a saved game, board built (ms)" "<= 16.7" "$(bench BM_ContinueGame ms)" ""
