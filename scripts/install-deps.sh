@@ -8,13 +8,13 @@ packages=(
   nlohmann-json3-dev libtweeny-dev libcli11-dev libfontconfig-dev
   fonts-dejavu-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox xdotool
   clang clang-format libclang-rt-14-dev libx11-dev
 )
 # scripts/bench.sh also wants the reference generator, its tools, and the desktop Sudoku games it
 # measures beside the game.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(qqwing xdotool time gnome-sudoku ksudoku)
+  packages+=(qqwing time gnome-sudoku ksudoku)
 fi
 missing=()
 for p in "${packages[@]}"; do

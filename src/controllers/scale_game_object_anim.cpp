@@ -36,6 +36,12 @@ void ScaleGameObjectAnim::DoScaleDownAnim(engine::GameObject* objToDestroy, floa
     if (FadeGameObjectAnim* fade = Backdrop()) fade->DoFadeOutAnim(0);
 }
 
+bool ScaleGameObjectAnim::IsScaledIn() const {
+    if (tween_ && tween_->IsActive()) return false;
+    const engine::Vec3 scale = gameObject().rect().localScale;
+    return scale.x == 1 && scale.y == 1;
+}
+
 void ScaleGameObjectAnim::OnDisable() {
     if (tween_) tween_->Kill();
     tween_.reset();

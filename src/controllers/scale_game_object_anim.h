@@ -15,6 +15,9 @@ class ScaleGameObjectAnim : public engine::Component {
     // at once, fade out the backdrop.
     void DoScaleDownAnim(engine::GameObject* objToDestroy, float delay);
 
+    // The panel stands at its full size with no scale tween left to run: the player has seen it.
+    bool IsScaledIn() const;
+
     // A hidden panel stops its tween: a pre-spawned window hidden by the stack is never destroyed
     // by the end of its closing tween.
     void OnDisable() override;

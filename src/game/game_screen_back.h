@@ -14,8 +14,11 @@ class GamePlayBack : public engine::Component, public BackHandler {
 };
 
 // A result dialog closes together with the game beneath it (StackManager::CloseResultDialog).
+// The back key does nothing until its card has fully scaled in: a key pressed with the last move
+// (or held through it) never gives up a game, or leaves a win, whose dialog was not seen.
 class ResultDialogBack : public engine::Component, public BackHandler {
   public:
+    bool OnBackKey() override;
     std::optional<bool> OnBackRequest(StackManager& stack, engine::GameObject& window) override;
 };
 

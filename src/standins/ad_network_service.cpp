@@ -131,7 +131,8 @@ std::optional<AdError> FullScreenAd::WhyNotShowable() const {
     if (IsExpired()) return AdError{S::kAdExpired, "The ad has expired."};
     auto alive = serviceAlive_.lock();
     if (!alive || !*alive) return AdError{S::kInternalError, "The ad network is gone."};
-    if (service_->ShowingAd()) return AdError{S::kAnotherAdShowing, "Another full-screen ad is on screen."};
+    if (service_->ShowingAd() || service_->LandingPageOpen())
+        return AdError{S::kAnotherAdShowing, "Another full-screen ad is on screen."};
     return std::nullopt;
 }
 
@@ -213,7 +214,19 @@ BannerView::BannerView(AdNetworkService* service, std::string unitId, AdSize siz
 
 BannerView::~BannerView() {
     AdOverlay::Remove(view_);
+    CloseLanding(false);
+}
+
+void BannerView::CloseLanding(bool announce) {
+    if (!landing_) return;
     AdOverlay::Remove(landing_);
+    landing_.Reset();
+    if (auto a = serviceAlive_.lock(); a && *a) {
+        --service_->landingPages_;
+        service_->FeedBackground(false);
+    }
+    if (announce)
+        Post<BannerView>(shared_from_this(), [](BannerView& b) { b.OnAdFullScreenContentClosed.Raise(); });
 }
 
 bool BannerView::IsVisible() const {
@@ -292,26 +305,24 @@ void BannerView::Destroy() {
     ++generation_;
     AdOverlay::Remove(view_);
     view_.Reset();
+    CloseLanding(true);
 }
 
 void BannerView::Click() {
     if (!IsVisible() || landing_) return;
     auto alive = serviceAlive_.lock();
-    if (!alive || !*alive) return;
+    if (!alive || !*alive || service_->ShowingAd()) return;
     engine::LogInfo("ad network: banner clicked; its landing page opens");
-    service_->FeedBackground(true);
     std::weak_ptr<BannerView> weak = weak_from_this();
     AdOverlay::FullScreen spec;
     spec.formatLabel = "Banner landing page";
     spec.onClose = [weak] {
-        auto self = weak.lock();
-        if (!self || !self->landing_) return;
-        AdOverlay::Remove(self->landing_);
-        self->landing_.Reset();
-        if (auto a = self->serviceAlive_.lock(); a && *a) self->service_->FeedBackground(false);
-        Post<BannerView>(self, [](BannerView& b) { b.OnAdFullScreenContentClosed.Raise(); });
+        if (auto self = weak.lock()) self->CloseLanding(true);
     };
     landing_ = AdOverlay::ShowFullScreen(std::move(spec));
+    if (!landing_) return;
+    ++service_->landingPages_;
+    service_->FeedBackground(true);
     Post<BannerView>(shared_from_this(), [](BannerView& b) {
         b.OnAdClicked.Raise();
         b.OnAdFullScreenContentOpened.Raise();
@@ -477,15 +488,10 @@ void AdNetworkService::FeedBackground(bool away) {
     if (!pausesApp_) return;
     engine::Engine* e = engine::Engine::Current();
     if (!e) return;
-    using T = engine::InputEvent::Type;
-    // As a phone does when another activity covers the game: focus first, then pause; and back.
-    if (away) {
-        e->Feed({T::Focus, {}, engine::Key::None, false, {}});
-        e->Feed({T::Pause, {}, engine::Key::None, true, {}});
-    } else {
-        e->Feed({T::Pause, {}, engine::Key::None, false, {}});
-        e->Feed({T::Focus, {}, engine::Key::None, true, {}});
-    }
+    // As another activity covering the game does on a phone: the engine pauses the game (focus
+    // first, then pause; and back) and keeps it paused while the view is up, whatever trips to
+    // the background happen meanwhile.
+    e->Feed({engine::InputEvent::Type::Cover, {}, engine::Key::None, away, {}});
 }
 
 } // namespace standins

@@ -187,6 +187,9 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
     void Answer(bool refresh);
     void UpdateView();
     void Click();
+    // Takes the landing page away, if open, and gives the game back; closed events only for a
+    // banner that is still there to raise them.
+    void CloseLanding(bool announce);
 
     AdNetworkService* service_;
     std::weak_ptr<bool> serviceAlive_;
@@ -269,6 +272,9 @@ class AdNetworkService {
 
     // The full-screen ad on screen, or nullptr.
     FullScreenAd* ShowingAd() const;
+    // A banner's landing page is open: it covers the game as a full-screen ad does, and no
+    // full-screen ad is shown over it.
+    bool LandingPageOpen() const { return landingPages_ > 0; }
 
     // ---- steering (command line, tests, scripts) ----
     void SetMode(AdsMode mode) { mode_ = mode; }
@@ -320,6 +326,7 @@ class AdNetworkService {
     bool pausesApp_ = true;
     std::optional<std::string> showError_;
     std::weak_ptr<FullScreenAd> showing_;
+    int landingPages_ = 0;
     int initializeCalls_ = 0;
     std::map<AdFormat, int> loads_;
     std::map<AdFormat, int> shows_;

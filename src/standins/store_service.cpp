@@ -12,9 +12,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/modal_keys.h"
 #include "engine/ui/text.h"
+#include "standins/ad_overlay.h"
 #include "standins/main_thread.h"
 
 namespace standins {
+
+static_assert(StoreService::kOverlaySortingOrder > AdOverlay::kSortingOrder,
+              "the store's screens cover the banner");
 namespace {
 
 using engine::Color;

@@ -103,8 +103,9 @@ class StoreService {
   public:
     static constexpr double kDefaultLatency = 0.3;
     static constexpr double kDefaultInstallSeconds = 1.5;
-    // Canvas order of the overlays: in front of every canvas of the game.
-    static constexpr int kOverlaySortingOrder = 1000;
+    // Canvas order of the overlays: in front of every canvas of the game and of the ad overlay's
+    // (the banner is part of the game's window; the store's screens cover the whole window).
+    static constexpr int kOverlaySortingOrder = 32100;
     static constexpr const char* kUpdateFlowName = "StoreUpdateFlow";
     static constexpr const char* kReviewSheetName = "StoreReviewSheet";
 

@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "standins/ad_overlay.h"
 #include "standins/service_test_support.h"
 #include "standins/store_service.h"
 
@@ -240,6 +241,25 @@ TEST_F(StoreOverlayTapTest, TheReviewSheetTakesStarsAndSubmit) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(store.LastRating(), 5);
     EXPECT_TRUE(Tap("GameButton"));
+}
+
+// The banner sits on the ad overlay's canvas, in front of the game: a store sheet is the store's
+// own screen and covers it too.
+TEST_F(StoreOverlayTapTest, NotEvenTheBannerCanBeTappedBehindAStoreOverlay) {
+    engine::Ref<engine::GameObject> banner = standins::AdOverlay::AddBanner(360, 56, [] {});
+    standins::AdOverlay::SetVisible(banner, true);
+    engine.Step(1.0 / 60);
+    ASSERT_TRUE(ui.FindTappable(standins::AdOverlay::kBannerName));
+    StoreService::ReviewPresenter()([] {});
+    auto flow = store.StartUpdate(CheckNow(), UpdateOptions::ImmediateUpdateOptions());
+    RunFor(engine, StoreService::kDefaultLatency + 0.05);
+    for (engine::GameObject* overlay : {store.UpdateFlowOverlay(), store.ReviewSheetOverlay()}) {
+        ASSERT_TRUE(overlay);
+        EXPECT_FALSE(ui.FindTappable(standins::AdOverlay::kBannerName)) << overlay->name();
+        engine::Destroy(overlay);
+        engine.Step(1.0 / 60);
+    }
+    EXPECT_TRUE(ui.FindTappable(standins::AdOverlay::kBannerName));
 }
 
 } // namespace

@@ -347,6 +347,20 @@ void Engine::SendFocus(bool focus) {
     if (!focus) RunSuspendHooks();
 }
 
+void Engine::ApplyAppState() {
+    const bool focus = platformFocus_ && !Covered();
+    const bool paused = platformPaused_ || Covered();
+    if (!focus && appFocus_) {
+        appFocus_ = false;
+        SendFocus(false);
+    }
+    if (paused != appPaused_) SendPause(paused);
+    if (focus && !appFocus_) {
+        appFocus_ = true;
+        SendFocus(true);
+    }
+}
+
 void Engine::SendPause(bool paused) {
     appPaused_ = paused;
     ForEachActiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
@@ -515,10 +529,20 @@ void Engine::Step(double realDelta) {
             if (!OfferKey(e.key)) keysThisFrame_.push_back({e.key, e.mods});
             break;
         case InputEvent::Type::Focus:
-            SendFocus(e.flag);
+            platformFocus_ = e.flag;
+            // Away while covered: nothing changes for the components, but the stores are written
+            // at once, as for any trip away that may end in the process being stopped.
+            if (!e.flag && Covered()) RunSuspendHooks();
+            ApplyAppState();
             break;
         case InputEvent::Type::Pause:
-            SendPause(e.flag);
+            platformPaused_ = e.flag;
+            if (e.flag && Covered()) RunSuspendHooks();
+            ApplyAppState();
+            break;
+        case InputEvent::Type::Cover:
+            covers_ = std::max(0, covers_ + (e.flag ? 1 : -1));
+            ApplyAppState();
             break;
         case InputEvent::Type::Quit:
             RequestQuit();

@@ -124,6 +124,11 @@ class Engine {
     // Application focus and pause reach every active component.
     void SendFocus(bool focus);
     void SendPause(bool paused);
+    // The application is away while the platform says so or while a cover is up; its focus, while
+    // either. Fed events (Focus, Pause, Cover) move these, and the components hear of each change
+    // once: going away focus first, then pause; coming back the other way round. So a trip to the
+    // background and back during a full-screen ad leaves the game paused until the ad closes.
+    bool Covered() const { return covers_ > 0; }
 
     // Input state of the current frame.
     bool KeyDownThisFrame(Key k) const;
@@ -224,6 +229,11 @@ class Engine {
     std::vector<KeyHandlerSlot> keyHandlers_;
     uint64_t nextKeyHandlerId_ = 0;
     bool appPaused_ = false;
+    bool appFocus_ = true;
+    bool platformPaused_ = false;
+    bool platformFocus_ = true;
+    int covers_ = 0;
+    void ApplyAppState();
     std::vector<KeyPress> keysThisFrame_;
     std::vector<InputEvent> pendingInput_;
     double framesRequestedUntil_ = 0;

@@ -64,10 +64,12 @@ struct PointerEventData {
 
 // What the backends feed into a frame.
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Focus, Pause, Quit, Scroll } type;
+    // Focus and Pause come from the platform (the window, the system); Cover from a view of an
+    // outside service that covers the whole game as another activity would (a full-screen ad).
+    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Focus, Pause, Quit, Scroll, Cover } type;
     Vec2 screen{}; // window pixels, y down
     Key key = Key::None;
-    bool flag = false;     // focus gained / paused
+    bool flag = false;     // focus gained / paused / covered
     Vec2 scroll{};         // Scroll: wheel notches at `screen`, positive y away from the user
     int mods = KeyModNone; // KeyDown: the modifiers held
 };

@@ -104,13 +104,21 @@ TEST(UiWindow, PointerKeysAndWindowEventsReachTheEngine) {
     EXPECT_EQ(watch->escapes, 1);
     EXPECT_EQ(watch->fives, 1);
 
-    Push(Window(SDL_WINDOWEVENT_MINIMIZED));
-    Push(Window(SDL_WINDOWEVENT_RESTORED));
+    // Minimised or hidden is the background, once per trip however many events say so; a window
+    // in sight that loses focus is still in play.
     Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Window(SDL_WINDOWEVENT_MINIMIZED));
+    Push(Window(SDL_WINDOWEVENT_HIDDEN));
+    Push(Window(SDL_WINDOWEVENT_SHOWN));
+    Push(Window(SDL_WINDOWEVENT_RESTORED));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Window(SDL_WINDOWEVENT_HIDDEN));
+    Push(Window(SDL_WINDOWEVENT_SHOWN));
     Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
     app->PumpEvents(0);
     app->Frame();
-    EXPECT_EQ(watch->app, (std::vector<std::string>{"pause", "resume", "blur", "focus"}));
+    EXPECT_EQ(watch->app, (std::vector<std::string>{"pause", "resume", "pause", "resume"}));
 
     // The drawn frame is the scene: the button's colour at its centre.
     auto dir = std::filesystem::temp_directory_path() / "sudoku_ui_window.png";

@@ -143,6 +143,9 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Create(Engine& engine, const WindowO
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that brings the window back is a click like any other: it selects what it lands
+    // on. (By default SDL drops it, and the key that follows lands on the old selection.)
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // In software, our own span loops straight into a frame whose changed pixels are copied onto
     // the window's surface: no GL driver (tens of megabytes resident, and with a software GL a JIT
     // and a pool of threads), none of SDL's slower generic blitters, and a frame that changes
@@ -339,6 +342,8 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (minimized_) return false;
             minimized_ = true;
             return feed(InputEvent::Type::Pause, {}, true);
         case SDL_WINDOWEVENT_RESTORED:
@@ -351,9 +356,11 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
             minimized_ = false;
             return feed(InputEvent::Type::Pause, {}, false);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            return feed(InputEvent::Type::Focus, {}, true);
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            return feed(InputEvent::Type::Focus, {}, false);
+            // A window in sight is in play, focused or not: the player may glance at it beside
+            // another window, and its clock runs on. Only a minimised or hidden window is in the
+            // background (pauses the game, may bring an ad on its return).
+            return false;
         case SDL_WINDOWEVENT_MOVED:
             NotePlacement();
             return false;

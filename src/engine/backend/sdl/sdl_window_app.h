@@ -47,8 +47,9 @@ bool ParseWindowSize(const std::string& text, int& width, int& height);
 // into a frame the window keeps; with options.software off an SDL renderer, hardware else
 // software), the UI system as the engine's hooks, and the engine's platform (screen size, dpi,
 // opening links, minimising). Mouse and touch are the pointer; Escape (and Android's back) is the
-// back key; digits, arrows, Backspace, Delete, Enter and a few letters are keys; minimising pauses,
-// focus changes are focus events, closing the window quits.
+// back key; digits, arrows, Backspace, Delete, Enter and a few letters are keys; minimising (or the
+// window being hidden) pauses, focus changes of a window in sight are no trip away, closing the
+// window quits.
 //
 // The loop does not spin: while the engine wants no frames it sleeps until an event arrives or
 // the next timer is due; while it wants frames they are paced by vsync (else about 60 a second).
