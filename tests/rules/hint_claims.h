@@ -1,6 +1,6 @@
 #pragma once
 // Whether what a hint line says holds on the board the player sees, checked apart from the rules
-// core: plain scans of the grid, no candidates, no solver. `board` is the visible board (givens and
+// core: plain scans of the grid, no candidates, no solver. `shown` is the visible board (givens and
 // the player's digits, right or wrong) and `solution` the stored solution; only right digits count
 // as facts.
 #include <string>
@@ -29,7 +29,8 @@ struct Board {
     SudokuGrid shown;
     SudokuGrid solution;
     bool Right(int cell) const { return At(shown, cell) != 0 && At(shown, cell) == At(solution, cell); }
-    bool Empty(int cell) const { return At(shown, cell) == 0; }
+    // Open for the argument: empty, or holding a wrong digit (which the board shows as wrong).
+    bool Empty(int cell) const { return !Right(cell); }
     // A right digit d stands in a cell that shares a house with `cell`.
     bool Sees(int cell, int d) const {
         for (int o = 0; o < 81; ++o)
