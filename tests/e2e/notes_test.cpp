@@ -77,14 +77,15 @@ TEST_F(Notes, ARightDigitClearsItsMarksAndOneUndoBringsThemBack) {
     EXPECT_EQ(MarksAt(saved, outside), std::string(1, digit)) << "outside the units it stays";
     const size_t undos = saved["undoDataList"].size();
 
-    // The continued game's first undo takes its automatic selection; the next the placement.
+    // Continuing adds no undo record: the continued game's first undo takes back the placement.
     Write("undo.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 3\n"
-                      "tap BtnUndoClick\nwait 0.8\ntap BtnUndoClick\nwait 0.8\nquit\n");
+                      "tap BtnUndoClick\nwait 0.8\nquit\n");
     r = Game("--ads nofill --script undo.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     saved = Json("data/Easy.json");
     EXPECT_EQ(ValueAt(saved, placed), 0);
     EXPECT_EQ(MarksAt(saved, peer), std::string(1, digit)) << "the undo brought the mark back";
+    EXPECT_EQ(MarksAt(saved, outside), std::string(1, digit)) << "and took nothing more";
     EXPECT_EQ(saved["undoDataList"].size(), undos - 2) << "the placement and its one clean-up record";
 }
 
