@@ -49,11 +49,15 @@ SaveGameData MakeGame() {
                 if (c.value == 0) c.pencilNumbers = "1,4,7";
                 data.cellDataList.push_back(c);
             }
+    // Moves are made on open cells only (a saved game with a move on a given is refused).
+    std::vector<const CellData*> openCells;
+    for (const CellData& c : data.cellDataList)
+        if (c.displayValue == 0) openCells.push_back(&c);
     for (int k = 0; k < 300; ++k) {
         UndoData u;
         u.keyValue = k % 9 + 1;
-        u.rowId = k % 9;
-        u.colId = (k / 9) % 9;
+        u.rowId = openCells[static_cast<std::size_t>(k) % openCells.size()]->rowId;
+        u.colId = openCells[static_cast<std::size_t>(k) % openCells.size()]->colId;
         u.pencilPower = k % 5 == 0;
         data.undoDataList.push_back(u);
     }

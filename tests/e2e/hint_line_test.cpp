@@ -35,7 +35,8 @@ std::vector<int> Outlined(const nlohmann::json& dump) {
         if (o.value("name", "") != "HintOutline" || !o.value("active", false)) continue;
         const std::string path = o.value("path", "");
         for (int i = 0; i < 81; ++i)
-            if (path.find("/" + CellName(i / 9, i % 9) + "/HintOutline") != std::string::npos) out.push_back(i);
+            if (path.find("/" + CellName(i / 9, i % 9) + "/HintOutline") != std::string::npos)
+                out.push_back(i);
     }
     return out;
 }
@@ -52,24 +53,30 @@ std::string SolutionOf(const std::string& puzzle) {
 std::string Unfounded(const std::string& line, const hint_claims::Board& before, int cell,
                       const std::vector<int>& outlined) {
     const int houses[3] = {cell / 9, 9 + cell % 9, 18 + (cell / 27) * 3 + (cell % 9) / 3};
-    auto house = [&](const std::string& kind) { return kind == "row" ? houses[0] : kind == "column" ? houses[1] : houses[2]; };
+    auto house = [&](const std::string& kind) {
+        return kind == "row" ? houses[0] : kind == "column" ? houses[1] : houses[2];
+    };
     const int right = hint_claims::At(before.solution, cell);
     std::smatch m;
     auto others = [&](unsigned held) { return (held | (1u << right)) == 0x3FEu && !(held & (1u << right)); };
-    if (std::regex_match(line, m, std::regex(R"(Only (\d) fits here: its (row|column|box) already holds .*)")))
+    if (std::regex_match(line, m,
+                         std::regex(R"(Only (\d) fits here: its (row|column|box) already holds .*)")))
         return others(before.HouseDigits(house(m[2]))) ? "" : "the house does not hold the others";
     if (std::regex_match(line, m, std::regex(R"(Only (\d) fits here: its row, column and box hold .*)")))
         return others(before.PeerDigits(cell)) ? "" : "the peers do not hold the others";
     if (std::regex_match(line, m, std::regex(R"(In this (box|row|column), (\d) can only go here)")))
         return before.OnlyPlaceIn(house(m[1]), cell, right) ? "" : "another cell of the house can take it";
-    if (std::regex_match(line, m,
-                         std::regex(R"(After a few steps, (\d) fits here\. First step: (\d) in the outlined cell)"))) {
+    if (std::regex_match(
+            line, m,
+            std::regex(R"(After a few steps, (\d) fits here\. First step: (\d) in the outlined cell)"))) {
         if (before.Single(cell, right)) return "'after a few steps' for a single the board shows";
         for (int o : outlined)
             if (o != cell && before.Single(o, std::stoi(m[2]))) return "";
         return "no outlined cell takes the first step's digit by a single";
     }
-    if (std::regex_match(line, std::regex(R"(After a few steps, (\d) fits here\. First step: look at the outlined cells)")))
+    if (std::regex_match(
+            line,
+            std::regex(R"(After a few steps, (\d) fits here\. First step: look at the outlined cells)")))
         return before.AnySingle() ? "a single shows, yet the first step is no placement" : "";
     if (line == "This one needs a guess: here is the answer")
         return before.Single(cell, right) ? "a guess where the board shows a single" : "";
@@ -96,12 +103,13 @@ TEST_F(E2E, EveryHintLineHoldsOnTheBoardAsItStood) {
         std::vector<int> asked;
         if (seed == 1) asked.push_back(6 * 9 + 8); // Cell_75: row 7, column 9
         for (int i = 80, n = 0; i >= 0; --i)
-            if (puzzle[size_t(i)] == '0' && n++ % 2 == 0 && (asked.empty() || asked[0] != i)) asked.push_back(i);
+            if (puzzle[size_t(i)] == '0' && n++ % 2 == 0 && (asked.empty() || asked[0] != i))
+                asked.push_back(i);
         std::string script = "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_" + std::string(type) +
                              "New\nwait 2\ndump h0.json\n";
         for (std::size_t k = 0; k < asked.size(); ++k)
-            script += "tap " + CellName(asked[k] / 9, asked[k] % 9) + "\nwait 0.6\ntap BtnHintClick\nwait 0.6\ndump h" +
-                      std::to_string(k + 1) + ".json\n";
+            script += "tap " + CellName(asked[k] / 9, asked[k] % 9) +
+                      "\nwait 0.6\ntap BtnHintClick\nwait 0.6\ndump h" + std::to_string(k + 1) + ".json\n";
         Write("hints.txt", script);
         GameRun r = Game("--seed " + std::to_string(seed) + " --ads nofill --script hints.txt", data);
         ASSERT_EQ(r.status, 0) << r.output;

@@ -76,8 +76,9 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
         TimeCard(*panel, "TimeCard", "Time", "txt_Timer", {-190, 26})->SelfRef<engine::ui::Text>();
     dialog->txt_BestTime =
         TimeCard(*panel, "BestTimeCard", "Best Time", "txt_BestTime", {190, 26})->SelfRef<engine::ui::Text>();
-    dialog->txt_Needed = MakeLabel(*panel, "txt_Needed", "", kFontSmall, Colors().textSecondary, {760, 56}, {0, -116})
-                             ->SelfRef<engine::ui::Text>();
+    dialog->txt_Needed =
+        MakeLabel(*panel, "txt_Needed", "", kFontSmall, Colors().textSecondary, {760, 56}, {0, -116})
+            ->SelfRef<engine::ui::Text>();
 
     // A Daily game offers another Daily game; the other types a new game of the same type.
     const bool daily = UserProfile::Instance()->currentGameSelectionType == GameSelectionType::Daily;
