@@ -32,9 +32,10 @@ class BoardNoticeUI : public engine::Component {
     static std::string DeadEndText(int undos, LocalizationService& tr);
 
     static constexpr float kNoticeHeight = 150;
-    // Over the board's top edge (true) or bottom edge (false).
-    void PlaceNotice(bool top);
-    bool NoticeAtTop() const { return atTop_; }
+    // Just above the board, over the mistakes and the time (on a short screen also the title):
+    // every cell stays in sight, the outlined ones and the one the notice speaks of included, and
+    // the power bar's tooltips below the board never meet it.
+    void PlaceNotice();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -45,7 +46,6 @@ class BoardNoticeUI : public engine::Component {
     void Show(const std::string& text, double seconds);
     void ClearOutlines();
 
-    bool atTop_ = false;
     engine::Subscriptions listeners_;
     std::vector<engine::Ref<engine::GameObject>> outlines_;
 };

@@ -70,8 +70,10 @@ class GameScreenLayout : public engine::Component {
   public:
     Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, banner;
     Ref<SudokuGamePlay> game;
-    Ref<GameObject> tooltips[3];
-    int tooltipSlot[3] = {3, 1, 1}; // the power-bar slot each tooltip points at (hint, erase, erase)
+    static constexpr int kTooltips = 4;
+    Ref<GameObject> tooltips[kTooltips];
+    // The power-bar slot each tooltip points at (hint, erase, erase, hint).
+    int tooltipSlot[kTooltips] = {3, 1, 1, 3};
 
     void OnLayout() override {
         const Vec2 size = gameObject().rect().rectSize;
@@ -131,7 +133,7 @@ class GameScreenLayout : public engine::Component {
     void PlaceTooltips(float barWidth) {
         const float slotWidth = barWidth / 4;
         const float width = std::min(barWidth, 720.f);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kTooltips; ++i) {
             GameObject* tip = tooltips[i].Get();
             if (!tip) continue;
             const float buttonX = (float(tooltipSlot[i]) - 1.5f) * slotWidth;
@@ -529,6 +531,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     engine::ui::Text* countText = MakeLabel(count->gameObject(), "Text", "", 24, kTextOnAccent, {40, 36},
                                             {0, 0}, TextAnchor::MiddleCenter, true);
     countText->fontLanguage = "en";
+    countText->wrap = false; // a long count widens the badge (PowerUIManage::ShowCount)
     engine::ui::Image* video = MakeCornerBadge(*hint.button, "VideoAd", {50, 50});
     MakeIcon(video->gameObject(), "Icon", "video", kTextOnAccent, 28);
     video->gameObject().SetActive(false);
@@ -550,8 +553,8 @@ std::shared_ptr<GameObject> BuildGameScreen() {
         MakeTooltip(*bar, "emptyCellSelectedEraseObj", "This cell is already empty");
     power->noVideoHintObj = MakeTooltip(*bar, "noVideoHintObj", "No video is available");
 
-    // The line that teaches a hint, and tells when the board can no longer be finished.
-    // It lies over the board, at the top or bottom edge away from the cells it speaks of.
+    // The line that teaches a hint, and tells when the board can no longer be finished: just
+    // above the board, hiding no cell.
     GameObject* noticeObj = MakeTooltip(*area, "BoardNotice", "");
     if (GameObject* arrow = noticeObj->Find("Arrow")) arrow->SetActive(false);
     if (auto* body = noticeObj->GetComponent<engine::ui::Image>()) body->raycastTarget = false;
@@ -561,7 +564,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     notices->noticeText = noticeObj->Find("Text")->GetComponent<engine::ui::Text>();
     notices->noticeText->gameObject().rect().sizeDelta = {-48, -20};
     notices->noticeText->raycastTarget = false;
-    notices->PlaceNotice(false);
+    notices->PlaceNotice();
 
     Ref<PowerUIManage> powerRef = power->SelfRef<PowerUIManage>();
     auto bindSlot = [&](PowerSlot& slot, void (PowerUIManage::*handler)(GameObject*)) {
@@ -612,6 +615,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     layout->tooltips[0] = power->preFilledCellSelectedHintObj->SelfRef();
     layout->tooltips[1] = power->preFilledCellSelectedEraseObj->SelfRef();
     layout->tooltips[2] = power->emptyCellSelectedEraseObj->SelfRef();
+    layout->tooltips[3] = power->noVideoHintObj->SelfRef();
 
     auto* ring = window->AddComponent<SelectionRing>();
     ring->game = gameRef;
