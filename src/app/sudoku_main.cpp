@@ -3,14 +3,19 @@
 
 #include "build_settings.h"
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/app_services.h"
 #include "engine/audio/audio_system.h"
@@ -64,11 +69,12 @@ struct Options {
     std::string ads = "fill";
     std::string storeUpdate = "none";
     bool offline = false;
-    double runFor = -1;
+    std::string runFor;
 };
 
 // The window's last placement, in the data folder.
 constexpr const char* kWindowFile = "window.json";
+constexpr const char* kLogFile = "sudoku.log";
 
 bool ParseWindow(const std::string& s, int& w, int& h) {
     char x = 0;
@@ -85,6 +91,8 @@ bool ParseNow(const std::string& s, double& out) {
     in >> tm.tm_year >> d1 >> tm.tm_mon >> d2 >> tm.tm_mday >> t >> tm.tm_hour >> c1 >> tm.tm_min >> c2 >>
         tm.tm_sec;
     if (in.fail() || !in.eof() || d1 != '-' || d2 != '-' || t != 'T' || c1 != ':' || c2 != ':') return false;
+    // Years before the epoch are no clock time, and later ones do not fit the file formats' four digits.
+    if (tm.tm_year < 1970 || tm.tm_year > 9999) return false;
     const std::tm asked = tm;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
@@ -102,6 +110,64 @@ bool ParseNow(const std::string& s, double& out) {
 
 // A year of game time at 60 frames a second still counts in an int.
 constexpr double kMaxRunFor = 365.0 * 24 * 3600;
+
+bool ParseRunFor(const std::string& s, double& out) {
+    if (s.empty() || s.size() > 32) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return !errno && end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= kMaxRunFor;
+}
+
+// A script is a few hundred lines; this leaves room for far more, and bounds what a wrong file costs.
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+// The whole text of a script file: a regular file (a FIFO or device is refused without blocking) of at
+// most kMaxScriptBytes. nullopt with the reason.
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+    } else if (static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes) {
+        why = "larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+    } else {
+        text.emplace();
+        char buf[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buf, sizeof buf);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                why = std::strerror(errno);
+                text.reset();
+                break;
+            }
+            if (got == 0) break;
+            if (text->size() + static_cast<std::size_t>(got) > kMaxScriptBytes) {
+                why = "larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+                text.reset();
+                break;
+            }
+            text->append(buf, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+// Why the data folder asked for can never hold the game's files ("" when it can, or may once made):
+// a file, a device or a FIFO under that name, or a file on the way to it.
+std::string UnusableDataDir(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : "it exists and is not a folder";
+    if (errno == ENOTDIR) return "a part of the path is not a folder";
+    return "";
+}
 
 bool ParseSeed(const std::string& s, std::uint64_t& out) {
     if (s.empty() || s.size() > 20) return false;
@@ -187,14 +253,22 @@ int main(int argc, char** argv) {
         std::cerr << "sudoku: --data-dir wants a folder, got an empty name\n";
         return 2;
     }
+    if (std::string why = opt.dataDir.empty() ? "" : UnusableDataDir(opt.dataDir); !why.empty()) {
+        std::cerr << "sudoku: --data-dir wants a folder, got '" << opt.dataDir << "': " << why << "\n";
+        return 2;
+    }
+    if (cli.count("--remote-config") && opt.remoteConfig.empty()) {
+        std::cerr << "sudoku: --remote-config wants a JSON file, got an empty name\n";
+        return 2;
+    }
     if (cli.count("--seed") && opt.seed.empty()) {
         std::cerr << "sudoku: --seed wants a non-negative whole number, got an empty value\n";
         return 2;
     }
-    if (cli.count("--run-for") &&
-        !(std::isfinite(opt.runFor) && opt.runFor >= 0 && opt.runFor <= kMaxRunFor)) {
-        std::cerr << "sudoku: --run-for wants seconds from 0 to " << kMaxRunFor << ", got " << opt.runFor
-                  << "\n";
+    double runFor = -1;
+    if (cli.count("--run-for") && !ParseRunFor(opt.runFor, runFor)) {
+        std::cerr << "sudoku: --run-for wants seconds from 0 to " << kMaxRunFor << ", got '" << opt.runFor
+                  << "'\n";
         return 2;
     }
     int winW = 0, winH = 0;
@@ -223,14 +297,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!opt.script.empty()) {
-        std::ifstream in(opt.script);
-        if (!in) {
-            std::cerr << "sudoku: cannot read script " << opt.script << "\n";
+        std::string why;
+        std::optional<std::string> text = ReadScriptFile(opt.script, why);
+        if (!text) {
+            std::cerr << "sudoku: cannot read script " << opt.script << ": " << why << "\n";
             return 2;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        script = engine::ParseScript(ss.str(), opt.script);
+        script = engine::ParseScript(*text, opt.script);
         if (!script.error.empty()) {
             std::cerr << script.error << "\n";
             return 2;
@@ -241,7 +314,11 @@ int main(int argc, char** argv) {
     std::filesystem::path dataRoot = opt.dataDir.empty() ? engine::DataFolder::DefaultRoot(SUDOKU_APP_ID)
                                                          : std::filesystem::path(opt.dataDir);
     engine::DataFolder folder(dataRoot);
-    engine::SetLogFile(folder.Root() / "sudoku.log");
+    // The log is appended to in place: what is not a plain file under its name is moved aside first.
+    folder.SetAsideIfNotPlain(kLogFile);
+    if (std::string why; !engine::SetLogFile(folder.Root() / kLogFile, &why))
+        engine::LogWarning(std::string("cannot write the log file ") + kLogFile + " (" + why +
+                           "); logging to standard error only");
     engine::LogInfo(std::string("sudoku ") + SUDOKU_VERSION + " starting; data in " + folder.Root().string());
     engine::Application::SetPersistentDataPath(folder.Root());
     engine::PreferencesStore prefs(folder);
@@ -315,7 +392,7 @@ int main(int argc, char** argv) {
             status = driver.Run(script.steps);
             if (status != 0) std::cerr << driver.Error() << "\n";
         } else {
-            double seconds = opt.runFor >= 0 ? opt.runFor : 2.0;
+            double seconds = runFor >= 0 ? runFor : 2.0;
             int frames = int(std::ceil(seconds / engine::ScriptDriver::kFrameSeconds));
             for (int i = 0; i < frames && !engine.QuitRequested(); ++i)
                 frame();

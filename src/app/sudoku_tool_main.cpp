@@ -17,6 +17,7 @@
 #include "rules/completion.h"
 #include "rules/logical_solver.h"
 #include "rules/random_source.h"
+#include "rules/solution_count.h"
 #include "rules/sudoku_board.h"
 
 namespace {
@@ -166,21 +167,29 @@ int Solve(const std::string& puzzle) {
                                  " nodes without deciding");
 }
 
+// How many solutions the puzzle has: 0, 1 or 2+ (the count stops at the second).
+int Count(const std::string& puzzle) {
+    SudokuGrid grid{};
+    std::string error;
+    if (!ParsePuzzle(puzzle, grid, error)) return Fail(kExitUsage, error);
+    const rules::SolutionCount n = rules::CountSolutions(grid, 2, kGuidedNodeBudget);
+    if (n.exhausted)
+        return Fail(kExitGaveUp, "gave up: the count passed its bound of " +
+                                     std::to_string(kGuidedNodeBudget) + " guesses without deciding");
+    std::puts(n.solutions >= 2 ? "2+" : std::to_string(n.solutions).c_str());
+    return std::fflush(stdout) == 0 ? kExitOk : Fail(kExitUsage, "cannot write the output");
+}
+
 // Puzzles the techniques cannot finish are told apart by their solutions: logic alone can never
 // finish a puzzle with several.
 std::string RatingText(const rules::SolveResult& r, const SudokuGrid& puzzle) {
     if (r.contradiction) return "no solution";
     if (!r.solved) {
-        switch (rules::CountCompletions(puzzle, 2, kGuidedNodeBudget)) {
-        case 0:
-            return "no solution";
-        case 1:
-            return "beyond the techniques";
-        case -1:
-            return "undecided";
-        default:
-            return "several solutions";
-        }
+        const rules::SolutionCount n = rules::CountSolutions(puzzle, 2, kGuidedNodeBudget);
+        if (n.exhausted) return "undecided";
+        return n.solutions == 0   ? "no solution"
+               : n.solutions == 1 ? "beyond the techniques"
+                                  : "several solutions";
     }
     return r.hardest ? std::string(rules::TechniqueName(*r.hardest)) : "solved";
 }
@@ -259,13 +268,16 @@ int main(int argc, char** argv) {
     app.footer(R"(Commands:
   sudoku-tool generate [--type easy|medium|hard|expert|daily] [--seed N] [--count K] [--range LO,HI]
       Prints K lines (default 1), one per puzzle: the puzzle and its solution as 81 digits each,
-      row by row, 0 for an empty cell, separated by a space. The kept percentage of givens is
+      row by row, 0 for an empty cell, separated by a space. Every puzzle has exactly one solution. The kept percentage of givens is
       drawn from [LO, HI) (LO >= HI: exactly LO); the default range is the type's (easy 60,75,
       medium 50,65, hard 40,55, expert and daily 30,45). The same --seed gives the same output;
       without it the seed comes from the clock.
   sudoku-tool solve PUZZLE
       PUZZLE is 81 characters, row by row: digits 1-9, and 0 or . for an empty cell. Prints the
       solution the game's solver finds (81 digits), or "no solution".
+  sudoku-tool count PUZZLE
+      How many solutions PUZZLE has: 0, 1 or 2+ (the count stops at the second). Exit status 0
+      whatever the count.
   sudoku-tool explain PUZZLE
       The logical steps for the puzzle, one a line (technique, pattern, conclusion), then the
       hardest technique, or where the techniques get stuck.
@@ -274,7 +286,7 @@ int main(int argc, char** argv) {
       PUZZLE, one puzzle per line of standard input (the first word of the line). --summary prints
       how many puzzles got each rating instead.
 
-Exit status: 0 done; 1 no solution; 2 bad command line or malformed puzzle; 3 solve gave up
+Exit status: 0 done; 1 no solution; 2 bad command line or malformed puzzle; 3 solve or count gave up
 (a search bound of )" +
                std::to_string(kGuidedNodeBudget) + R"( nodes, far above what real puzzles need).)");
 
@@ -294,6 +306,11 @@ Exit status: 0 done; 1 no solution; 2 bad command line or malformed puzzle; 3 so
             ->type_name("LO,HI");
     CLI::App* solve = app.add_subcommand("solve", "Solve one puzzle given as 81 characters.");
     solve->add_option("PUZZLE", puzzle, "81 characters: digits 1-9, 0 or . for empty.")
+        ->required()
+        ->type_name("");
+
+    CLI::App* count = app.add_subcommand("count", "How many solutions one puzzle has: 0, 1 or 2+.");
+    count->add_option("PUZZLE", puzzle, "81 characters: digits 1-9, 0 or . for empty.")
         ->required()
         ->type_name("");
 
@@ -322,6 +339,7 @@ Exit status: 0 done; 1 no solution; 2 bad command line or malformed puzzle; 3 so
     if (generate->parsed())
         return Generate(type, seedText, countText, rangeText, seedOption->count() > 0,
                         rangeOption->count() > 0);
+    if (count->parsed()) return Count(puzzle);
     if (explain->parsed()) return Explain(puzzle);
     if (rate->parsed()) return Rate(ratePuzzles, summary);
     return Solve(puzzle);

@@ -3,7 +3,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/game_services.h"
+#include "game/key_pad_ui_manage.h"
 #include "game/sudoku_game_play.h"
+#include "widgets/theme.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ void CellDetails::OnEnable() {
         [this](int r, int c, int b, int v) { WrongCellSelect(r, c, b, v); });
     subscriptions_ += SudokuGamePlay::HighlightCellUI.Subscribe([this](int d) { HighlightCellNumber(d); });
     subscriptions_ += SudokuGamePlay::OnResetGameUI.Subscribe([this] { ResetGameUI(); });
+    subscriptions_ += KeyPadUIManage::KeyHeld.Subscribe([this](int d) { OnKeyHeld(d); });
 }
 
 void CellDetails::OnDisable() {
@@ -59,8 +62,11 @@ void CellDetails::BindChildren() {
         pencil_ = gameObject().Find("Pencil");
         if (pencil_)
             for (int d = 1; d <= 9; ++d)
-                if (engine::GameObject* mark = pencil_->Find(DigitText(d)))
+                if (engine::GameObject* mark = pencil_->Find(DigitText(d))) {
                     marks_[d - 1] = mark->GetComponent<engine::ui::Text>();
+                    rings_[d - 1] = mark->Find("Ring");
+                    if (marks_[d - 1] && d == 1) markColor_ = marks_[d - 1]->color;
+                }
     }
 }
 
@@ -125,6 +131,8 @@ void CellDetails::ResetGameUI() {
 
 void CellDetails::CellDeselect() {
     SetBackgroundColor(cellColor);
+    selectedDigit_ = 0;
+    LightMarks(heldDigit_);
 }
 
 void CellDetails::CellSelect(int r, int c, int b) {
@@ -152,6 +160,13 @@ void CellDetails::WrongCellSelect(int r, int c, int b, int val) {
 
 void CellDetails::HighlightCellNumber(int digit) {
     if (cellValue == digit) SetBackgroundColor(kHighlight);
+    selectedDigit_ = digit;
+    LightMarks(heldDigit_ ? heldDigit_ : digit);
+}
+
+void CellDetails::OnKeyHeld(int digit) {
+    heldDigit_ = digit;
+    LightMarks(digit ? digit : selectedDigit_);
 }
 
 // ---- what the cell shows --------------------------------------------------------------------
@@ -229,6 +244,27 @@ void CellDetails::SetMark(int digit, bool on) {
     BindChildren();
     if (digit < 1 || digit > 9) return;
     if (engine::ui::Text* mark = marks_[static_cast<size_t>(digit - 1)]) mark->SetEnabled(on);
+    StyleMark(digit);
+}
+
+void CellDetails::LightMarks(int digit) {
+    BindChildren();
+    litDigit_ = digit >= 1 && digit <= 9 ? digit : 0;
+    for (int d = 1; d <= 9; ++d)
+        StyleMark(d);
+}
+
+bool CellDetails::IsMarkLit(int digit) const {
+    return digit >= 1 && digit == litDigit_ && IsMarkOn(digit);
+}
+
+void CellDetails::StyleMark(int digit) {
+    engine::ui::Text* mark = marks_[static_cast<size_t>(digit - 1)];
+    if (!mark) return;
+    const bool lit = IsMarkLit(digit);
+    mark->color = lit ? Theme::kAccentDark : markColor_;
+    mark->bold = lit;
+    if (engine::GameObject* ring = rings_[static_cast<size_t>(digit - 1)]) ring->SetActive(lit);
 }
 
 void CellDetails::ClearMarks() {

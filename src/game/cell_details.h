@@ -88,6 +88,14 @@ class CellDetails : public engine::Component {
     void SetMark(int digit, bool on);
     void ToggleMark(int digit) { SetMark(digit, !IsMarkOn(digit)); }
     void ClearMarks();
+    // The marks of `digit` are drawn lit (the accent colour, bold, a ring), those of others plain;
+    // 0 lights none. The selected cell's digit lights its marks everywhere (HighlightCellUI), a new
+    // selection puts them out (CellDeselectUI); a keypad key held down lights its digit's marks
+    // until it is let go (KeyPadUIManage::KeyHeld).
+    void LightMarks(int digit);
+    void OnKeyHeld(int digit);
+    int LitDigit() const { return litDigit_; }
+    bool IsMarkLit(int digit) const;
 
     // The position of this cell's record in the game's cellDataList, as last found (a hint only).
     int dataIndexHint = -1;
@@ -112,7 +120,13 @@ class CellDetails : public engine::Component {
     engine::GameObject* wrongMark_ = nullptr;
     engine::GameObject* conflictMark_ = nullptr;
     void RefreshCues();
-    std::array<engine::ui::Text*, 9> marks_{}; // the texts of the marks "Pencil/1".."Pencil/9"
+    std::array<engine::ui::Text*, 9> marks_{};   // the texts of the marks "Pencil/1".."Pencil/9"
+    std::array<engine::GameObject*, 9> rings_{}; // their rings "Pencil/1/Ring".. (optional)
+    engine::Color markColor_{0, 0, 0, 255};      // a plain mark's colour, from the template
+    int litDigit_ = 0;
+    int selectedDigit_ = 0; // the digit the selection highlights
+    int heldDigit_ = 0;     // the keypad key held down
+    void StyleMark(int digit);
     engine::Color background_{255, 255, 255, 255};
     engine::Color state_{255, 255, 255, 255};
     engine::Color labelColor_{0, 0, 0, 255}; // used while there is no "Text" label

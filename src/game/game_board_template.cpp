@@ -72,6 +72,16 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
         markText->color = kPencilMark;
         markText->raycastTarget = false;
         markText->SetEnabled(false);
+        // The ring of a mark of the selected digit (CellDetails shows it): a shape beside the colour.
+        engine::GameObject* ring = m->CreateChild("Ring");
+        Stretch(*ring);
+        auto* ringImage = ring->AddComponent<engine::ui::Image>();
+        ringImage->color = {0, 0, 0, 0};
+        ringImage->SetCornerRadius(mark / 2);
+        ringImage->borderWidth = 2;
+        ringImage->borderColor = Theme::kAccent;
+        ringImage->raycastTarget = false;
+        ring->SetActive(false);
     }
     cell->SetActive(false);
     return cell;

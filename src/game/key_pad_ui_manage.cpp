@@ -31,6 +31,22 @@ void KeyPadUIManage::OnEnable() {
 
 void KeyPadUIManage::OnDisable() {
     subs_.Clear();
+    TellHeld(0);
+}
+
+void KeyPadUIManage::Update() {
+    int held = 0;
+    for (const auto& ref : keys_)
+        if (engine::GameObject* key = ref.Get(); key && key->activeInHierarchy())
+            if (auto* button = key->GetComponent<engine::ui::Button>(); button && button->IsPressed())
+                held = NumberOfKeyName(key->name());
+    TellHeld(held);
+}
+
+void KeyPadUIManage::TellHeld(int digit) {
+    if (digit == heldDigit_) return;
+    heldDigit_ = digit;
+    KeyHeld.Raise(digit);
 }
 
 void KeyPadUIManage::GenerateGridUI() {

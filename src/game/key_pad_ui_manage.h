@@ -25,6 +25,9 @@ class KeyPadUIManage : public engine::Component {
   public:
     // Raised with the digit of a tapped key (0 if the key's name carries no number).
     static inline engine::Event<int> KeyPressed;
+    // Raised with the digit of the key now held down (pressed and not yet released), and with 0
+    // when none is held any more: the board lights that digit's pencil marks meanwhile.
+    static inline engine::Event<int> KeyHeld;
 
     // Parent of the keys; carries a GridLayoutGroup (spacing, padding, fixed column count).
     engine::GameObject* containerTrans = nullptr;
@@ -41,6 +44,8 @@ class KeyPadUIManage : public engine::Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    // Tells KeyHeld when the held key changes.
+    void Update() override;
     // Watches the component's own rectangle: after a size change (keys built), cancels a pending
     // refit and runs GirdSizeCalculate kRefitDelay seconds later.
     void OnLayout() override;
@@ -79,4 +84,6 @@ class KeyPadUIManage : public engine::Component {
     std::vector<engine::Ref<engine::GameObject>> keys_;
     engine::Vec2 rowSize_{};
     engine::Vec2 lastSize_{-1, -1};
+    int heldDigit_ = 0;
+    void TellHeld(int digit);
 };

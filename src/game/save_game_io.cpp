@@ -24,6 +24,8 @@ bool Save(engine::DataFolder& folder, std::string_view name, const SaveGameData&
         engine::LogWarning("saved game " + std::string(name) +
                            " not written: it would not read back as a game (" + why +
                            "); the file keeps its previous content");
+        // A board that exists and cannot be kept is progress lost, as on a full disk.
+        if (!data.cellDataList.empty()) engine::SaveStatus::ReportFailure(StatusName(folder, name));
         return false;
     }
     const std::string bytes = SerializeSaveGame(data);

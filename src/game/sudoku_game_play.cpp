@@ -120,6 +120,9 @@ engine::Routine SudokuGamePlay::StartRoutine() {
     CreateGrid();
     GenerateGridUI();
     GirdSizeCalculate();
+    // A new puzzle replaces the saved game of its type at once: a crash from now on brings back
+    // this game, never the one given up.
+    if (!continued_) SaveCurrentGame();
     // The overlay covered the gap since the last game (New Game, Play Again); the board is ready.
     Services().screenFlow.FadeLoadingOverlay(0.f, 0.5);
     const GameServices& s = Services();
@@ -158,6 +161,7 @@ void SudokuGamePlay::CreateGrid() {
         SetPrefOfTotalStartedGames();
     } else if (std::optional<SaveGameData> saved = Services().savedGames.Read(SaveFilePath())) {
         LoadSavedPuzzleValues(*saved);
+        continued_ = true;
         return;
     }
     // Every new puzzle, also one that replaces an unreadable saved game, starts its clock at zero;
@@ -195,7 +199,27 @@ void SudokuGamePlay::SaveCurrentGame() {
     const std::string path = SaveFilePath();
     if (Services().profile.CurrentGameSelectionType() == GameSelectionType::Daily)
         engine::PlayerPrefs::SetInt("GameStatusDaily", 1);
-    Services().savedGames.Write(path, data);
+    if (Services().savedGames.Write(path, data)) OnGameSaved.Raise();
+}
+
+void SudokuGamePlay::SaveProgressAtFrameEnd() {
+    if (duplicate_ || !isGridGenerated || IsGameOver()) return;
+    engine::Engine* eng = engine::Engine::Current();
+    if (!eng || !eng->InFrame()) {
+        SaveCurrentGame();
+        return;
+    }
+    if (progressSavePending_) return; // the frame's end writes this move with the earlier ones
+    progressSavePending_ = true;
+    eng->AtEndOfFrame([self = SelfRef<SudokuGamePlay>()] {
+        if (SudokuGamePlay* game = self.Get()) game->SaveProgressNow();
+    });
+}
+
+void SudokuGamePlay::SaveProgressNow() {
+    if (!progressSavePending_) return;
+    progressSavePending_ = false;
+    if (!IsGameOver()) SaveCurrentGame();
 }
 
 void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
@@ -246,12 +270,15 @@ void SudokuGamePlay::OnResumeTimer() {
 void SudokuGamePlay::OnRescue() {
     OnResumeTimer();
     OnMistakeRest.Raise();
+    SaveProgressAtFrameEnd(); // the second chance is kept: the file no longer holds a lost game
 }
 
 void SudokuGamePlay::RestartGame() {
     rules::Restart(*this);
+    continued_ = false; // the puzzle starts again as a new one does
     OnResetGameUI.Raise();
     cellArrFillPuzzle = cellArrDefaultPuzzle;
+    SaveProgressAtFrameEnd();
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });
 }
 

@@ -60,6 +60,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     // or -1 when that is unknown).
     static inline engine::Event<int, int> HintPlacedUI; // row, column
     static inline engine::Event<int> OnDeadEndUI;       // undos back to a finishable board
+    // The game in progress has just been written: the clock stores its time beside it.
+    static inline engine::Event<> OnGameSaved;
 
     // ---- Board model and game-in-progress lists --------------------------------------------
     // Geometry: boxRow, boxCol, totalGrid, cellWidth, cellHeight and the three grids
@@ -87,6 +89,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     // Selects `cell` for the player by its object (the object or its descendant), as a pointer does.
     void ManageCellSelection(engine::GameObject* hit);
 
+    // Selects the cell chosen by the system; in a new game (or a restarted one) it also appends a
+    // selection record, in a continued game none.
     void FirstCellSelection(CellDetails* cell);
     void KeyPressedUI(int number);
     bool IsNumberPresentInRow(int rowNo, int number) const;
@@ -109,6 +113,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     engine::Routine LevelComplete(double delay);
     void SetPrefOfTotalStartedGames();
     void SetPrefOfTotalCompletedGames();
+    // The game won or lost goes into the history of finished games, with its play time.
+    void RecordFinishedGame(bool won);
     // The flash colour of a completed row, column or box: (187, 217, 250, 255).
     static constexpr engine::Color kFlashColor{187, 217, 250, 255};
 
@@ -139,6 +145,10 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     void BtnPauseClick();
     void BtnBackfromGameplay();
     void SaveCurrentGame();
+    // A move changed the game: it is written at the end of this frame (between frames, at once), once
+    // for all the moves of the frame, so that a crash or a power cut loses at most the last move. A
+    // game won or lost by then is not written (its end has written or deleted the file itself).
+    void SaveProgressAtFrameEnd();
     void LoadSavedPuzzleValues(const SaveGameData& data);
     void DeleteContinueFile();
     void LogFirebaseEvent(const std::string& eventName);
@@ -193,12 +203,19 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     void SyncMode();
     // Tells the views and listeners what a move changed, in the order the game has always told it.
     void Play(const rules::MoveOutcome& out);
+    // A player's move: told as Play tells it, and kept (SaveProgressAtFrameEnd) when it was applied.
+    void PlayMove(const rules::MoveOutcome& out);
     void PlayCompletion(const rules::CompletionOutcome& out);
     // KeyHide for every digit, from the used-up digits (by digit 1..9).
     void RaiseKeyHide(const std::array<bool, 10>& usedUp);
     void ShowMarks(CellDetails& cell, const rules::CellState& state);
 
     bool duplicate_ = false;
+    // The board came from the saved game (Continue), not from a new puzzle.
+    bool continued_ = false;
+    // A save of the game in progress is due at the end of the current frame.
+    bool progressSavePending_ = false;
+    void SaveProgressNow();
     bool resultDialogShown_ = false;
     engine::Subscription keyPressedSubscription_;
     // Cell views by board position (row * 9 + col), rebuilt with the board: keeps look-ups cheap.

@@ -3,6 +3,8 @@
 #include "game/cell_details.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
+#include "profile/game_history.h"
+#include "profile/pref_keys.h"
 
 // The completion check told to the board (the flash wave, the used-up keys) and the end-of-game
 // routine.
@@ -19,9 +21,17 @@ void SudokuGamePlay::PlayCompletion(const rules::CompletionOutcome& out) {
         engine::LogInfo("Complete Game");
         OnTimerPause.Raise();
         SetPrefOfTotalCompletedGames();
+        RecordFinishedGame(true);
         StartCoroutine("LevelComplete", LevelComplete(1.5));
     }
     RaiseKeyHide(out.keyHidden);
+}
+
+void SudokuGamePlay::RecordFinishedGame(bool won) {
+    // The timer has stored the play time when it paused for the end of the game.
+    const GameSelectionType type = Services().profile.CurrentGameSelectionType();
+    GameHistory::RecordAt(Services().savedGames.PersistentDataPath(), type, won,
+                          PrefKeys::PlayTime(type, PrefKeys::kDifficultyTimerAtGameTimer));
 }
 
 void SudokuGamePlay::RaiseKeyHide(const std::array<bool, 10>& usedUp) {

@@ -1,5 +1,6 @@
 #include "game/cell_details.h"
 #include "game/sudoku_game_play.h"
+#include "profile/pref_keys.h"
 
 // Cell selection, number entry, hint, erase and undo.
 
@@ -86,7 +87,12 @@ void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
 
 void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
     if (!cell) return;
-    rules::SelectFirst(*this, cell->cellRow, cell->cellColumn);
+    // A continued game's undo list is the one it was left with: its first undo takes back the last
+    // move, not a selection added by each Continue.
+    if (continued_)
+        selected = Position(cell->cellRow, cell->cellColumn);
+    else
+        rules::SelectFirst(*this, cell->cellRow, cell->cellColumn);
     CellDeselectUI.Raise();
     CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
 }
@@ -95,6 +101,7 @@ void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
 
 void SudokuGamePlay::SyncMode() {
     solutionChecked = ModeSolutionChecked();
+    cleanNotes = PrefKeys::CleanNotes.IsSet();
 }
 
 void SudokuGamePlay::ShowMarks(CellDetails& cell, const rules::CellState& state) {
@@ -115,6 +122,9 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
         if (out.highlight) HighlightCellUI.Raise(out.highlight);
     }
     if (out.valueChanged && cell) cell->UpdateValue(out.value, out.wrong, false);
+    for (int pos : out.peerMarks)
+        if (CellDetails* other = byPosition_[static_cast<size_t>(pos)])
+            ShowMarks(*other, cells[static_cast<size_t>(pos)]);
     if (out.wrongDigit) WrongCellSelectUI.Raise(out.row, out.col, out.box, out.wrongDigit);
     if (out.keysUsedUp) RaiseKeyHide(*out.keysUsedUp);
     if (out.completion) PlayCompletion(*out.completion);
@@ -129,7 +139,7 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
 void SudokuGamePlay::KeyPressedUI(int number) {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::EnterNumber(*this, number));
+    PlayMove(rules::EnterNumber(*this, number));
 }
 
 void SudokuGamePlay::CheckPlacedNumerIsRight() {
@@ -151,17 +161,22 @@ bool SudokuGamePlay::HintManage() {
     if (!LastSelectedCell()) return false;
     SyncMode();
     const rules::MoveOutcome out = rules::Hint(*this);
-    Play(out);
+    PlayMove(out);
     return out.applied;
 }
 
 void SudokuGamePlay::EraseManage() {
     if (!LastSelectedCell()) return;
     SyncMode();
-    Play(rules::Erase(*this));
+    PlayMove(rules::Erase(*this));
 }
 
 void SudokuGamePlay::UndoManage() {
     SyncMode();
-    Play(rules::Undo(*this));
+    PlayMove(rules::Undo(*this));
+}
+
+void SudokuGamePlay::PlayMove(const rules::MoveOutcome& out) {
+    Play(out);
+    if (out.applied) SaveProgressAtFrameEnd();
 }

@@ -30,6 +30,8 @@ void TimerManage::OnEnable() {
     subs_ += SudokuGamePlay::OnTimerPause.Subscribe([this] { TimerPause(); });
     subs_ += SudokuGamePlay::OnTimerResume.Subscribe([this] { TimerResume(); });
     subs_ += SudokuGamePlay::OnTimerReset.Subscribe([this] { TimerReset(); });
+    // Each move writes the game; its time goes beside it, so a crash keeps the clock too.
+    subs_ += SudokuGamePlay::OnGameSaved.Subscribe([this] { StoreIfTicking(); });
 }
 
 void TimerManage::OnDisable() {

@@ -11,11 +11,12 @@ class Text;
 
 // The game screen's clock: a label counting the seconds spent on the current game, one a second.
 // The running time lives in the stored preferences under one key per game type
-// ("EasyDifficultyTimer" ... "DailyDifficultyTimer"), written at a pause and when the program goes to the
-// background or quits, so that it survives leaving and continuing a game; the level-complete dialog reads the
-// same key.
+// ("EasyDifficultyTimer" ... "DailyDifficultyTimer"), written at a pause, with every save of the game in
+// progress (each move) and when the program goes to the background or quits, so that it survives leaving
+// and continuing a game, and a crash; the level-complete dialog reads the same key.
 //
-// Driven only by SudokuGamePlay::OnTimerPause and OnTimerResume, followed while enabled.
+// Driven only by SudokuGamePlay::OnTimerPause, OnTimerResume, OnTimerReset and OnGameSaved, followed
+// while enabled.
 class TimerManage : public engine::Component {
   public:
     // The label showing the time; set up with the screen (if unset, the Text on this object).

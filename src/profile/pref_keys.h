@@ -127,6 +127,8 @@ inline constexpr IntKey IsMusicEnabled{"isMusicEnabled", 0};
 inline constexpr IntKey IsVibrateEnabled{"isVibrateEnabled", 1};
 // Not inverted: 1 on, 0 off. Fresh installation: on.
 inline constexpr IntKey NotificationsEnabled{"notificationsEnabled", 1};
+// 1: a right digit placed takes its pencil marks out of its row, column and box. Off at first.
+inline constexpr IntKey CleanNotes{"cleanNotes", 0};
 
 // ---- sessions ----
 inline constexpr IntKey CurrentSessionCount{"currentSessionCount", 0};

@@ -16,8 +16,6 @@ struct Search {
     std::uint64_t nodes = 0;
     std::uint64_t budget = 0;
     bool outOfBudget = false;
-    int wanted = 1; // completions to find before the search stops
-    int found = 0;
 
     static int Box(int c) { return (c / 27) * 3 + (c % 9) / 3; }
     Mask Free(int c) const {
@@ -52,7 +50,7 @@ struct Search {
                 if (n <= 1) break;
             }
         }
-        if (best < 0) return ++found >= wanted;
+        if (best < 0) return true;
         while (bestMask) {
             const int d = std::countr_zero(static_cast<unsigned>(bestMask));
             bestMask = static_cast<Mask>(bestMask & (bestMask - 1));
@@ -83,15 +81,6 @@ bool Load(Search& s, const SudokuGrid& grid) {
     return true;
 }
 } // namespace
-
-int CountCompletions(const SudokuGrid& grid, int limit, std::uint64_t nodeBudget) {
-    Search s;
-    s.budget = nodeBudget;
-    s.wanted = limit;
-    if (!Load(s, grid)) return 0;
-    s.Run();
-    return s.outOfBudget ? -1 : s.found;
-}
 
 Completion CheckCompletion(const SudokuGrid& grid, std::uint64_t nodeBudget, std::uint64_t* nodes) {
     Search s;

@@ -15,9 +15,6 @@ enum class Completion { Possible, Impossible, Unknown };
 // placements with Unknown, so a caller with a time budget never waits longer than that.
 Completion CheckCompletion(const SudokuGrid& grid, std::uint64_t nodeBudget, std::uint64_t* nodes = nullptr);
 
-// How many completions `grid` has, counting up to `limit`; -1 when the budget runs out first.
-int CountCompletions(const SudokuGrid& grid, int limit, std::uint64_t nodeBudget);
-
 // `grid` with every digit that clashes with another digit of its row, column or box taken out
 // (both of a clashing pair, givens too). The board already shows such digits as wrong; what is
 // asked of the rest is whether it can be finished.

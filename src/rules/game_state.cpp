@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rules/completion.h"
+#include "rules/note_cleanup.h"
 
 namespace rules {
 
@@ -24,16 +25,6 @@ CellData* RecordOf(GameState& s, const CellState& cell) {
     return i >= 0 && i < static_cast<int>(s.cellDataList.size())
                ? &s.cellDataList[static_cast<std::size_t>(i)]
                : nullptr;
-}
-
-std::string PencilText(std::uint16_t marks) {
-    std::string out;
-    for (int d = 1; d <= 9; ++d) {
-        if (!(marks >> d & 1)) continue;
-        if (!out.empty()) out.push_back(',');
-        out.push_back(static_cast<char>('0' + d));
-    }
-    return out;
 }
 
 std::uint16_t MarksOf(const std::string& list) {
@@ -88,6 +79,16 @@ bool Counts(const GameState& s, const CellState& cell) {
 }
 
 } // namespace
+
+std::string PencilText(std::uint16_t marks) {
+    std::string out;
+    for (int d = 1; d <= 9; ++d) {
+        if (!(marks >> d & 1)) continue;
+        if (!out.empty()) out.push_back(',');
+        out.push_back(static_cast<char>('0' + d));
+    }
+    return out;
+}
 
 CompletionOutcome CheckGameComplete(GameState& s, int r, int c, int b) {
     CompletionOutcome out;
@@ -154,7 +155,8 @@ std::optional<int> CheckDeadEnd(GameState& s) {
     std::vector<UndoMove> moves;
     moves.reserve(s.undoDataList.size());
     for (const UndoData& u : s.undoDataList)
-        moves.push_back({u.rowId, u.colId, u.previousValue, !u.pencilPower});
+        if (!IsNoteCleanup(u)) // undone with the placement above it
+            moves.push_back({u.rowId, u.colId, u.previousValue, !u.pencilPower});
     return UndosToFinishable(shown, moves, kDeadEndNodeBudget);
 }
 
@@ -354,6 +356,7 @@ MoveOutcome EnterNumber(GameState& s, int number) {
             if (data && !s.solutionChecked) data->isWrongValue = false;
             record.previousValue = cell->value;
             SetValue(s, *cell, out, number, false);
+            if (s.cleanNotes) out.peerMarks = ClearPeerMarks(s, s.selected, number);
             out.completion = CheckGameComplete(s, r, c, b);
         } else if (number != cell->value) {
             if (data && !s.solutionChecked) data->isWrongValue = true;
@@ -378,6 +381,7 @@ MoveOutcome Hint(GameState& s) {
     if (s.solutionChecked ? cell->value == cell->solution : cell->value > 0) return {};
     MoveOutcome out = Begin(*cell);
     const int digit = cell->solution;
+    if (s.cleanNotes) out.peerMarks = ClearPeerMarks(s, s.selected, digit);
     s.undoDataList.push_back(RecordFor(*cell, digit, false, false));
     out.reselect = true;
     out.highlight = digit;
@@ -412,16 +416,32 @@ MoveOutcome Erase(GameState& s) {
     }
     out.confirmed = ConfirmRightEntries(s);
     out.remainChanged = true;
+    // An erase can take the board out of a dead end: the check runs, so the next one is told.
+    out.deadEnd = CheckDeadEnd(s);
     return out;
 }
 
 MoveOutcome Undo(GameState& s) {
     if (s.undoDataList.empty() || s.IsGameOver()) return {};
+    if (IsNoteCleanup(s.undoDataList.back())) { // marks with no placement above them
+        MoveOutcome out;
+        out.applied = true;
+        out.peerMarks = RestorePeerMarks(s);
+        return out;
+    }
     const UndoData record = s.undoDataList.back();
     s.undoDataList.pop_back();
-    s.selected = GameState::Position(record.rowId, record.colId);
     MoveOutcome out;
     out.applied = true;
+    // A record that names a given (none of the game's own does: the reader refuses such a file) is
+    // dropped without effect, as one whose cell is gone: undo never changes a given digit.
+    const int at = GameState::Position(record.rowId, record.colId);
+    const CellState* target = at < 0 ? nullptr : &s.cells[static_cast<std::size_t>(at)];
+    if (target && target->given > 0) {
+        out.remainChanged = true;
+        return out;
+    }
+    s.selected = at;
     if (CellState* cell = s.Selected()) {
         out = Begin(*cell);
         const int r = cell->row, c = cell->col, b = cell->box;
@@ -454,6 +474,7 @@ MoveOutcome Undo(GameState& s) {
             }
         }
     }
+    out.peerMarks = RestorePeerMarks(s); // those the undone placement took away
     out.remainChanged = true;
     out.deadEnd = CheckDeadEnd(s);
     return out;

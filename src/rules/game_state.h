@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rules/records.h"
@@ -60,6 +61,7 @@ struct MoveOutcome {
     bool remainChanged = false; // the remaining counts are told again
     std::optional<int> deadEnd; // the board cannot be finished: undos back to one that can (-1 unknown)
     bool hintPlaced = false;
+    std::vector<int> peerMarks; // positions of other cells whose marks the notes rule changed
 };
 
 struct GameState {
@@ -79,6 +81,8 @@ struct GameState {
     std::vector<CellData> cellDataList; // the saved records, one per cell, in build order
     std::vector<UndoData> undoDataList; // oldest first
     bool deadEndNoticed = false;
+    // A right digit placed takes its marks out of its row, column and box (rules/note_cleanup.h).
+    bool cleanNotes = false;
 
     static int Position(int row, int col) {
         return row >= 0 && row < kSize && col >= 0 && col < kSize ? row * kSize + col : -1;
@@ -87,6 +91,9 @@ struct GameState {
     const CellState* At(int row, int col) const;
     CellState* Selected() { return selected >= 0 ? &cells[static_cast<std::size_t>(selected)] : nullptr; }
 };
+
+// The pencil list of a cell's record: the digits of `marks` (bit d for digit d), ascending, "1,4,7".
+std::string PencilText(std::uint16_t marks);
 
 // Builds the cells from the three grids (solution, shown digits, givens) and the records: a
 // record missing for a position is added, a record's pencil list becomes the cell's marks. A given

@@ -239,6 +239,7 @@ std::string ValidateSaveGame(const SaveGameData& data) {
 
     int solution[9][9] = {};
     bool seen[9][9] = {};
+    bool given[9][9] = {};
     bool solved = true;
     for (std::size_t i = 0; i < data.cellDataList.size(); ++i) {
         const CellData& c = data.cellDataList[i];
@@ -275,6 +276,7 @@ std::string ValidateSaveGame(const SaveGameData& data) {
             return Cell(i) + ".pencilNumbers \"" + c.pencilNumbers.substr(0, 32) +
                    "\" is not a list of digits 1..9";
         solution[c.rowId][c.colId] = c.originalValue;
+        given[c.rowId][c.colId] = c.displayValue != 0;
         solved = solved && c.value == c.originalValue;
     }
     // [corruption] The solution must be a valid complete sudoku, or the game can never be won.
@@ -302,6 +304,10 @@ std::string ValidateSaveGame(const SaveGameData& data) {
             return Undo(i) + ".keyValue " + Num(u.keyValue) + " is not 0..9";
         if (u.previousValue < 0 || u.previousValue > 9)
             return Undo(i) + ".previousValue " + Num(u.previousValue) + " is not 0..9";
+        // [corruption] The game never records a move on a given digit: undoing one would empty the
+        // given, and the board could no longer be saved.
+        if (given[u.rowId][u.colId])
+            return Undo(i) + " is at row " + Num(u.rowId) + ", column " + Num(u.colId) + ", a given digit";
     }
     return {};
 }

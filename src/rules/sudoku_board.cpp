@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "rules/solution_count.h"
+
 namespace {
 
 constexpr int N = SudokuBoard::totalGrid;
@@ -185,6 +187,55 @@ std::uint32_t RequiredUnits(const SudokuGrid& g) {
     }
     return required;
 }
+
+// Empties cells of a puzzle only while it keeps exactly one solution. Once it has one, emptying a
+// cell adds solutions exactly when the cell could then hold another digit; and a cell that cannot be
+// emptied now never can be later, as emptying others only adds solutions, so it is set aside.
+// (A puzzle that starts without exactly one solution, from an odd grid, is counted in full.)
+class OneSolutionGuard {
+  public:
+    explicit OneSolutionGuard(SudokuGrid& puzzle) : puzzle_(puzzle) { Refresh(); }
+
+    // After digits were added from outside.
+    void Refresh() {
+        unique_ = rules::CountSolutions(puzzle_).solutions == 1;
+        setAside_ = {};
+        clearable_ = 0;
+        for (const auto& row : puzzle_)
+            for (const std::int32_t v : row)
+                clearable_ += v != 0;
+    }
+    bool AnyClearable() const { return clearable_ > 0; }
+
+    // Empties the cell when it holds a value and the puzzle keeps exactly one solution without it.
+    bool Clear(int r, int c) {
+        std::int32_t& v = puzzle_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        bool& aside = setAside_[static_cast<std::size_t>(r * N + c)];
+        if (v == 0 || aside) return false;
+        bool keepsOne = false;
+        if (unique_) {
+            keepsOne = !rules::HasSolutionAvoiding(puzzle_, r, c, v);
+        } else {
+            SudokuGrid without = puzzle_;
+            without[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 0;
+            keepsOne = rules::CountSolutions(without).solutions == 1;
+        }
+        --clearable_;
+        if (!keepsOne) {
+            aside = true;
+            return false;
+        }
+        v = 0;
+        if (!unique_) Refresh();
+        return true;
+    }
+
+  private:
+    SudokuGrid& puzzle_;
+    std::array<bool, T> setAside_{};
+    int clearable_ = 0;
+    bool unique_ = false;
+};
 
 constexpr DifficultyRangeSetting kRangeTable[] = {
     {"difficulty_easy_range", "60,75", 60, 75, "/Easy.json"},
@@ -412,7 +463,9 @@ void SudokuBoard::CreatePuzzle(int difficulty) {
     // 1. Copy the solution.
     cellArrFillPuzzle = cellArrGrid;
 
-    // 2. Clearing. Only non-empty cells can be cleared, so at most that many.
+    // 2. Clearing, a cell only while the puzzle keeps exactly one solution: it stops at `difficulty`
+    // cells, or earlier once every cell still given has been drawn and found needed. Only non-empty
+    // cells can be cleared, so at most that many.
     int filled = 0;
     std::uint32_t present = 0; // digits that occur in cellArrGrid
     for (const auto& row : cellArrGrid) {
@@ -422,13 +475,11 @@ void SudokuBoard::CreatePuzzle(int difficulty) {
         }
     }
     difficulty = std::clamp(difficulty, 0, filled);
-    for (int cleared = 0; cleared < difficulty;) {
+    OneSolutionGuard guard(cellArrFillPuzzle);
+    for (int cleared = 0; cleared < difficulty && guard.AnyClearable();) {
         const int r = random_->Range(0, N);
         const int c = random_->Range(0, N);
-        if (cellArrFillPuzzle[r][c] != 0) {
-            cellArrFillPuzzle[r][c] = 0;
-            ++cleared;
-        }
+        if (guard.Clear(r, c)) ++cleared;
     }
 
     // 3. Missing-digit list, compared literally: positions 0 .. size-2 only, and after a removal
@@ -446,6 +497,9 @@ void SudokuBoard::CreatePuzzle(int difficulty) {
 
     // 4. Revealing. On a full solution every digit occurs, so each search ends; a digit absent
     // from cellArrGrid (an incomplete grid) could never be found and is dropped without a draw.
+    // A puzzle with one solution lacks at most one digit (two absent digits could swap), so this
+    // reveals nothing after a clearing from a full solution.
+    bool revealed = false;
     while (list.size() > 2) {
         const int digit = list.front();
         if (!(IsDigit(digit) && (present & (1u << digit)))) {
@@ -457,10 +511,14 @@ void SudokuBoard::CreatePuzzle(int difficulty) {
         if (cellArrGrid[r][c] == digit) {
             cellArrFillPuzzle[r][c] = cellArrGrid[r][c];
             list.erase(list.begin());
+            revealed = true;
         }
     }
+    if (revealed) guard.Refresh();
 
-    // 5. Thinning: counts taken once, then digits in increasing order.
+    // 5. Thinning: counts taken once, then digits in increasing order. The drawn cell is emptied
+    // under the same rule as the clearing (on a puzzle with one solution, a digit's last cell
+    // always can be: it is the only place left for the digit in its row).
     int counts[N + 1]{};
     for (const auto& row : cellArrFillPuzzle)
         for (const std::int32_t v : row)
@@ -476,7 +534,7 @@ void SudokuBoard::CreatePuzzle(int difficulty) {
                     ++n;
                 }
         const int pick = random_->Range(0, n);
-        cellArrFillPuzzle[cellsR[pick]][cellsC[pick]] = 0;
+        guard.Clear(cellsR[pick], cellsC[pick]);
     }
 
     // 6. The givens.

@@ -114,8 +114,11 @@ class SudokuBoard {
     bool HasConflictingGivens() const;
 
     // Cuts the puzzle from the solution in six steps (see the .cpp). `difficulty` is the number of
-    // cells to clear; it is clamped to 0..(non-empty cells of the solution), so the clearing loop
-    // always ends. On a full solution this is exactly the unguarded algorithm.
+    // cells to clear; it is clamped to 0..(non-empty cells of the solution). A cell is emptied, in
+    // the clearing and in the thinning, only when the puzzle keeps exactly one solution; a draw on
+    // a cell that cannot be emptied empties nothing, and the clearing stops early once every cell
+    // still given has been drawn and found needed (a needed cell stays needed). So the loop always
+    // ends, and a puzzle cut from a full solution has that solution as its only one.
     void CreatePuzzle(int difficulty);
     // Shuffles in place: for i = 0 .. size-2, j = random in [i, size), swap.
     void RandomizeList(std::vector<int>& list);

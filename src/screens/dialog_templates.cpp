@@ -7,4 +7,5 @@ void RegisterDialogTemplates(engine::Engine& engine) {
     engine.RegisterTemplate("GameOverDialog", &DialogTemplates::BuildGameOverDialog);
     engine.RegisterTemplate("LevelCompleteDialog", &DialogTemplates::BuildLevelCompleteDialog);
     engine.RegisterTemplate("PauseDialog", &DialogTemplates::BuildPauseDialog);
+    engine.RegisterTemplate("StatisticsDialog", &DialogTemplates::BuildStatisticsDialog);
 }

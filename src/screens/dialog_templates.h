@@ -11,7 +11,7 @@ class Engine;
 // (widgets/theme.h). Object names are listed in docs/ui-names.md.
 
 // Registers the dialog templates under their screen names, so that the screen stack loads them
-// by name: "SelectionDialog", "GameOverDialog", "LevelCompleteDialog", "PauseDialog".
+// by name: "SelectionDialog", "GameOverDialog", "LevelCompleteDialog", "PauseDialog", "StatisticsDialog".
 void RegisterDialogTemplates(engine::Engine& engine);
 
 namespace DialogTemplates {
@@ -31,5 +31,6 @@ std::shared_ptr<engine::GameObject> BuildGameOverDialog();
 // the moment the dialog is built (the template's choice).
 std::shared_ptr<engine::GameObject> BuildLevelCompleteDialog();
 std::shared_ptr<engine::GameObject> BuildPauseDialog();
+std::shared_ptr<engine::GameObject> BuildStatisticsDialog();
 
 } // namespace DialogTemplates

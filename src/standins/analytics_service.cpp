@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/storage/data_folder.h"
 
 namespace standins {
 
@@ -51,13 +53,25 @@ double SecondsSinceLaunch() {
     return std::round(e->unscaledTime * 1000.0) / 1000.0;
 }
 
-// Appends the whole text with O_APPEND; false with the reason on failure. A write that fails part
-// way is cut back off, so the file never ends in a torn line.
-bool Append(const std::filesystem::path& file, const std::string& text, std::string* why) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+enum class AppendResult { Written, Failed, NotPlainFile };
+
+// Appends the whole text with O_APPEND; the reason on failure. A write that fails part way is cut
+// back off, so the file never ends in a torn line. Only a regular file is written: a symbolic link
+// is not followed, and a FIFO or device is refused without blocking.
+AppendResult Append(const std::filesystem::path& file, const std::string& text, std::string* why) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
-        *why = std::strerror(errno);
-        return false;
+        const int err = errno;
+        *why = std::strerror(err);
+        // ELOOP: a symbolic link; ENXIO: a FIFO nobody reads; EISDIR: a folder.
+        return err == ELOOP || err == ENXIO || err == EISDIR ? AppendResult::NotPlainFile
+                                                             : AppendResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = "not a regular file";
+        return AppendResult::NotPlainFile;
     }
     const off_t start = ::lseek(fd, 0, SEEK_END);
     std::size_t done = 0;
@@ -69,12 +83,12 @@ bool Append(const std::filesystem::path& file, const std::string& text, std::str
             if (done > 0 && start >= 0 && ::ftruncate(fd, start) != 0)
                 *why += " (and the partial line stays)";
             ::close(fd);
-            return false;
+            return AppendResult::Failed;
         }
         done += std::size_t(n);
     }
     ::close(fd); // every byte was written; a late close error would only duplicate lines on retry
-    return true;
+    return AppendResult::Written;
 }
 
 } // namespace
@@ -185,7 +199,11 @@ void AnalyticsService::Flush() {
     for (const auto& l : pending_)
         text += l;
     std::string why;
-    if (!Append(file, text, &why)) {
+    AppendResult result = Append(file, text, &why);
+    if (result == AppendResult::NotPlainFile &&
+        engine::DataFolder(file.parent_path()).SetAsideIfNotPlain(kFileName))
+        result = Append(file, text, &why);
+    if (result != AppendResult::Written) {
         if (!failing_)
             engine::LogWarning("analytics: cannot write " + file.string() + ": " + why +
                                "; events kept in memory");

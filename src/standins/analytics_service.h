@@ -36,7 +36,10 @@ using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
 //
 // Writing never fails loudly: if the file cannot be opened or written (missing or read-only folder,
 // full disk), the events stay queued in memory (same bound), the failure is logged once per
-// streak, and every later event retries; the first success after a failure is logged too.
+// streak, and every later event retries; the first success after a failure is logged too. Only a
+// regular file is appended to: an entry of that name that is anything else (a symbolic link, which is
+// never followed, a FIFO, which never blocks, a folder) is moved aside (DataFolder::MoveAside) and a
+// new file started.
 // An empty folder path keeps everything in memory (nothing is written).
 //
 // DefaultInstance() is the installed instance or, when none is installed, a private one that writes

@@ -65,22 +65,43 @@ std::filesystem::path ConsentService::Folder() const {
     return folder_.empty() ? engine::Application::persistentDataPath() : folder_;
 }
 
+namespace {
+// The stored answer in the text of consent.json, or nothing when the text is not one.
+std::optional<bool> ParseStored(const std::string& text) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_object()) return std::nullopt;
+    const auto consent = doc.find("consent");
+    const auto personalized = doc.find("personalized");
+    if (consent == doc.end() || !consent->is_string() || *consent != "obtained") return std::nullopt;
+    if (personalized == doc.end() || !personalized->is_boolean()) return std::nullopt;
+    return personalized->get<bool>();
+}
+} // namespace
+
 void ConsentService::LoadStored() const {
     if (loaded_) return;
     loaded_ = true;
     personalized_.reset();
     const auto folder = Folder();
     if (folder.empty()) return;
-    std::optional<std::string> text = engine::DataFolder(folder).Read(kFileName);
-    if (!text) return;
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_object() && doc.value("consent", "") == "obtained" && doc.contains("personalized") &&
-        doc["personalized"].is_boolean()) {
-        personalized_ = doc["personalized"].get<bool>();
-        return;
+    engine::DataFolder data(folder);
+    std::string why;
+    std::optional<std::string> text = data.Read(kFileName, kMaxFileBytes, &why);
+    if (!text && why.empty()) return; // never answered
+    if (text) {
+        personalized_ = ParseStored(*text);
+        if (personalized_) return;
+        why = "not a stored answer";
     }
-    engine::LogWarning(std::string("consent: ") + kFileName +
-                       " is not readable; the player will be asked again");
+    // Kept under another name, as the other stored files are, so that the next answer does not
+    // overwrite it.
+    std::string moveError;
+    if (auto aside = data.MoveAside(kFileName, &moveError))
+        engine::LogWarning(std::string("consent: ") + kFileName + " is unreadable (" + why + "); kept as " +
+                           *aside + "; the player will be asked again");
+    else
+        engine::LogWarning(std::string("consent: ") + kFileName + " is unreadable (" + why +
+                           ") and cannot be moved aside (" + moveError + "); the player will be asked again");
 }
 
 void ConsentService::Store() {

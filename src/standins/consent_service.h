@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,7 +45,9 @@ using ConsentCallback = std::function<void(std::optional<FormError> error)>;
 // Persistence: the answer is kept in "consent.json" in the storage folder (the persistent data
 // folder unless SetStorageFolder says otherwise; nothing is written while it is empty), written
 // atomically, read on first use. So a returning player may request ads at once, before the
-// launch's consent update has answered.
+// launch's consent update has answered. A file that holds no stored answer (not JSON, a member of
+// another type, not a regular file) is moved aside (DataFolder::MoveAside, kept, never
+// overwritten) and the player is asked again.
 //
 // Answers come on the main thread during a frame after a latency of real time (kDefaultLatency),
 // never inside the call. Without network reachability the update and the forms fail. Errors can
@@ -54,6 +57,8 @@ class ConsentService {
   public:
     static constexpr double kDefaultLatency = 0.3;
     static constexpr const char* kFileName = "consent.json";
+    // A stored answer is a few dozen bytes; a larger file is unreadable.
+    static constexpr std::size_t kMaxFileBytes = 4096;
     static constexpr const char* kConsentForm = "ConsentForm";
     static constexpr const char* kPrivacyOptionsForm = "PrivacyOptionsForm";
     static constexpr const char* kAcceptButton = "BtnConsentAcceptClick";

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,6 +18,9 @@ TEST_F(E2E, ScriptMistakesEndTheRunWithTheirLine) {
         {"wait 1\nwiat 1\n", "s.txt:2: unknown step 'wiat'"},
         {"wait 0.5\ntap NoSuchButton\n", "s.txt:2: no active object named 'NoSuchButton' to tap"},
         {"key Hyper\n", "s.txt:1: unknown key 'Hyper'"},
+        // Dumps and screenshots go only into folders that exist.
+        {"dump nowhere/deeper/d.json\n", "s.txt:1: cannot write dump nowhere/deeper/d.json"},
+        {"screenshot nowhere/s.png\n", "s.txt:1: cannot write screenshot nowhere/s.png"},
     };
     for (const auto& c : cases) {
         Write("s.txt", c.script);
@@ -24,6 +28,7 @@ TEST_F(E2E, ScriptMistakesEndTheRunWithTheirLine) {
         EXPECT_EQ(r.status, 2) << c.script;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
 }
 
 TEST_F(E2E, BadCommandLinesAreRefused) {
@@ -49,7 +54,24 @@ TEST_F(E2E, BadCommandLinesAreRefused) {
         {"--run-for inf", "--run-for wants"},
         {"--run-for -3", "--run-for wants"},
         {"--run-for 1e300", "--run-for wants"},
+        {"--run-for ''", "--run-for wants"},
+        {"--remote-config '' --run-for 0", "--remote-config wants"},
+        {"--now 1969-12-31T23:59:59 --run-for 0", "--now wants"},
+        {"--now 0100-01-01T00:00:00 --run-for 0", "--now wants"},
+        {"--now 10000-01-01T00:00:00 --run-for 0", "--now wants"},
+        // A data folder that can never hold a file (the game ran and saved nothing).
+        {"--run-for 0", "--data-dir wants a folder", "plain"},
+        {"--run-for 0", "--data-dir wants a folder", "plain/data"},
+        {"--run-for 0", "--data-dir wants a folder", "/dev/null"},
+        // Scripts: no unbounded read (4 GB resident, then out of memory), no blocking read.
+        {"--script /dev/zero", "cannot read script /dev/zero: not a regular file"},
+        {"--script /dev/urandom", "cannot read script /dev/urandom: not a regular file"},
+        {"--script fifo", "cannot read script fifo: not a regular file"},
+        {"--script huge.txt", "cannot read script huge.txt: larger than"},
     };
+    Write("plain", "x");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    Write("huge.txt", std::string(2u << 20, '#'));
     for (const Case& c : cases) {
         GameRun r = Game(c.args, c.dataDir);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;

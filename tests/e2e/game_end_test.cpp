@@ -140,6 +140,67 @@ TEST_F(GameEnd, ALostGameStaysLost) {
     }
 }
 
+// What sudoku-tool prints for `args`, first line.
+std::string ToolLine(const std::string& args) {
+    FILE* p = ::popen((std::string(SUDOKU_BIN_DIR) + "/sudoku-tool " + args).c_str(), "r");
+    char buf[256] = {};
+    std::string line = p && std::fgets(buf, sizeof buf, p) ? buf : "";
+    if (p) ::pclose(p);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+// A new Expert game in solution-checked mode: the board shown has one completion, so a digit that
+// does not clash with the givens yet differs from the solution completes nothing (the game is right
+// to count it a mistake), and the solution's digits finish the game without one.
+TEST_F(GameEnd, AnExpertBoardHasOneCompletionAndTheGameJudgesByIt) {
+    Load("expert");
+    Write("cfg.json", R"({"isMistakeAllow": true})");
+    const std::vector<int> empty = EmptyCells();
+    auto clashes = [&](int cell, char d) {
+        for (int o = 0; o < 81; ++o)
+            if (puzzle[size_t(o)] == d && (o / 9 == cell / 9 || o % 9 == cell % 9 ||
+                                           (o / 27 == cell / 27 && o % 9 / 3 == cell % 9 / 3)))
+                return true;
+        return false;
+    };
+    // Every digit a player could put in an empty cell without a clash, other than the solution's.
+    std::vector<std::pair<int, char>> others;
+    for (int cell : empty)
+        for (char d = '1'; d <= '9'; ++d)
+            if (d != solution[size_t(cell)] && !clashes(cell, d)) others.push_back({cell, d});
+    ASSERT_FALSE(others.empty());
+    const auto [wrongCell, wrongDigit] = others.front();
+    std::string start = StartEasyScript();
+    start.replace(start.find("btn_easyNew"), 11, "btn_expertNew");
+    std::string script = start + "dump start.json\ntap " + CellName(wrongCell / 9, wrongCell % 9) + "\nkey " +
+                         std::string(1, wrongDigit) + "\nwait 0.6\ndump wrong.json\n";
+    for (std::size_t k = 0; k < empty.size(); ++k)
+        script += Fill(empty[k], k + 1 == empty.size());
+    script += "wait 4\ndump dialog.json\n";
+    Write("play.txt", script);
+    GameRun r = Game("--ads nofill --remote-config cfg.json --script play.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    auto cells = CellTexts(Json("start.json"));
+    std::string shown;
+    for (int i = 0; i < 81; ++i) {
+        const std::string t = cells[CellName(i / 9, i % 9)];
+        shown += t.empty() ? '0' : t[0];
+    }
+    ASSERT_EQ(shown, puzzle) << "the game shows the puzzle of its seed";
+    EXPECT_EQ(ToolLine("count " + shown), "1");
+    for (const auto& [cell, d] : others) {
+        std::string board = shown;
+        board[size_t(cell)] = d;
+        EXPECT_EQ(ToolLine("count " + board), "0") << "digit " << d << " in cell " << cell;
+    }
+    EXPECT_EQ(TextOf(Json("wrong.json"), "mistakeText"), "1/3");
+    auto dialog = Json("dialog.json");
+    EXPECT_TRUE(HasObject(dialog, "LevelCompleteDialog"));
+    EXPECT_FALSE(HasObject(dialog, "GameOverDialog"));
+}
+
 // A Continue whose saved game turns out unreadable starts a new puzzle, with its clock at zero.
 TEST_F(GameEnd, ANewPuzzleForAnUnreadableSaveStartsItsClockAtZero) {
     Load("easy");

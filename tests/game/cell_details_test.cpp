@@ -8,6 +8,7 @@
 #include "game/cell_details.h"
 #include "game/fake_services.h"
 #include "game/game_board_template.h"
+#include "game/key_pad_ui_manage.h"
 #include "game/sudoku_game_play.h"
 
 namespace {
@@ -178,6 +179,46 @@ TEST_F(CellView, PencilMarksAreTheTextsOfThePencilLayer) {
     EXPECT_FALSE(cell->IsMarkOn(4));
     EXPECT_FALSE(cell->IsMarkOn(0));
     EXPECT_FALSE(cell->IsMarkOn(10));
+}
+
+// The selected digit lights its marks on every cell (colour, bold and a ring); a new selection
+// puts them out, a mark switched on later is lit at once, and a mark that is off shows no ring.
+TEST_F(CellView, TheHighlightedDigitLightsItsMarks) {
+    CellDetails* a = Make(0, 0, 1, 0);
+    CellDetails* b = Make(4, 4, 5, 0);
+    a->SetMark(5, true);
+    a->SetMark(3, true);
+    auto ring = [](CellDetails* c, int d) {
+        return c->gameObject().Find("Pencil/" + std::to_string(d) + "/Ring")->activeSelf();
+    };
+    auto text = [](CellDetails* c, int d) {
+        return c->gameObject().Find("Pencil/" + std::to_string(d))->GetComponent<engine::ui::Text>();
+    };
+    const Color plain = text(a, 5)->color;
+    SudokuGamePlay::HighlightCellUI.Raise(5);
+    EXPECT_TRUE(ring(a, 5));
+    EXPECT_TRUE(text(a, 5)->bold);
+    EXPECT_NE(text(a, 5)->color, plain);
+    EXPECT_FALSE(ring(a, 3)) << "another digit's mark stays plain";
+    EXPECT_EQ(text(a, 3)->color, plain);
+    EXPECT_FALSE(ring(b, 5)) << "no ring where the mark is off";
+    b->SetMark(5, true);
+    EXPECT_TRUE(ring(b, 5)) << "a mark switched on while its digit is lit";
+    a->SetMark(5, false);
+    EXPECT_FALSE(ring(a, 5));
+    a->SetMark(5, true);
+    // A keypad key held down lights its digit over the selection's, until it is let go.
+    KeyPadUIManage::KeyHeld.Raise(3);
+    EXPECT_TRUE(ring(a, 3));
+    EXPECT_FALSE(ring(a, 5));
+    KeyPadUIManage::KeyHeld.Raise(0);
+    EXPECT_FALSE(ring(a, 3));
+    EXPECT_TRUE(ring(a, 5)) << "back to the selected digit";
+    SudokuGamePlay::CellDeselectUI.Raise();
+    EXPECT_FALSE(ring(a, 5));
+    EXPECT_FALSE(ring(b, 5));
+    EXPECT_FALSE(text(a, 5)->bold);
+    EXPECT_EQ(text(a, 5)->color, plain);
 }
 
 } // namespace

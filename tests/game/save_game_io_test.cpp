@@ -83,13 +83,16 @@ SaveGameData SmallGame() {
     return g;
 }
 
-// A long game: the small one with `undos` records of every kind.
+// A long game: the small one with `undos` records of every kind, each on one of its empty cells
+// (the positions that are multiples of 4).
 SaveGameData LongGame(int undos) {
     SaveGameData g = SmallGame();
     g.undoDataList.clear();
-    for (int i = 0; i < undos; ++i)
+    for (int i = 0; i < undos; ++i) {
+        const int at = 4 * (i % 21);
         g.undoDataList.push_back(
-            Undo(i % 3 == 0, i % 7 == 0, i % 5 == 0, i % 10, (i / 10) % 10, i % 9, (i / 9) % 9));
+            Undo(i % 3 == 0, i % 7 == 0, i % 5 == 0, i % 10, (i / 10) % 10, at / 9, at % 9));
+    }
     return g;
 }
 
@@ -492,6 +495,8 @@ std::vector<BadCase> BadCases() {
          "outside the board"},
         {"undo key 10", [] { return Mutated([](auto& j) { j["undoDataList"][2]["keyValue"] = 10; }); },
          "keyValue 10 is not 0..9"},
+        {"undo on a given", [] { return Mutated([](auto& j) { j["undoDataList"][2]["colId"] = 1; }); },
+         "undoDataList[2] is at row 0, column 1, a given digit"},
         {"undo previous -1",
          [] { return Mutated([](auto& j) { j["undoDataList"][2]["previousValue"] = -1; }); },
          "previousValue -1 is not 0..9"},
@@ -803,6 +808,26 @@ TEST(SaveGameFile, AGameThatWouldNotReadBackIsNotWritten) {
     EXPECT_FALSE(SaveGameFile::Save(folder, "/Easy.json", noBoard));
     EXPECT_EQ(ReadFile(dir / "Easy.json"), before);
     EXPECT_EQ(log.Count("would not read back"), 1) << log.Text();
+}
+
+// A board that would not read back is progress the player loses as surely as on a full disk (a
+// given shown as another digit refused every later save of the game): it is told the same way, and a
+// good save of the file ends it. A save before the board exists loses nothing and tells nothing.
+TEST(SaveGameFile, ARefusedBoardIsToldAsAFailedWrite) {
+    ScratchDir dir;
+    LogCapture log;
+    DataFolder folder(dir.path());
+    engine::SaveStatus::Reset();
+    SaveGameData refused = SmallGame();
+    CellAt(refused, 0, 1).value = Sol(0, 1) % 9 + 1;
+    EXPECT_FALSE(SaveGameFile::Save(folder, "/Easy.json", refused));
+    EXPECT_TRUE(engine::SaveStatus::Failing());
+    EXPECT_EQ(engine::SaveStatus::Streaks(), 1);
+    ASSERT_TRUE(SaveGameFile::Save(folder, "/Easy.json", SmallGame()));
+    EXPECT_FALSE(engine::SaveStatus::Failing());
+    EXPECT_FALSE(SaveGameFile::Save(folder, "/Easy.json", SaveGameData{}));
+    EXPECT_FALSE(engine::SaveStatus::Failing());
+    engine::SaveStatus::Reset();
 }
 
 TEST(SaveGameFile, PathFormsUseTheFolderOfThePath) {

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Entry, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "solution" : "conflict"; });
 
 TEST_P(Entry, FirstRecordIsTheAutomaticSelection) {
-    StartKnown(kEmpty);
+    StartKnownAfresh(kEmpty);
     ASSERT_EQ(game->undoDataList.size(), 1u);
     const UndoData& u = game->undoDataList[0];
     EXPECT_EQ(std::make_tuple(u.pencilPower, u.erasePower, u.wrongNumber, u.keyValue, u.previousValue,
@@ -134,7 +134,7 @@ TEST_P(Entry, UndoBackToAWrongNumberRaisesItAgain) {
 }
 
 TEST_P(Entry, UndoWalksBackToTheFirstSelection) {
-    StartKnown(kEmpty);
+    StartKnownAfresh(kEmpty);
     Place(0, 0, 1);
     Place(0, 1, 2);
     while (!game->undoDataList.empty())
@@ -146,7 +146,7 @@ TEST_P(Entry, UndoWalksBackToTheFirstSelection) {
 }
 
 TEST_P(Entry, UndoOfAPencilModeSelectionOnlyDropsIt) {
-    StartKnown(kEmpty);
+    StartKnownAfresh(kEmpty);
     game->PencilManage(nullptr);
     game->FirstCellFind(); // a selection record made in pencil mode: keyValue 0
     ASSERT_TRUE(game->undoDataList.back().pencilPower);

@@ -165,6 +165,14 @@ class GameFixture : public ::testing::Test {
         events.clear();
     }
     void StartKnown(const Cells& empty) { StartGame(KnownPuzzle(empty)); }
+    // The known puzzle as a game starting afresh (a continued game records no selection, a new
+    // or restarted one its automatic first selection): continued, then restarted.
+    void StartKnownAfresh(const Cells& empty) {
+        StartKnown(empty);
+        game->RestartGame();
+        Wait(0.4);
+        events.clear();
+    }
 
     void Frame() { engine.Step(1.0 / 60); }
     void Wait(double seconds) {

@@ -148,7 +148,7 @@ TEST_P(FirstCell, Choice) {
     }
     auto [r, c] = *GetParam().chosen;
     EXPECT_EQ(game->LastSelectedCell(), Cell(r, c));
-    ASSERT_EQ(game->undoDataList.size(), 1u);
+    EXPECT_TRUE(game->undoDataList.empty()) << "a continued game records no selection";
     EXPECT_EQ(Cell(r, c)->BackgroundColor(), CellDetails::kSelected);
     EXPECT_EQ(CountIn(startEvents, "CellSelectUI(" + std::to_string(r) + "," + std::to_string(c)), 1);
 }
@@ -182,7 +182,7 @@ TEST_F(Grid, ContinuedGameRestoresMarksWrongFlagsMistakesAndUndoLinks) {
     EXPECT_EQ(Cell(4, 4)->LabelColor(), CellDetails::kWrongDigit);
     EXPECT_EQ(game->CurrentMistakeCount(), 2);
     EXPECT_EQ(CountIn(startEvents, "OnMistakeSet(2)"), 1);
-    ASSERT_EQ(game->undoDataList.size(), 2u) << "the saved record, then the first selection";
+    ASSERT_EQ(game->undoDataList.size(), 1u) << "the saved record, and no selection added";
     const UndoData& first = game->undoDataList[0];
     EXPECT_EQ(game->CellAt(first.rowId, first.colId), Cell(4, 4)) << "found by row and column";
 
@@ -194,7 +194,6 @@ TEST_F(Grid, ContinuedGameRestoresMarksWrongFlagsMistakesAndUndoLinks) {
     EXPECT_EQ(Data(0, 0).pencilNumbers, "1,3,7");
     game->PencilManage(nullptr);
     game->UndoManage(); // the pencil record
-    game->UndoManage(); // the first selection
     game->UndoManage(); // the saved record acts on the rebuilt cell: back to empty
     EXPECT_EQ(Cell(4, 4)->cellValue, 0);
 }

@@ -1,4 +1,6 @@
 // The game screen's lifecycle, CreateGrid, saved games, counters and buttons.
+#include <utility>
+
 #include "engine/ui/text.h"
 #include "sudoku_game_play_fixture.h"
 
@@ -209,6 +211,121 @@ TEST_F(Session, InterstitialAtTheStart) {
 } // namespace
 
 namespace {
+
+// Runs the actions it is handed in its next Update: moves made inside a frame, as the keypad and
+// the power-up bar make them.
+class DuringFrame : public engine::Component {
+  public:
+    std::vector<std::function<void()>> actions;
+    void Update() override {
+        for (auto& act : std::exchange(actions, {}))
+            act();
+    }
+};
+
+// The digits of a saved game, by board position (0 for empty).
+std::vector<int> SavedDigits(const SaveGameData& d) {
+    std::vector<int> v(81, 0);
+    for (const CellData& c : d.cellDataList)
+        v[size_t(c.rowId * 9 + c.colId)] = c.value;
+    return v;
+}
+
+// Every move is written at the end of the frame it was made in, once for all the moves of that
+// frame, as the board and undo list stand then. A refused move, a won board and a lost board write
+// nothing there.
+TEST_F(Session, EachMoveIsWrittenAtTheEndOfItsFrameOnceForAllOfTheFrame) {
+    struct Case {
+        const char* move;
+        std::function<void(GameFixture&, SudokuGamePlay&)> act; // (0,0) selected
+        int writes;                                             // at the frame's end
+    };
+    const Case cases[] = {
+        {"right digit", [](auto& f, auto&) { f.Key(Sol(0, 0)); }, 1},
+        {"wrong digit", [](auto& f, auto&) { f.Key(Sol(0, 5)); }, 1},
+        {"pencil mark", [](auto& f, auto& g) { g.PencilManage(nullptr), f.Key(3), g.PencilManage(nullptr); },
+         1},
+        {"hint", [](auto&, auto& g) { g.HintManage(); }, 1},
+        {"erase", [](auto&, auto& g) { g.EraseManage(); }, 1},
+        {"undo", [](auto&, auto& g) { g.UndoManage(); }, 1},
+        {"restart", [](auto&, auto& g) { g.RestartGame(); }, 1},
+        {"second chance", [](auto&, auto& g) { g.OnRescue(); }, 1},
+        {"three moves in one frame", [](auto& f, auto& g) { f.Key(4), f.Key(Sol(0, 0)), g.UndoManage(); }, 1},
+        {"a locked cell refuses the digit", [](auto& f, auto&) { f.Select(1, 1), f.Key(5); }, 0},
+        {"the last digit wins the game",
+         [](auto& f, auto&) { f.Place(4, 4, Sol(4, 4)), f.Place(0, 0, Sol(0, 0)); }, 0},
+        {"the move that loses the game", [](auto& f, auto& g) { f.Key(Sol(0, 5)), g.isGameLost = true; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        StartGame(KnownPuzzle({{0, 0}, {4, 4}}));
+        Place(4, 4, 5); // a wrong digit to erase or undo, made between frames: written at once
+        ASSERT_EQ(SavedDigits(files.at("/data/Easy.json"))[4 * 9 + 4], 5);
+        Select(0, 0);
+        int writes = 0;
+        fakes.writeSaveGame = [&](const std::string& path, const SaveGameData& d) {
+            ++writes;
+            files[path] = d;
+            return true;
+        };
+        auto* frame = screen->AddComponent<DuringFrame>();
+        Frame(); // it starts
+        frame->actions.push_back([&] {
+            c.act(*this, *game);
+            EXPECT_EQ(writes, 0) << "not during the frame";
+        });
+        Frame();
+        EXPECT_EQ(writes, c.writes);
+        if (c.writes) {
+            const SaveGameData& saved = files.at("/data/Easy.json");
+            EXPECT_EQ(SavedDigits(saved), SavedDigits(SaveGameData{0, game->cellDataList, {}}));
+            EXPECT_EQ(saved.undoDataList.size(), game->undoDataList.size());
+            EXPECT_EQ(saved.mistakeCount, game->CurrentMistakeCount());
+        }
+        Frame();
+        EXPECT_EQ(writes, c.writes) << "one write, not one a frame";
+        fakes.writeSaveGame = [this](const std::string& path, const SaveGameData& d) {
+            files[path] = d;
+            return true;
+        };
+        engine::Destroy(screen);
+        Frame();
+        files.clear();
+    }
+}
+
+// A new game over a saved one of its type replaces it at once, with its clock at zero: a crash
+// then brings back the new game, never the one given up.
+TEST_F(Session, ANewGameReplacesTheSavedOneAtOnce) {
+    files["/data/Easy.json"] = KnownPuzzle({{0, 0}});
+    engine::PlayerPrefs::SetInt("EasyDifficultyTimer", 26);
+    play = GamePlayType::NewGame;
+    StartGame(std::nullopt);
+    ASSERT_TRUE(files.count("/data/Easy.json"));
+    EXPECT_EQ(SavedDigits(files.at("/data/Easy.json")), SavedDigits(SaveGameData{0, game->cellDataList, {}}));
+    EXPECT_NE(SavedDigits(files.at("/data/Easy.json")), SavedDigits(KnownPuzzle({{0, 0}})));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 0);
+}
+
+// Continuing records nothing: however often a game is left and continued, its undo list is the
+// one it was left with, and the first undo takes back the last move.
+TEST_F(Session, ContinuingAddsNoUndoRecordAndTheFirstUndoTakesBackTheLastMove) {
+    StartKnown({{0, 0}, {4, 4}});
+    Place(4, 4, Sol(4, 4));
+    const size_t records = game->undoDataList.size();
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE("continued " + std::to_string(trip + 1) + " times");
+        game->OnPauseTimer();
+        const SaveGameData saved = files.at("/data/Easy.json");
+        engine::Destroy(screen);
+        Frame();
+        StartGame(saved);
+        EXPECT_EQ(game->undoDataList.size(), records);
+    }
+    ASSERT_EQ(Cell(4, 4)->cellValue, Sol(4, 4));
+    game->UndoManage();
+    EXPECT_EQ(Cell(4, 4)->cellValue, 0) << "the first undo takes back the digit";
+}
 
 TEST_F(Session, RestartThenLeaveAndContinueShowsOnlyTheGivens) {
     StartKnown({{0, 0}, {4, 4}});

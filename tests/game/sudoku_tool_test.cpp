@@ -121,9 +121,13 @@ TEST(SudokuTool, GenerateOutputFormat) {
         const std::string puzzle = line.substr(0, 81), solution = line.substr(82);
         EXPECT_TRUE(IsSolved(solution)) << solution;
         EXPECT_TRUE(Consistent(puzzle, solution)) << line;
-        // Easy: 22..33 cells cleared, at most 7 revealed and 9 thinned again.
+        // Easy: 22..33 cells cleared, and at most 9 thinned again.
         EXPECT_GE(Givens(puzzle), 81 - 33 - 9);
-        EXPECT_LE(Givens(puzzle), 81 - 22 + 7);
+        EXPECT_LE(Givens(puzzle), 81 - 22);
+        // Every puzzle has exactly one solution, and count says so.
+        const Result n = RunTool({"count", puzzle});
+        EXPECT_EQ(n.status, 0) << n.err;
+        EXPECT_EQ(n.out, "1\n") << puzzle;
     }
     EXPECT_EQ(r.out.back(), '\n');
 }
@@ -153,16 +157,19 @@ TEST(SudokuTool, GenerateTypesAndRanges) {
         std::vector<std::string> args;
         int minGivens, maxGivens;
     };
+    // The cleared count, less what the thinning clears again (at most 9). Where the target asks for
+    // more than one solution allows, the clearing stops short: a sparse range ends at a puzzle
+    // no given can leave, never below 17 givens, and rarely above 35.
     const Case cases[] = {
-        {{"--type", "easy"}, 81 - 33 - 9, 81 - 22 + 7},
-        {{"--type", "medium"}, 81 - 41 - 9, 81 - 29 + 7},
-        {{"--type", "hard"}, 81 - 49 - 9, 81 - 37 + 7},
-        {{"--type", "expert"}, 81 - 57 - 9, 81 - 46 + 7},
-        {{"--type", "daily"}, 81 - 57 - 9, 81 - 46 + 7},
+        {{"--type", "easy"}, 81 - 33 - 9, 81 - 22},
+        {{"--type", "medium"}, 81 - 41 - 9, 81 - 29},
+        {{"--type", "hard"}, 81 - 49 - 9, 81 - 37},
+        {{"--type", "expert"}, 81 - 57 - 9, 35},
+        {{"--type", "daily"}, 81 - 57 - 9, 35},
         {{"--range", "100,100"}, 72, 72},
-        {{"--range", "0,0"}, 7, 7},
-        {{"--range", "90,10"}, 81 - 9 - 9, 81 - 9 + 7},
-        {{"--type", "expert", "--range", "74,75"}, 81 - 22 - 9, 81 - 22 + 7},
+        {{"--range", "0,0"}, 17, 35},
+        {{"--range", "90,10"}, 81 - 9 - 9, 81 - 9},
+        {{"--type", "expert", "--range", "74,75"}, 81 - 22 - 9, 81 - 22},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"generate", "--seed", "3", "--count", "30"};
@@ -249,6 +256,33 @@ TEST(SudokuTool, SolveNoSolutionExits1) {
     }
 }
 
+TEST(SudokuTool, CountPrintsNoneOneOrSeveral) {
+    std::string twoFives = std::string(81, '0');
+    twoFives[0] = twoFives[8] = '5';
+    std::string oneGone = kSolution;
+    oneGone[40] = '.';
+    struct Case {
+        std::string puzzle;
+        const char* out;
+    } cases[] = {
+        {std::string(81, '.'), "2+\n"},
+        {kSolution, "1\n"},
+        {kPuzzle, "1\n"},
+        {oneGone, "1\n"},
+        {twoFives, "0\n"},
+        {"1" + kSolution.substr(1), "0\n"},
+        // The one-solution puzzle without its first given (the 8 in r1c1).
+        {"." + kPuzzle.substr(1), "2+\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool({"count", c.puzzle});
+        EXPECT_EQ(r.status, 0) << c.puzzle << r.err;
+        EXPECT_EQ(r.out, c.out) << c.puzzle;
+    }
+    EXPECT_EQ(RunTool({"count", "123"}).status, 2);
+    EXPECT_EQ(RunTool({"count"}).status, 2);
+}
+
 TEST(SudokuTool, SolveMalformedExits2) {
     const std::vector<std::string> bad = {
         "",
@@ -309,7 +343,7 @@ TEST(SudokuTool, HelpExplainsBothCommands) {
     const Result r = RunTool({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* word :
-         {"generate", "solve", "--type", "--seed", "--count", "--range", "PUZZLE", "no solution"})
+         {"generate", "solve", "count", "--type", "--seed", "--count", "--range", "PUZZLE", "no solution"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     const Result g = RunTool({"generate", "--help"});
     EXPECT_EQ(g.status, 0);

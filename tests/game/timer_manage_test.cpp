@@ -199,11 +199,14 @@ TEST_F(TimerTest, DisabledViewNeitherListensNorTicks) {
     EXPECT_EQ(t->currentTime, 16);
 }
 
-TEST_F(TimerTest, TheBackgroundAndQuittingStoreTheRunningTime) {
+TEST_F(TimerTest, TheBackgroundAQuitAndEachSavedMoveStoreTheRunningTime) {
     PlayerPrefs::SetInt("EasyDifficultyTimer", 7);
     TimerManage* t = MakeTimer();
     Run(2);
     ASSERT_GT(t->currentTime, 7);
+    SudokuGamePlay::OnGameSaved.Raise();
+    EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), t->currentTime) << "beside the saved board";
+    Run(2);
     engine.SendPause(true);
     EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), t->currentTime)
         << "a game killed now keeps its time";
@@ -219,6 +222,7 @@ TEST_F(TimerTest, APausedClockIsNotOverwrittenByTheBackground) {
     SudokuGamePlay::OnTimerPause.Raise();
     const int stored = PlayerPrefs::GetInt("EasyDifficultyTimer", -1);
     PlayerPrefs::SetInt("EasyDifficultyTimer", 0); // the result dialog has read and cleared it
+    SudokuGamePlay::OnGameSaved.Raise();
     engine.SendPause(true);
     engine.RequestQuit();
     EXPECT_EQ(stored, t->currentTime);

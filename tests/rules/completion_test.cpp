@@ -78,7 +78,7 @@ Play PlayToDeadEnd(const SudokuGrid& puzzle, std::uint64_t seed) {
 TEST(Completion, AgreesWithBruteForceOnRandomPlay) {
     int deadEnds = 0, checks = 0;
     for (int type = 0; type < 5; ++type)
-        for (std::uint64_t game = 0; game < 16; ++game) {
+        for (std::uint64_t game = 0; game < 24; ++game) {
             const Play p = PlayToDeadEnd(rules_fixtures::Make(type, game).puzzle,
                                          game * 31 + static_cast<std::uint64_t>(type));
             checks += p.checks;
@@ -107,7 +107,6 @@ TEST(Completion, ClashesBudgetAndPencilRecords) {
     EXPECT_EQ(cleaned[0][8], 0);
     // An empty board has completions but needs more than five nodes to show it.
     EXPECT_EQ(rules::CheckCompletion(SudokuGrid{}, 5), Completion::Unknown);
-    EXPECT_EQ(rules::CountCompletions(SudokuGrid{}, 2, 1000), 2);
     // Pencil records after the fatal digit each cost one undo more.
     Play p;
     for (std::uint64_t seed = 0; !p.deadEnd; ++seed)

@@ -119,6 +119,24 @@ TEST_P(Moves, AWrongEntryCountsAMistakeAndUndoPutsItBack) {
     EXPECT_TRUE(s.undoDataList.empty());
 }
 
+// A record on a given (only a damaged file could bring one) is dropped: the given stays locked and
+// shown, and the selection stays where it was.
+TEST_P(Moves, UndoNeverChangesAGiven) {
+    rules::GameState s = Known({{0, 0}}, GetParam());
+    Select(s, 0, 0);
+    UndoData onGiven;
+    onGiven.rowId = 0;
+    onGiven.colId = 1;
+    s.undoDataList.push_back(onGiven);
+    const rules::MoveOutcome out = rules::Undo(s);
+    EXPECT_FALSE(out.valueChanged);
+    EXPECT_EQ(s.At(0, 1)->value, Sol(0, 1));
+    EXPECT_TRUE(s.At(0, 1)->locked);
+    EXPECT_EQ(s.cellDataList[static_cast<size_t>(s.At(0, 1)->record)].value, Sol(0, 1));
+    EXPECT_EQ(s.selected, rules::GameState::Position(0, 0));
+    EXPECT_TRUE(s.undoDataList.empty()) << "the record is used up";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Moves, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "solution" : "conflict"; });
 
@@ -218,6 +236,31 @@ TEST(GameStateRestart, BackToTheGivensWithNothingLeftBehind) {
         EXPECT_FALSE(data.isPencilOn || data.isWrongValue)
             << "nor in the saved game: " << data.rowId << "," << data.colId;
         EXPECT_EQ(data.pencilNumbers, "") << data.rowId << "," << data.colId;
+    }
+}
+
+// Conflict-checked mode: (0,0), (0,1) and (3,0) open. The second digit of the row at (0,0) is free
+// of conflicts but leaves (0,1) nothing: a dead end. However the board leaves it, the same dead end
+// made again is told again.
+TEST(GameStateDeadEnd, EveryWayOutOfADeadEndLetsTheNextOneBeTold) {
+    struct Case {
+        const char* way;
+        std::function<void(rules::GameState&)> leave;
+    };
+    const Case cases[] = {
+        {"erase", [](auto& s) { rules::Erase(s); }},
+        {"undo", [](auto& s) { rules::Undo(s); }},
+        {"the right digit over it", [](auto& s) { rules::EnterNumber(s, Sol(0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        rules::GameState s = Known({{0, 0}, {0, 1}, {3, 0}}, false);
+        Select(s, 0, 0);
+        ASSERT_TRUE(rules::EnterNumber(s, Sol(0, 1)).deadEnd) << "the dead end is told";
+        c.leave(s);
+        EXPECT_FALSE(s.deadEndNoticed) << "out of it";
+        Select(s, 0, 0);
+        EXPECT_TRUE(rules::EnterNumber(s, Sol(0, 1)).deadEnd) << "and the next one is told again";
     }
 }
 

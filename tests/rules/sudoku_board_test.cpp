@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "brute_force.h"
+#include "rules/solution_count.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -122,16 +125,23 @@ struct LiteralGenerator {
         grid = s.g;
         const int difficulty = 81 - (81 * p) / 100;
         fill = grid;
+        // A cell is cleared only when the puzzle keeps exactly one solution, counted in full at
+        // every draw; the clearing ends at `difficulty`, or once every cell still given has been
+        // drawn and found needed.
         if (difficulty > 0) {
             int count = 0;
-            do {
+            std::set<int> needed;
+            while (count < difficulty && !AllNeeded(needed)) {
                 const int r = random.Range(0, 9);
                 const int c = random.Range(0, 9);
-                if (fill[r][c] != 0) {
+                if (fill[r][c] == 0) continue;
+                if (KeepsOneSolutionWithout(r, c)) {
                     fill[r][c] = 0;
                     ++count;
+                } else {
+                    needed.insert(r * 9 + c);
                 }
-            } while (count < difficulty);
+            }
         }
         std::vector<int> L{1, 2, 3, 4, 5, 6, 7, 8, 9};
         RandomizeList(L);
@@ -158,10 +168,20 @@ struct LiteralGenerator {
                 for (int c = 0; c < 9; ++c)
                     if (fill[r][c] == d) cells.emplace_back(r, c);
             const auto [r, c] = cells[random.Range(0, static_cast<int>(cells.size()))];
-            fill[r][c] = 0;
+            if (KeepsOneSolutionWithout(r, c)) fill[r][c] = 0;
         }
         def = fill;
         return p;
+    }
+    bool KeepsOneSolutionWithout(int r, int c) const {
+        SudokuGrid without = fill;
+        without[r][c] = 0;
+        return rules::CountSolutions(without).solutions == 1;
+    }
+    bool AllNeeded(const std::set<int>& needed) const {
+        for (int cell = 0; cell < 81; ++cell)
+            if (fill[cell / 9][cell % 9] != 0 && !needed.count(cell)) return false;
+        return true;
     }
 };
 
@@ -716,50 +736,73 @@ TEST(SudokuBoard, KeptPercentage100LeavesNineEmptyCells) {
     }
 }
 
-TEST(SudokuBoard, KeptPercentage0LeavesSevenGivensAndTwoAbsentDigits) {
-    for (int seed = 0; seed < 100; ++seed) {
+// Every given is needed: emptying any one of them gives the puzzle a second solution.
+bool EveryGivenNeeded(const SudokuGrid& puzzle) {
+    for (int cell = 0; cell < 81; ++cell) {
+        if (!puzzle[cell / 9][cell % 9]) continue;
+        SudokuGrid without = puzzle;
+        without[cell / 9][cell % 9] = 0;
+        if (rules::CountSolutions(without).solutions != 2) return false;
+    }
+    return true;
+}
+
+// The puzzles of every type and of ranges that ask too much or nothing: one solution, the one
+// stored; givens that agree with it; and the cleared count at its target (give or take the
+// thinning's nine) or, short of it, a puzzle from which no further given can go.
+TEST(SudokuBoard, EveryPuzzleHasExactlyOneSolution) {
+    struct Case {
+        DifficultyRange range;
+        int puzzles;
+    };
+    std::vector<Case> cases;
+    for (int type = 0; type < 5; ++type) {
+        const DifficultyRangeSetting& s = SudokuBoard::RangeSettingFor(type);
+        cases.push_back({SudokuBoard::ParseRange(s.defaultText, s.fallbackLo, s.fallbackHi), 40});
+    }
+    for (const DifficultyRange r :
+         {DifficultyRange{0, 0}, {0, 100}, {100, 100}, {10, 20}, {90, 10}, {99, 100}})
+        cases.push_back({r, 15});
+    int short_ = 0;
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.puzzles; ++i) {
+            DefaultRandomSource r(static_cast<std::uint64_t>(i) * 7919 +
+                                  static_cast<std::uint64_t>(c.range.lo));
+            SudokuBoard b(r);
+            const int p = b.GenerateNewPuzzle(c.range);
+            const std::string what = std::to_string(c.range.lo) + "," + std::to_string(c.range.hi) + " #" +
+                                     std::to_string(i) + " " + GridToString(b.cellArrDefaultPuzzle);
+            ASSERT_TRUE(IsSolvedGrid(b.cellArrGrid)) << what;
+            EXPECT_TRUE(GivensMatch(b.cellArrDefaultPuzzle, b.cellArrGrid)) << what;
+            EXPECT_EQ(brute_force::Count(b.cellArrDefaultPuzzle, 2), 1) << what;
+            EXPECT_EQ(b.cellArrFillPuzzle, b.cellArrDefaultPuzzle) << what;
+            const std::vector<int> counts = DigitCounts(b.cellArrDefaultPuzzle);
+            for (int d = 1; d <= 9; ++d)
+                EXPECT_LT(counts[d], 9) << what;
+            const int target = SudokuBoard::DifficultyFor(p);
+            const int empty = CountEmpty(b.cellArrDefaultPuzzle);
+            EXPECT_LE(empty, target + 9) << what;
+            if (empty < target) {
+                ++short_;
+                EXPECT_TRUE(EveryGivenNeeded(b.cellArrDefaultPuzzle)) << what;
+            }
+        }
+    }
+    EXPECT_GT(short_, 15); // "0,0" and most of "10,20" and the expert range fall short
+}
+
+TEST(SudokuBoard, KeptPercentage0GivesTheSparsestPuzzleTheClearingReaches) {
+    for (int seed = 0; seed < 30; ++seed) {
         DefaultRandomSource r(seed);
         SudokuBoard b(r);
         EXPECT_EQ(b.GenerateNewPuzzle({0, 0}), 0);
-        EXPECT_EQ(CountEmpty(b.cellArrDefaultPuzzle), 74);
+        const int givens = 81 - CountEmpty(b.cellArrDefaultPuzzle);
+        EXPECT_GE(givens, 17);
+        EXPECT_LE(givens, 40);
+        EXPECT_TRUE(EveryGivenNeeded(b.cellArrDefaultPuzzle)) << seed;
+        // Two absent digits could swap, so at most one is absent.
         const std::vector<int> counts = DigitCounts(b.cellArrDefaultPuzzle);
-        int absent = 0;
-        for (int d = 1; d <= 9; ++d) {
-            EXPECT_LE(counts[d], 1);
-            absent += counts[d] == 0;
-        }
-        EXPECT_EQ(absent, 2);
-        EXPECT_TRUE(GivensMatch(b.cellArrDefaultPuzzle, b.cellArrGrid));
-        EXPECT_TRUE(IsSolvedGrid(b.cellArrGrid));
-    }
-}
-
-TEST(SudokuBoard, PuzzlesOfEveryTypeAreCutFromTheirSolution) {
-    for (int seed = 0; seed < 300; ++seed) {
-        DefaultRandomSource r(seed);
-        SudokuBoard b(r);
-        const DifficultyRangeSetting& s = SudokuBoard::RangeSettingFor(seed % 5);
-        const int p = b.GenerateNewPuzzle(SudokuBoard::ParseRange(s.defaultText, s.fallbackLo, s.fallbackHi));
-        EXPECT_GE(p, s.fallbackLo);
-        EXPECT_LT(p, s.fallbackHi);
-        EXPECT_TRUE(IsSolvedGrid(b.cellArrGrid));
-        EXPECT_TRUE(GivensMatch(b.cellArrDefaultPuzzle, b.cellArrGrid));
-        const std::vector<int> counts = DigitCounts(b.cellArrDefaultPuzzle);
-        for (int d = 1; d <= 9; ++d)
-            EXPECT_LT(counts[d], 9);
-        // difficulty cleared, less revealed (at most 7), plus thinned (at most 9).
-        const int difficulty = SudokuBoard::DifficultyFor(p);
-        const int empty = CountEmpty(b.cellArrDefaultPuzzle);
-        EXPECT_GE(empty, difficulty - 7);
-        EXPECT_LE(empty, difficulty + 9);
-        if (s.fallbackLo == 60) {
-            EXPECT_GE(difficulty, 22);
-            EXPECT_LE(difficulty, 33);
-        }
-        if (s.fallbackLo == 30) {
-            EXPECT_GE(difficulty, 46);
-            EXPECT_LE(difficulty, 57);
-        }
+        EXPECT_LE(std::count(counts.begin() + 1, counts.end(), 0), 1);
     }
 }
 
@@ -838,58 +881,79 @@ TEST(SudokuBoard, ScriptedDrawOrderOfAWholeGeneration) {
     EXPECT_EQ(CountEmpty(b.cellArrDefaultPuzzle), 9);
 }
 
-TEST(SudokuBoard, ScriptedRevealingDrawsRowThenColumn) {
-    // CreatePuzzle(81) by hand: the script clears the cells in row-major order, the shuffle is
-    // the identity, so L = 1..9, all absent, and the revealing searches digit 1 first.
+TEST(SudokuBoard, ScriptedClearingSkipsCellsThatMustStay) {
+    // CreatePuzzle(81) by hand: the script offers the cells in row-major order, twice over.
+    // A cell is cleared at its first offer unless that would give a second solution; a cell that
+    // could not be cleared is never counted again. Then the shuffle (identity) and nothing else:
+    // a puzzle with one solution lacks at most one digit, so the revealing draws nothing, and no
+    // digit keeps all nine cells, so the thinning draws nothing.
     DefaultRandomSource seedSource(3);
     SudokuBoard b(seedSource);
     b.CreateGrids();
     b.SeedDiagonal();
     ASSERT_TRUE(b.SolveSudoku());
-    // Where digit 1 stands in row 4, and a cell of row 4 that does not hold 1.
-    int col1 = -1;
-    for (int c = 0; c < 9; ++c)
-        if (b.cellArrGrid[4][c] == 1) col1 = c;
-    const int other = (col1 + 1) % 9;
     std::vector<int> script;
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) {
-            script.push_back(r);
-            script.push_back(c);
-        }
+    for (int pass = 0; pass < 2; ++pass)
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c) {
+                script.push_back(r);
+                script.push_back(c);
+            }
     for (int i = 0; i < 8; ++i)
         script.push_back(i);
-    script.insert(script.end(), {4, other, 4, col1}); // a miss, then digit 1 found
     ScriptedRandomSource s(script, 9);
     b.SetRandomSource(s);
     b.CreatePuzzle(81);
-    ASSERT_GE(s.Draws().size(), 162u + 8u + 4u);
-    EXPECT_EQ(s.Draws()[170].result, 4);
-    EXPECT_EQ(s.Draws()[171].result, other);
-    EXPECT_EQ(s.Draws()[173].result, col1);
-    EXPECT_EQ(b.cellArrDefaultPuzzle[4][col1], 1);
-    EXPECT_EQ(b.cellArrDefaultPuzzle[4][other], 0);
-    EXPECT_EQ(CountEmpty(b.cellArrDefaultPuzzle), 74);
+
+    // The same by hand: one sweep in row-major order, each cell emptied if the puzzle keeps one
+    // solution: a cell that must stay when offered must stay for good.
+    SudokuGrid expected = b.cellArrGrid;
+    for (int cell = 0; cell < 81; ++cell) {
+        SudokuGrid without = expected;
+        without[cell / 9][cell % 9] = 0;
+        if (brute_force::Count(without, 2) == 1) expected = without;
+    }
+    EXPECT_EQ(b.cellArrDefaultPuzzle, expected);
+    EXPECT_TRUE(EveryGivenNeeded(b.cellArrDefaultPuzzle));
+    // After one sweep no cell is left that could go: the clearing stops there, then 8 shuffles.
+    ASSERT_EQ(s.Draws().size(), 162u + 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(s.Draws()[162 + i].a, static_cast<int>(i));
+        EXPECT_EQ(s.Draws()[162 + i].b, 9);
+    }
 }
 
 TEST(SudokuBoard, CreatePuzzleNeverLoopsOnBadInput) {
     DefaultRandomSource r(1);
     SudokuBoard b(r);
     b.CreateGrids();
-    b.SeedDiagonal();   // not solved: 9 cells, every digit once
-    b.CreatePuzzle(81); // only 9 cells can be cleared; then 7 of them are revealed again
-    EXPECT_EQ(CountEmpty(b.cellArrDefaultPuzzle), 74);
-    b.CreatePuzzle(-5);
-    EXPECT_EQ(CountEmpty(b.cellArrDefaultPuzzle), 72);
-    b.CreatePuzzle(1000);
-    EXPECT_EQ(CountEmpty(b.cellArrDefaultPuzzle), 74);
+    b.SeedDiagonal(); // not solved: 9 cells, every digit once, and many solutions
+    for (const int difficulty : {81, -5, 1000}) {
+        b.CreatePuzzle(difficulty); // no cell can go without leaving several solutions
+        EXPECT_EQ(b.cellArrDefaultPuzzle, b.cellArrGrid) << difficulty;
+    }
     b.CreateGrids();
     b.CreatePuzzle(40); // an empty grid: nothing to clear, no digit to reveal
     EXPECT_EQ(CountEmpty(b.cellArrDefaultPuzzle), 81);
     b.cellArrGrid[2][3] = 4; // one digit only: the absent ones are dropped without a draw
     b.CreatePuzzle(81);
-    EXPECT_LE(CountEmpty(b.cellArrDefaultPuzzle), 81);
-    EXPECT_GE(CountEmpty(b.cellArrDefaultPuzzle), 80);
+    EXPECT_EQ(CountEmpty(b.cellArrDefaultPuzzle), 80);
+    // A full grid with a clash has no solution; emptying one of the clashing cells may leave one,
+    // and from there on the clearing keeps it.
+    DefaultRandomSource r2(4);
+    for (int k = 0; k < 20; ++k) {
+        b.CreateGrids();
+        b.SeedDiagonal();
+        ASSERT_TRUE(b.SolveSudoku());
+        const int r = r2.Range(0, 9), c = r2.Range(0, 9);
+        b.cellArrGrid[r][c] = b.cellArrGrid[r][(c + 1) % 9];
+        b.CreatePuzzle(50);
+        const int n = brute_force::Count(b.cellArrDefaultPuzzle, 2);
+        if (b.cellArrDefaultPuzzle == b.cellArrGrid)
+            EXPECT_EQ(n, 0);
+        else
+            EXPECT_EQ(n, 1) << GridToString(b.cellArrDefaultPuzzle);
+    }
 }
 
 TEST(SudokuBoard, RandomizeListDrawsFromIToSize) {

@@ -64,8 +64,8 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
         EXPECT_EQ(LabelProblems(menu, language.code, fonts, float(offscreen->Width()) / 1080.f), "")
             << "MainMenu in " << language.name;
 
-        for (const char* screen :
-             {"SelectionDialog", "PauseDialog", "GameOverDialog", "LevelCompleteDialog"}) {
+        for (const char* screen : {"SelectionDialog", "PauseDialog", "GameOverDialog", "LevelCompleteDialog",
+                                   "StatisticsDialog"}) {
             if (std::string(screen) == "LevelCompleteDialog") {
                 PrefKeys::DifficultyTimer(GameSelectionType::Easy).Set(754);
                 PrefKeys::DifficultyTimerBest(GameSelectionType::Easy).Set(642);

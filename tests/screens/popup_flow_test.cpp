@@ -117,19 +117,31 @@ TEST_F(PopupFlow, TheKeyboardMovesThroughAndAnswersADialog) {
     (void)popup;
 }
 
-TEST_F(PopupFlow, TheNotificationsSwitchStoresZeroThenOne) {
+// The notifications switch starts on, the notes switch off; each flips its key at every tap and
+// the opening writes neither.
+TEST_F(PopupFlow, TheSettingsSwitchesStoreTheirKeys) {
+    struct Case {
+        const char* control;
+        const char* key;
+        int atFirst;
+    };
     Start();
     engine::GameObject* settings = Open("SettingsDialog");
     Wait(0.6);
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("notificationsEnabled")); // not written by opening
-    engine::GameObject* knob = settings->FindDeep("OnNotificationClick")->Find("On");
-    EXPECT_FLOAT_EQ(knob->rect().anchoredPosition.x, 25); // on, as on a fresh installation
-    Tap(settings, "OnNotificationClick");
-    EXPECT_EQ(PrefKeys::NotificationsEnabled.Get(), 0);
-    EXPECT_FLOAT_EQ(knob->rect().anchoredPosition.x, -25);
-    Tap(settings, "OnNotificationClick");
-    EXPECT_EQ(PrefKeys::NotificationsEnabled.Get(), 1);
-    EXPECT_FLOAT_EQ(knob->rect().anchoredPosition.x, 25);
+    for (const Case& k : {Case{"OnNotificationClick", "notificationsEnabled", 1},
+                          Case{"OnCleanNotesClick", "cleanNotes", 0}}) {
+        SCOPED_TRACE(k.control);
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(k.key)); // not written by opening
+        engine::GameObject* knob = settings->FindDeep(k.control)->Find("On");
+        const float at = [](int on) { return on ? 25.f : -25.f; }(k.atFirst);
+        EXPECT_FLOAT_EQ(knob->rect().anchoredPosition.x, at);
+        Tap(settings, k.control);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(k.key, -1), 1 - k.atFirst);
+        EXPECT_FLOAT_EQ(knob->rect().anchoredPosition.x, -at);
+        Tap(settings, k.control);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(k.key, -1), k.atFirst);
+        EXPECT_FLOAT_EQ(knob->rect().anchoredPosition.x, at);
+    }
 }
 
 TEST_F(PopupFlow, RateUsOpensTheStorePageAndPrivacyOptionsShowOnlyWhenAllowed) {

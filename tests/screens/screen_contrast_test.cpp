@@ -116,6 +116,7 @@ const Screen kScreens[] = {
      }},
     {"CommonPopup", [](ScreenContrast& t) { t.Popup("CommonPopup"); }},
     {"DailyChallengeIntro", [](ScreenContrast& t) { t.Popup("DailyChallengeIntro"); }},
+    {"StatisticsDialog", [](ScreenContrast& t) { t.Popup("StatisticsDialog"); }},
     {"HintPurchase", [](ScreenContrast& t) { t.Popup("HintPurchase"); }},
     {"GameOverDialog", [](ScreenContrast& t) { t.Popup("GameOverDialog"); }},
     {"LevelCompleteDialog",

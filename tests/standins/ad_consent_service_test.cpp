@@ -69,6 +69,7 @@ class ConsentServiceTest : public ::testing::Test {
 
     service_test::LogCapture log;
     service_test::ScratchDir dir;
+    service_test::ScratchDir out; // outside the data folder
     std::unique_ptr<ConsentService> service;
     std::unique_ptr<engine::Engine> engine;
 };
@@ -194,6 +195,54 @@ TEST_F(ConsentServiceTest, SteeredErrorsAndAMissingNetworkFailTheirStep) {
         EXPECT_EQ(a.got[0]->code, c.code);
         EXPECT_FALSE(service->FormView());
         EXPECT_FALSE(service->CanRequestAds());
+    }
+}
+
+// A stored answer that another program, a crash or a hand edit has damaged: the launch goes on, the
+// file is kept under another name (never overwritten by the next answer), and the player is asked
+// again; the answer then goes to a new file.
+TEST_F(ConsentServiceTest, ADamagedStoredAnswerIsSetAsideAndThePlayerIsAskedAgain) {
+    const std::string outside = (out.path() / "elsewhere.json").string();
+    struct Case {
+        const char* name;
+        std::string text;                         // the file's content ...
+        std::optional<storage_test::Entry> entry; // ... or an entry that is no plain file
+    };
+    const Case cases[] = {
+        {"consent a number", R"({"consent":1,"personalized":true})", {}},
+        {"consent null", R"({"consent":null,"personalized":true})", {}},
+        {"consent an array", R"({"consent":["obtained"],"personalized":true})", {}},
+        {"personalized a string", R"({"consent":"obtained","personalized":"yes"})", {}},
+        {"personalized missing", R"({"consent":"obtained"})", {}},
+        {"an array", R"([1,2])", {}},
+        {"empty", "", {}},
+        {"torn", R"({"consent":"obt)", {}},
+        {"fifo", "", storage_test::Entry::Fifo},
+        {"folder", "", storage_test::Entry::Folder},
+        {"symlink out", "", storage_test::Entry::SymlinkOut},
+    };
+    const std::string good = R"({"consent":"obtained","personalized":true})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : storage_test::ListDir(dir.path()))
+            std::filesystem::remove_all(dir / name);
+        storage_test::WriteFile(outside, good + "\n");
+        const auto file = dir / ConsentService::kFileName;
+        if (c.entry)
+            ASSERT_TRUE(storage_test::MakeEntry(file, *c.entry, outside));
+        else
+            storage_test::WriteFile(file, c.text);
+        Launch();
+        EXPECT_EQ(service->Status(), ConsentStatus::Unknown);
+        Update();
+        EXPECT_EQ(service->Status(), ConsentStatus::Required) << "the answer is asked again";
+        const auto aside = storage_test::AsideNames(dir.path(), ConsentService::kFileName);
+        ASSERT_EQ(aside.size(), 1u) << "set aside, not overwritten";
+        if (!c.entry) EXPECT_EQ(storage_test::ReadFile(dir / aside[0]), c.text) << "kept byte for byte";
+        AnswerConsentForm(ConsentService::kDeclineButton);
+        Launch();
+        EXPECT_EQ(service->PersonalizedAds(), false) << "the new answer is kept";
+        EXPECT_EQ(storage_test::ReadFile(outside), good + "\n") << "the file outside is untouched";
     }
 }
 

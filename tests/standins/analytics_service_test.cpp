@@ -112,6 +112,31 @@ TEST_F(AnalyticsServiceTest, AnUnwritableFolderIsLoggedOnceAndTheEventsWaitInMem
     EXPECT_EQ(log.Count("analytics: writing"), 1);
 }
 
+// A FIFO named analytics.jsonl blocked the launch for good, a link out of the folder was appended
+// through: each is moved aside and the events go to a new file of the game's own.
+TEST_F(AnalyticsServiceTest, AnEntryThatIsNotAPlainFileIsSetAsideAndNeverWrittenThrough) {
+    using storage_test::Entry;
+    for (Entry kind : {Entry::Fifo, Entry::SymlinkOut, Entry::Folder}) {
+        SCOPED_TRACE(storage_test::NameOf(kind));
+        service_test::ScratchDir data, out;
+        const auto outside = out / "elsewhere.jsonl";
+        service_test::WriteFile(outside, "outside\n");
+        ASSERT_TRUE(storage_test::MakeEntry(data / "analytics.jsonl", kind, outside));
+        AnalyticsService s(data.path());
+        s.SetAnalyticsCollectionEnabled(true);
+        s.LogEvent("mode_easy");
+        s.LogEvent("mode_hard");
+        EXPECT_EQ(s.WrittenCount(), 2u);
+        EXPECT_EQ(service_test::Lines(service_test::ReadFile(data / "analytics.jsonl")).size(), 2u);
+        struct stat st {};
+        ASSERT_EQ(::lstat((data / "analytics.jsonl").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(storage_test::AsideNames(data.path(), "analytics.jsonl").size(), 1u);
+        EXPECT_EQ(service_test::ReadFile(outside), "outside\n");
+    }
+}
+
 TEST_F(AnalyticsServiceTest, RetainedEventsAreBounded) {
     for (std::size_t i = 0; i < AnalyticsService::kMaxRetainedEvents + 5; ++i)
         svc.LogEvent("e" + std::to_string(i));

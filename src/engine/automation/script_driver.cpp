@@ -1,6 +1,7 @@
 #include "engine/automation/script_driver.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -21,6 +22,16 @@ bool ParseSeconds(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return end && *end == '\0' && std::isfinite(out) && out >= 0 && out <= 24 * 3600;
+}
+
+// A script writes its dumps and screenshots only into folders that exist: "" when the file's folder
+// is one, else why not.
+std::string NoFolderFor(const std::string& file) {
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (folder.empty()) return "";
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return "";
+    return "there is no folder " + folder.string();
 }
 
 enum class ArgKind { None, Seconds, Name };
@@ -150,9 +161,15 @@ int ScriptDriver::Run(const std::vector<ScriptStep>& steps) {
         else if (s.verb == "online")
             Application::SetReachable(true);
         else if (s.verb == "screenshot") {
-            if (!target_.Screenshot(s.arg)) ok = Fail(s, "could not write screenshot " + s.arg);
+            if (std::string why = NoFolderFor(s.arg); !why.empty())
+                ok = Fail(s, "cannot write screenshot " + s.arg + ": " + why);
+            else if (!target_.Screenshot(s.arg))
+                ok = Fail(s, "could not write screenshot " + s.arg);
         } else if (s.verb == "dump") {
-            if (!target_.Dump(s.arg)) ok = Fail(s, "could not write dump " + s.arg);
+            if (std::string why = NoFolderFor(s.arg); !why.empty())
+                ok = Fail(s, "cannot write dump " + s.arg + ": " + why);
+            else if (!target_.Dump(s.arg))
+                ok = Fail(s, "could not write dump " + s.arg);
         } else if (s.verb == "quit") {
             engine_.RequestQuit();
             return 0;

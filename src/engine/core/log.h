@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -18,8 +19,10 @@ inline void LogError(std::string_view m) {
     Log(LogLevel::Error, m);
 }
 
-// Starts (or moves) the file sink; an empty path closes it.
-void SetLogFile(const std::filesystem::path& file);
+// Starts (or moves) the file sink; an empty path closes it. The file is appended to only when it is a
+// regular file (created with mode 0600): a symbolic link is not followed and a FIFO never blocks. False,
+// with the reason in why when given, when it cannot be used; the lines then go to stderr only.
+bool SetLogFile(const std::filesystem::path& file, std::string* why = nullptr);
 // Tests and the headless driver may silence stderr; the file sink is unaffected.
 void SetLogToStderr(bool enabled);
 

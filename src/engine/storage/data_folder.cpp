@@ -183,7 +183,24 @@ bool DataFolder::Exists(std::string_view name) const {
         return false;
     }
     struct stat st {};
-    return ::stat((root_ / *file).c_str(), &st) == 0;
+    return ::lstat((root_ / *file).c_str(), &st) == 0;
+}
+
+std::optional<std::string> DataFolder::SetAsideIfNotPlain(std::string_view name) {
+    std::string why;
+    auto file = CheckName(name, &why);
+    if (!file) return std::nullopt;
+    const std::filesystem::path path = root_ / *file;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    std::string error;
+    auto aside = MoveAside(*file, &error);
+    if (aside)
+        LogWarning("data folder: " + path.string() + " is not a regular file; kept as " + *aside);
+    else
+        LogWarning("data folder: " + path.string() + " is not a regular file and cannot be moved aside (" +
+                   error + ")");
+    return aside;
 }
 
 std::optional<std::string> DataFolder::Read(std::string_view name, std::size_t maxBytes,
@@ -199,11 +216,13 @@ std::optional<std::string> DataFolder::Read(std::string_view name, std::size_t m
     auto file = CheckName(name, &why);
     if (!file) return fail(why);
     const std::filesystem::path path = root_ / *file;
-    // O_NONBLOCK so that a FIFO in the folder cannot hang the read; regular files ignore it.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // O_NONBLOCK so that a FIFO in the folder cannot hang the read (regular files ignore it), and
+    // O_NOFOLLOW so that a symbolic link cannot make the game read a file outside the folder.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     if (fd.get() < 0) {
         int err = errno;
         if (err == ENOENT || err == ENOTDIR) return std::nullopt;
+        if (err == ELOOP) return fail(path.string() + " is a symbolic link; it is not followed");
         return fail("cannot open " + path.string() + ": " + ErrnoText(err));
     }
     struct stat st {};
@@ -280,8 +299,10 @@ bool DataFolder::WriteAtomic(std::string_view name, std::string_view bytes, std:
     }
 
     std::string reason;
+    // A replaced regular file keeps its permissions; anything else under the name (a symbolic link
+    // to some other file, for one) lends it nothing, and the new file has the game's own 0600.
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 0777);
 
     std::size_t done = 0;
     while (done < bytes.size() && reason.empty()) {

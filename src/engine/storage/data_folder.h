@@ -41,21 +41,23 @@ class DataFolder {
     // The full path of a valid name; nullopt (and a log line) for a rejected one.
     std::optional<std::filesystem::path> PathOf(std::string_view name) const;
 
-    // True if an entry of that name exists (following symbolic links). Rejected names: false.
+    // True if an entry of that name exists, whatever it is (a symbolic link is not followed: a link
+    // that points nowhere exists too). Rejected names: false.
     bool Exists(std::string_view name) const;
 
     // The whole content of a regular file. nullopt when the file is missing, when the name is rejected,
-    // when it is not a regular file, on a read error, or when it is larger than maxBytes (such a file is
-    // not read at all, and left as it is). A missing file is normal and not reported; the other reasons
-    // are logged as one line, or stored in error instead when it is given (error stays empty for a
-    // missing file).
+    // when it is not a regular file (a symbolic link is not followed, a FIFO never blocks), on a read
+    // error, or when it is larger than maxBytes (such a file is not read at all, and left as it is). A
+    // missing file is normal and not reported; the other reasons are logged as one line, or stored in error
+    // instead when it is given (error stays empty for a missing file).
     std::optional<std::string> Read(std::string_view name, std::size_t maxBytes = kDefaultReadLimit,
                                     std::string* error = nullptr) const;
 
     // Replaces the file with bytes, atomically and durably: unique temporary file in the folder, write all,
-    // fsync, rename over the target, fsync the folder. A new file gets mode 0600; a replaced one keeps its
-    // mode. On any failure before the rename (rejected name, unwritable or missing folder, disk full,
-    // short write, sync error) the temporary file is removed, the old file is untouched and false is
+    // fsync, rename over the target, fsync the folder. A new file gets mode 0600; a replaced regular file
+    // keeps its permissions (a symbolic link is replaced by a file of its own, mode 0600; its target is
+    // never touched). On any failure before the rename (rejected name, unwritable or missing folder, disk
+    // full, short write, sync error) the temporary file is removed, the old file is untouched and false is
     // returned. The reason is logged as one line, or, when error is given, stored there instead (so a
     // caller that retries can decide how often to report it). Once the rename has succeeded the call
     // returns true; a failing folder sync after it is only logged. A folder that has disappeared (or could
@@ -76,6 +78,11 @@ class DataFolder {
     // where the file system allows it, else a copy). Used when a damaged file is about to be replaced by a
     // repaired version, so that at every moment one of them holds the whole original.
     std::optional<std::string> CopyAside(std::string_view name, std::string* error = nullptr);
+
+    // For a file the game appends to in place: when the entry of that name is not a regular file (a
+    // symbolic link, a FIFO, a folder, a device), MoveAside and one log line. The aside name; nullopt
+    // when the entry is missing, a regular file, or cannot be moved (logged).
+    std::optional<std::string> SetAsideIfNotPlain(std::string_view name);
 
   private:
     // The plain file name a valid name stands for; nullopt with the reason in why.

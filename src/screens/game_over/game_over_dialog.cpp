@@ -111,6 +111,7 @@ void GameOverDialog::NewGameButton() {
     // would reload its lost saved game, mistakes and all.
     UserProfile* profile = UserProfile::Instance();
     profile->currentGamePlayType = GamePlayType::NewGame;
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->RecordFinishedGame(false);
     PrefKeys::DifficultyTimer(profile->currentGameSelectionType).Set(0);
     if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->playAgain = true;
     StackManager::Instance()->OnBackButtonPressed(true);
@@ -123,6 +124,7 @@ void GameOverDialog::Close() {
 
 void GameOverDialog::GiveUp() {
     LogEvent(EventName(CurrentType(), "fail"));
+    if (SudokuGamePlay* game = SudokuGamePlay::Instance()) game->RecordFinishedGame(false);
     const GameSelectionType type = CurrentType();
     const std::string name(PrefKeys::TypeName(type));
     if (!name.empty()) {

@@ -68,6 +68,11 @@ void MainMenu::BtnSettingClick() {
     ButtonAction::Perform(*this, "SettingsDialog", [this] { SettingsDialog(); });
 }
 
+void MainMenu::BtnStatisticsClick() {
+    ButtonAction::Perform(*this, "StatisticsDialog",
+                          [this] { ServicesOf(*this).screenFlow.SpawnScreen("StatisticsDialog"); });
+}
+
 // ---- operations -------------------------------------------------------------------------------
 
 void MainMenu::LoadGamePlay() {

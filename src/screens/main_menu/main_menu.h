@@ -28,6 +28,8 @@ class MainMenu : public engine::Component {
     void BtnDailyChallengeClick();
     // SettingsDialog after 0.3 s.
     void BtnSettingClick();
+    // Spawns "StatisticsDialog" after 0.3 s.
+    void BtnStatisticsClick();
 
     // ---- Operations ---------------------------------------------------------------------------
     // "SudokuGamePlay" when isDaily, else "SelectionDialog".

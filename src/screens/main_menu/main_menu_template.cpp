@@ -1,5 +1,5 @@
 // The main menu screen: title, the Daily Challenge card with today's date (the date labels), the
-// Play button and the settings button.
+// Play button, the settings and the statistics buttons.
 #include "controllers/window_back.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/button.h"
@@ -19,6 +19,21 @@ namespace {
 using engine::GameObject;
 using engine::Vec2;
 using namespace Theme;
+
+// A round white icon button with a soft shadow in a corner of the menu.
+GameObject* CornerButton(GameObject& window, const std::string& name, const std::string& sprite, Vec2 corner,
+                         Vec2 offset) {
+    GameObject* button = MakeIconButton(window, name, sprite, ButtonStyle::Outline, {124, 124});
+    Anchor(*button, corner, offset);
+    if (auto* img = button->GetComponent<engine::ui::Image>()) {
+        img->color = kPanel;
+        img->shadow = true;
+        img->shadowOffset = {0, -4};
+        img->shadowSoftness = 14;
+        img->shadowColor = {16, 24, 40, 40};
+    }
+    return button;
+}
 
 } // namespace
 
@@ -63,17 +78,10 @@ GameObject* BuildMainMenu(GameObject& parent) {
     auto* menu = window->AddComponent<MainMenu>();
     window->AddComponent<Orchardline::Controllers::QuitOnBack>();
 
-    GameObject* settings =
-        MakeIconButton(*window, "BtnSettingClick", "gear", ButtonStyle::Outline, {124, 124});
-    Anchor(*settings, {1, 1}, {-44, -56});
-    if (auto* img = settings->GetComponent<engine::ui::Image>()) {
-        img->color = kPanel;
-        img->shadow = true;
-        img->shadowOffset = {0, -4};
-        img->shadowSoftness = 14;
-        img->shadowColor = {16, 24, 40, 40};
-    }
-    OnClick(*settings, menu, &MainMenu::BtnSettingClick);
+    OnClick(*CornerButton(*window, "BtnSettingClick", "gear", {1, 1}, {-44, -56}), menu,
+            &MainMenu::BtnSettingClick);
+    OnClick(*CornerButton(*window, "BtnStatisticsClick", "trophy", {0, 1}, {44, -56}), menu,
+            &MainMenu::BtnStatisticsClick);
 
     BuildLogo(*window, {0, 530});
     MakeLabel(*window, "Title", "Sudoku", kFontTitle + 16, kTextPrimary, {900, 140}, {0, 296},

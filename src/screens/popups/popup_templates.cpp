@@ -300,6 +300,8 @@ std::shared_ptr<GameObject> BuildSettingsDialog() {
         switchRow("MusicRow", "music", "Music", "OnMusicBtnPressed", &SettingsDialog::OnMusicBtnPressed);
     dialog->Btn_Notifications = switchRow("NotificationsRow", "bell", "Notifications", "OnNotificationClick",
                                           &SettingsDialog::OnNotificationClick);
+    dialog->Btn_CleanNotes = switchRow("CleanNotesRow", "pencil", "Auto-clear notes", "OnCleanNotesClick",
+                                       &SettingsDialog::OnCleanNotesClick);
     col.Space(22);
 
     // The language row names the current language in its own words.

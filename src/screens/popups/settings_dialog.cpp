@@ -19,6 +19,8 @@ void SettingsDialog::OnEnable() {
     PauseDialog::SwitchAnimation(Btn_Music, AudioManager::MusicStatus, EnableBg, DisableBg, kSwitchSeconds);
     PauseDialog::SwitchAnimation(Btn_Notifications, PrefKeys::NotificationsEnabled.Get() == 1, EnableBg,
                                  DisableBg, kSwitchSeconds);
+    PauseDialog::SwitchAnimation(Btn_CleanNotes, PrefKeys::CleanNotes.IsSet(), EnableBg, DisableBg,
+                                 kSwitchSeconds);
     if (Btn_PersonalizeAds && ServicesOf(*this).ads.PrivacyButtonFlag()) Btn_PersonalizeAds->SetActive(true);
     ShowCurrentLanguage();
     engine::Ref<SettingsDialog> self = SelfRef<SettingsDialog>();
@@ -72,6 +74,17 @@ void SettingsDialog::OnNotificationClick(engine::GameObject* pressed) {
             PauseDialog::SwitchAnimation(ref.Get(), read != 1, EnableBg, DisableBg, kSwitchSeconds);
         },
         PopupActions::AtOnce(PopupActions::TapOnButton(this, "OnNotificationClick")), pressed);
+}
+
+void SettingsDialog::OnCleanNotesClick(engine::GameObject* pressed) {
+    ButtonAction::Perform(
+        *this, "OnCleanNotesClick",
+        [this, ref = pressed ? pressed->SelfRef() : engine::Ref<engine::GameObject>()] {
+            const bool on = !PrefKeys::CleanNotes.IsSet();
+            PrefKeys::CleanNotes.Set(on ? 1 : 0);
+            PauseDialog::SwitchAnimation(ref.Get(), on, EnableBg, DisableBg, kSwitchSeconds);
+        },
+        PopupActions::AtOnce(PopupActions::TapOnButton(this, "OnCleanNotesClick")), pressed);
 }
 
 void SettingsDialog::BtnLanguageClick(engine::GameObject* pressed) {

@@ -29,6 +29,9 @@ class SettingsDialog : public engine::Component {
     // label of the language row that names the current language in its own words.
     engine::GameObject* Btn_Notifications = nullptr;
     engine::ui::Text* currentLanguageText = nullptr;
+    // The notes switch: a right digit takes its pencil marks out of its row, column and box
+    // ("cleanNotes", off at first).
+    engine::GameObject* Btn_CleanNotes = nullptr;
 
     // ---- Handlers ----------------------------------------------------------------------------------
     // Each ignored while the input gate refuses input; otherwise input is blocked for 0.5 s first.
@@ -38,6 +41,8 @@ class SettingsDialog : public engine::Component {
     void OnMusicBtnPressed(engine::GameObject* pressed);
     // Tap on the pressed control; at once: flips "notificationsEnabled" and animates the control.
     void OnNotificationClick(engine::GameObject* pressed);
+    // Tap on the pressed control; at once: flips "cleanNotes" and animates the control.
+    void OnCleanNotesClick(engine::GameObject* pressed);
     // Tap on the button; after 0.3 s LanguageClick.
     void BtnLanguageClick(engine::GameObject* pressed);
     // Tap on the button; after 0.3 s PersonalizeAds.

@@ -9,6 +9,15 @@ bool SaveFailureNotice::Showing() const {
 
 void SaveFailureNotice::OnEnable() {
     failed_ = engine::SaveStatus::OnSavingFailed.Subscribe([this] { Show(); });
+    ShowUntoldStreak();
+}
+
+void SaveFailureNotice::Start() {
+    // The notice is enabled as it is added, before its panel is handed to it.
+    ShowUntoldStreak();
+}
+
+void SaveFailureNotice::ShowUntoldStreak() {
     // A streak that began before this notice existed (the preferences at launch) is told now.
     if (engine::SaveStatus::Failing() && shownStreak_ != engine::SaveStatus::Streaks()) Show();
 }
@@ -18,9 +27,9 @@ void SaveFailureNotice::OnDisable() {
 }
 
 void SaveFailureNotice::Show() {
-    shownStreak_ = engine::SaveStatus::Streaks();
     engine::GameObject* p = panel.Get();
-    if (!p) return;
+    if (!p) return; // not told yet: it is, once the panel is there
+    shownStreak_ = engine::SaveStatus::Streaks();
     p->SetActive(true);
     CancelInvoke(kHide);
     Invoke(kHide, kShowSeconds, [this] {

@@ -16,9 +16,11 @@ class SaveFailureNotice : public engine::Component {
     bool Showing() const;
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
   private:
+    void ShowUntoldStreak();
     void Show();
 
     engine::Subscription failed_;

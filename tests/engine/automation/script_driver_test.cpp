@@ -99,4 +99,24 @@ TEST(ScriptDriverTest, MissingObjectEndsTheRunWithStatus2) {
     EXPECT_LT(engine.time, 1);
 }
 
+// Dumps and screenshots go only into folders that exist: the target is never asked to write
+// elsewhere (the screenshot writer made missing folders anywhere).
+TEST(ScriptDriverTest, DumpsAndScreenshotsNeedAnExistingFolder) {
+    Engine engine;
+    FakeTarget target;
+    ScriptDriver d(
+        engine, target, [&] { engine.Step(1.0 / 60); }, "s.txt");
+    const std::string missing = (std::filesystem::temp_directory_path() / "sudoku-no-such-folder").string();
+    std::filesystem::remove_all(missing);
+    for (const std::string step : {"screenshot", "dump"}) {
+        auto p = ParseScript(step + " " + missing + "/deeper/x\n", "s.txt");
+        ASSERT_EQ(p.error, "");
+        EXPECT_EQ(d.Run(p.steps), 2) << step;
+        EXPECT_NE(d.Error().find("s.txt:1: cannot write " + step), std::string::npos) << d.Error();
+        EXPECT_NE(d.Error().find("there is no folder"), std::string::npos) << d.Error();
+    }
+    EXPECT_TRUE(target.shots.empty());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 } // namespace

@@ -129,6 +129,41 @@ TEST(DataFolder, FolderEntryIsNotReadAsFile) {
     EXPECT_EQ(CountTemps(dir.path()), 0);
 }
 
+// Entries another program can leave under a stored file's name: none is read through (a link out
+// of the folder is not followed, a FIFO does not block), each can be set aside, and a file written
+// over a link replaces the link, never its target, with the game's own mode.
+TEST(DataFolder, EntriesThatAreNotPlainFilesAreNeitherReadThroughNorWrittenThrough) {
+    for (Entry kind : {Entry::Fifo, Entry::SymlinkOut, Entry::Folder}) {
+        SCOPED_TRACE(NameOf(kind));
+        ScratchDir dir, out;
+        const auto outside = out / "target.json";
+        WriteFile(outside, "outside");
+        ::chmod(outside.c_str(), 0644);
+        DataFolder folder(dir.path());
+        ASSERT_TRUE(MakeEntry(dir / "f.json", kind, outside));
+        EXPECT_TRUE(folder.Exists("f.json"));
+        std::string error;
+        EXPECT_EQ(folder.Read("f.json", DataFolder::kDefaultReadLimit, &error), std::nullopt);
+        EXPECT_FALSE(error.empty()) << "not the silence of a missing file";
+        if (kind == Entry::SymlinkOut) {
+            ASSERT_TRUE(folder.WriteAtomic("f.json", "mine"));
+            struct stat st {};
+            ASSERT_EQ(::lstat((dir / "f.json").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << "not the target's mode";
+            EXPECT_EQ(ReadFile(outside), "outside");
+            EXPECT_EQ(folder.SetAsideIfNotPlain("f.json"), std::nullopt) << "a plain file now";
+            continue;
+        }
+        LogCapture log;
+        auto aside = folder.SetAsideIfNotPlain("f.json");
+        ASSERT_TRUE(aside);
+        EXPECT_FALSE(folder.Exists("f.json"));
+        EXPECT_EQ(AsideNames(dir.path(), "f.json"), std::vector<std::string>{*aside});
+        EXPECT_EQ(log.Count("is not a regular file; kept as"), 1) << log.Text();
+    }
+}
+
 TEST(DataFolder, NamesThatEscapeTheFolderAreRejected) {
     ScratchDir dir;
     std::filesystem::create_directory(dir / "data");

@@ -120,6 +120,42 @@ class LogCapture {
     std::filesystem::path file_;
 };
 
+// Entries under a stored file's name that are not plain files, as another program can leave them.
+enum class Entry { Fifo, SymlinkOut, Folder };
+
+inline const char* NameOf(Entry e) {
+    switch (e) {
+    case Entry::Fifo:
+        return "a FIFO";
+    case Entry::SymlinkOut:
+        return "a symbolic link out of the folder";
+    case Entry::Folder:
+        return "a folder";
+    }
+    return "";
+}
+
+// Makes that entry at path; a link points at outside (which it does not create).
+inline bool MakeEntry(const std::filesystem::path& path, Entry e, const std::filesystem::path& outside) {
+    switch (e) {
+    case Entry::Fifo:
+        return ::mkfifo(path.c_str(), 0600) == 0;
+    case Entry::SymlinkOut:
+        return ::symlink(outside.c_str(), path.c_str()) == 0;
+    case Entry::Folder:
+        return ::mkdir(path.c_str(), 0700) == 0;
+    }
+    return false;
+}
+
+// The names in dir that keep a set-aside name ("<name>.unreadable-...").
+inline std::vector<std::string> AsideNames(const std::filesystem::path& dir, const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& n : ListDir(dir))
+        if (n.rfind(name + ".unreadable-", 0) == 0) out.push_back(n);
+    return out;
+}
+
 // While alive, this process cannot make any file larger than limit bytes: writes beyond it fail with
 // EFBIG after a short write, the same path through the writer as ENOSPC on a full disk. SIGXFSZ is
 // ignored meanwhile so that the failing write returns instead of killing the process.

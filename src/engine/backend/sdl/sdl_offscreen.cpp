@@ -76,8 +76,6 @@ bool SavePng(SDL_Surface* surface, const std::filesystem::path& file) {
         LogError(std::string("screenshot: ") + SDL_GetError());
         return false;
     }
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     bool ok = IMG_SavePNG(rgb, file.string().c_str()) == 0;
     if (!ok) LogError("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
     SDL_FreeSurface(rgb);
