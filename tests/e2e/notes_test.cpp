@@ -77,9 +77,9 @@ TEST_F(Notes, ARightDigitClearsItsMarksAndOneUndoBringsThemBack) {
     EXPECT_EQ(MarksAt(saved, outside), std::string(1, digit)) << "outside the units it stays";
     const size_t undos = saved["undoDataList"].size();
 
-    // The continued game's first undo takes its automatic selection; the next the placement.
+    // Continuing adds no undo record: the continued game's first undo takes back the placement.
     Write("undo.txt", "wait 4\ntap BtnPlayClick\nwait 1.5\ntap btn_easyContinue\nwait 3\n"
-                      "tap BtnUndoClick\nwait 0.8\ntap BtnUndoClick\nwait 0.8\nquit\n");
+                      "tap BtnUndoClick\nwait 0.8\nquit\n");
     r = Game("--ads nofill --script undo.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     saved = Json("data/Easy.json");
