@@ -149,8 +149,9 @@ class GameScreenLayout : public engine::Component {
 
 // Small touches that follow the game: the pencil badge is accent-filled while pencil mode is on,
 // the mistake count turns to the warning colour after the first mistake, and a used-up digit's
-// key shows its digit dimmed. The board and the mistakes and time are drawn only once the board
-// is built (before that the board's dark background and the first "0/3" would show for a frame),
+// key shows its digit dimmed. The board, the mistakes and time, the power-ups and the keys are drawn
+// only once the board is built (before that an empty board space and the first "0/3" would show
+// for a frame),
 // and the board is hidden while the pause dialog is in front.
 class GameScreenLook : public engine::Component {
   public:
@@ -159,7 +160,7 @@ class GameScreenLook : public engine::Component {
     Ref<engine::ui::Text> pencilLabel;
     Ref<engine::ui::Image> pencilIcon;
     Ref<MistakeUIManage> mistakes;
-    Ref<engine::ui::CanvasGroup> board, info;
+    Ref<engine::ui::CanvasGroup> board, info, powerBar, keys;
     Ref<KeyPadUIManage> keypad;
 
     static constexpr const char* kUsedDigit = "UsedDigit";
@@ -175,6 +176,9 @@ class GameScreenLook : public engine::Component {
         const bool built = g && g->isGridGenerated;
         if (board) board->alpha = built && !Paused() ? 1.f : 0.f;
         if (info) info->alpha = built ? 1.f : 0.f;
+        // Keys and power-ups under an empty space would show for the frame before the board.
+        if (powerBar) powerBar->alpha = built ? 1.f : 0.f;
+        if (keys) keys->alpha = built ? 1.f : 0.f;
         if (KeyPadUIManage* k = keypad.Get())
             for (int d = 1; d <= 9; ++d)
                 DimIfUsed(k->KeyOf(d));
@@ -638,6 +642,8 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     look->mistakes = mistakes->SelfRef<MistakeUIManage>();
     look->board = area->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
     look->info = info->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
+    look->powerBar = bar->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
+    look->keys = keypadObject->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
     look->keypad = keypad->SelfRef<KeyPadUIManage>();
     return window;
 }
