@@ -16,6 +16,10 @@ namespace engine {
 
 class TweenManager;
 
+// Dots per inch of a desktop display as its system reports them (and of a window whose display
+// reports none): a headless screen of a window's size uses it too, so that it lays out alike.
+inline constexpr float kDesktopDpi = 96.f;
+
 // What the window (or its absence) provides to the engine.
 class PlatformBackend {
   public:

@@ -284,7 +284,8 @@ void SdlWindowApp::Present() {
 float SdlWindowApp::Dpi() const {
     float ddpi = 0;
     int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 96.f;
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0))
+        return kDesktopDpi;
     return ddpi;
 }
 
