@@ -18,7 +18,9 @@ TEST_F(E2E, AHeadlessWindowSizeLaysOutAsARealWindowOfThatSize) {
             fs::remove(dir / "game.json");
             const std::string args = std::string("--window ") + size + " --script play.txt";
             if (window) {
-                pid_t pid = Launch(args, false, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+                pid_t pid =
+                    Launch(args, false,
+                           "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
                 ASSERT_EQ(Reap(pid, 240), 0) << Read("out.txt");
             } else {
                 GameRun r = Game(args);
