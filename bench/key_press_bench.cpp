@@ -68,6 +68,8 @@ void BM_KeyPress(benchmark::State& state) {
     s.gamePlayType = [] { return GamePlayType::Continue; };
     s.persistentDataPath = [] { return std::string("/bench"); };
     s.readSaveGame = [](const std::string&) { return std::optional<SaveGameData>(Puzzle()); };
+    // The save that keeps each move is measured by BM_MoveFrame; here it goes nowhere.
+    s.writeSaveGame = [](const std::string&, const SaveGameData&) { return true; };
     s.analyticsEvent = [](const std::string&) {};
     s.translate = [](std::string_view k) { return std::string(k); };
     ScriptedRandomSource random{{}, 1};

@@ -70,8 +70,22 @@ key $(at "$solution" $row "${empties[3]}")
 wait 1"
 shoot game 540x960 "$play
 screenshot $out/game.png"
-shoot landscape 1200x700 "$play
+shoot landscape 1366x768 "$play
 screenshot $out/landscape.png"
+
+# The same game in the dark palette, chosen in Settings.
+dark="$start
+tap BtnSettingClick
+wait 1
+tap BtnThemeDarkClick
+wait 1
+tap BtnCloseClick
+wait 1"
+shoot game-dark 540x960 "$dark
+${play#"$start"}
+screenshot $out/game-dark.png"
+shoot menu-dark 540x960 "$dark
+screenshot $out/menu-dark.png"
 
 # Three conflicts end the game.
 over="$start

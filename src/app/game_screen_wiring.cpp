@@ -36,4 +36,8 @@ void UIAudioTap::ButtonTap() {
     if (UIAudioController* audio = UIAudioController::Instance()) audio->OnButtonTap();
 }
 
+void UIAudioTap::GamePlayMusic() {
+    if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForGamePlay();
+}
+
 } // namespace Orchardline::Controllers

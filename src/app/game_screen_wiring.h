@@ -19,6 +19,7 @@ class StackScreenFlow : public ScreenFlowService {
 class UIAudioTap : public AudioService {
   public:
     void ButtonTap() override;
+    void GamePlayMusic() override;
 };
 
 } // namespace Orchardline::Controllers

@@ -160,12 +160,12 @@ std::optional<std::string> ReadScriptFile(const std::string& path, std::string& 
     return text;
 }
 
-// Why the data folder asked for can never hold the game's files ("" when it can, or may once made):
-// a file, a device or a FIFO under that name, or a file on the way to it.
+// Why the data folder asked for is no folder ("" when it is one, or is not there yet): a file, a
+// device or a FIFO under that name. A folder that cannot be made runs, and the player is told that
+// nothing can be saved.
 std::string UnusableDataDir(const std::string& dir) {
     struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : "it exists and is not a folder";
-    if (errno == ENOTDIR) return "a part of the path is not a folder";
+    if (::stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return "it exists and is not a folder";
     return "";
 }
 

@@ -57,6 +57,7 @@ void UIAudioController::FadeInMusic(const engine::AudioClipPtr& clip, std::optio
     engine::AudioSource* music = BGAudioSource.Get();
     if (!music) return;
     KillMusicFade();
+    target_ = clip;
     music->SetVolume(0);
     music->SetClip(clip);
     if (loop) music->SetLoop(*loop);
@@ -80,33 +81,49 @@ void UIAudioController::ClearEffectsClip() {
     }
 }
 
+const engine::AudioClipPtr& UIAudioController::MenuTrack() const {
+    return MainMenuBG[std::size_t(1 - TrackK())];
+}
+
+const engine::AudioClipPtr& UIAudioController::GameTrack() const {
+    return MainMenuBG[std::size_t(TrackK())];
+}
+
+void UIAudioController::SwitchMusicTo(const engine::AudioClipPtr& track) {
+    engine::AudioSource* music = BGAudioSource.Get();
+    if (!AudioManager::MusicStatus || !music) return;
+    if (music->isPlaying() && target_ == track) return;
+    target_ = track;
+    if (!music->isPlaying()) {
+        FadeInMusic(track, true);
+        return;
+    }
+    // The fade-out ends on the clip asked for last, should another be asked for meanwhile.
+    FadeOutMusic([this] { FadeInMusic(target_, true); });
+}
+
 void UIAudioController::EnableBGSoundForMainMenu() {
     ClearEffectsClip();
-    engine::AudioSource* music = BGAudioSource.Get();
-    if (!AudioManager::MusicStatus || !music || music->isPlaying()) return;
-    FadeInMusic(MainMenuBG[0], true);
+    inGame_ = false;
+    SwitchMusicTo(MenuTrack());
 }
 
 void UIAudioController::EnableBGSoundForUI() {
     if (!AudioManager::MusicStatus || !BGAudioSource) return;
-    FadeInMusic(MainMenuBG[std::size_t(1 - TrackK())], std::nullopt);
+    FadeInMusic(inGame_ ? GameTrack() : MenuTrack(), std::nullopt);
 }
 
 void UIAudioController::EnableBGSoundForGamePlay(int /*value*/) {
     ClearEffectsClip();
-    engine::AudioSource* music = BGAudioSource.Get();
-    if (!AudioManager::MusicStatus || !music) return;
-    engine::AudioClipPtr track = MainMenuBG[std::size_t(TrackK())];
-    if (music->isPlaying())
-        FadeOutMusic([this, track] { FadeInMusic(track, true); });
-    else
-        FadeInMusic(track, true);
+    inGame_ = true;
+    SwitchMusicTo(GameTrack());
 }
 
 void UIAudioController::EnableBGSoundForLevelComplete() {
     engine::AudioSource* music = BGAudioSource.Get();
     if (!AudioManager::MusicStatus || !music) return;
     engine::AudioClipPtr piece = LevelCompleteBG;
+    target_ = piece;
     if (music->isPlaying())
         FadeOutMusic([this, piece] { FadeInMusic(piece, false); });
     else

@@ -23,8 +23,9 @@ class Button;
 //
 // Every start of a track sets the music volume to 0 and fades it to kMusicVolume (0.03) over 1 s.
 // At each start of the controller "MainMenuBGSound" alternates (absent or non-zero becomes 0,
-// 0 becomes 1); with k its value, the menu plays MainMenuBG[0] at its start, a music switch-on
-// MainMenuBG[1 - k], and the game MainMenuBG[k].
+// 0 becomes 1); with k its value, the menus play MainMenuBG[1 - k] and the game MainMenuBG[k], so
+// the two tracks change roles from one launch to the next. A music switch-on plays the track of
+// where the player is.
 class UIAudioController : public Orchardline::Controllers::Singleton<UIAudioController> {
   public:
     // Effects source: the audio source on this object, taken when the controller is created
@@ -44,8 +45,13 @@ class UIAudioController : public Orchardline::Controllers::Singleton<UIAudioCont
     void AssignDefaultClips();
 
     // ---- Music ---------------------------------------------------------------------------
+    // The menu's track (looping): left alone when it plays already, faded over from the game's
+    // track when that one plays.
     void EnableBGSoundForMainMenu();
+    // Music switched on: the track of the menus or of the game, whichever was asked for last.
     void EnableBGSoundForUI();
+    // The game's track (looping), faded over from whatever plays; left alone when it plays already
+    // (a new game after a game).
     void EnableBGSoundForGamePlay(int value = 0);
     void EnableBGSoundForLevelComplete();
     void DisableBGSoundForUI(bool dOFade);
@@ -85,6 +91,11 @@ class UIAudioController : public Orchardline::Controllers::Singleton<UIAudioCont
   private:
     // The track index k of the current run ("MainMenuBGSound", default 0).
     static int TrackK();
+    const engine::AudioClipPtr& MenuTrack() const;
+    const engine::AudioClipPtr& GameTrack() const;
+    // Fades `track` in, looping, after fading out what plays; nothing when the music plays it or
+    // is on its way to it already.
+    void SwitchMusicTo(const engine::AudioClipPtr& track);
     static engine::GameObject* SelectedButtonObject();
     // Volume 0, the clip, looping (when given), play, fade to kMusicVolume over 1 s.
     void FadeInMusic(const engine::AudioClipPtr& clip, std::optional<bool> loop);
@@ -97,6 +108,8 @@ class UIAudioController : public Orchardline::Controllers::Singleton<UIAudioCont
     void OnMusicStatusChanged(bool on);
 
     engine::TweenPtr musicFade_;
+    engine::AudioClipPtr target_; // the clip the music plays or is fading over to
+    bool inGame_ = false;         // the game's track was asked for after the menu's
     engine::Subscription soundListener_;
     engine::Subscription musicListener_;
     struct Press {

@@ -19,6 +19,14 @@ bool SetTabletView::IsTablet() {
     return IsTablet(engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi());
 }
 
+bool SetTabletView::IsWide(int width, int height) {
+    return width > 0 && height > 0 && width * 3 > height * 4;
+}
+
+bool SetTabletView::IsWide() {
+    return IsWide(engine::Screen::width(), engine::Screen::height());
+}
+
 void SetTabletView::OnEnable() {
     if (!IsTablet()) return;
     isTablet = true;

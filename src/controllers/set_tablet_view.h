@@ -12,6 +12,10 @@ class SetTabletView : public engine::Component {
     static bool IsTablet(int width, int height, float dpi);
     // For the current screen (engine::Screen).
     static bool IsTablet();
+    // A window wider than 4:3: the game screen sets the board beside its controls there instead of
+    // showing the portrait layout between empty sides.
+    static bool IsWide(int width, int height);
+    static bool IsWide();
 
     void OnEnable() override;
     void Start() override;

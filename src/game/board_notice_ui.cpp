@@ -6,6 +6,7 @@
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "game/sudoku_game_play_labels.h"
+#include "widgets/theme.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void BoardNoticeUI::OnHintPlaced(int row, int col) {
             auto* image = frame->AddComponent<engine::ui::Image>();
             image->color = {255, 255, 255, 0};
             image->borderWidth = kOutlineWidth;
-            image->borderColor = kOutlineColor;
+            image->borderColor = Theme::Colors().noticeOutline;
             image->raycastTarget = false;
             outlines_.push_back(frame->SelfRef());
         }

@@ -24,8 +24,7 @@ class BoardNoticeUI : public engine::Component {
     static constexpr double kDeadEndSeconds = 7;
     static constexpr double kOutlineSeconds = 2.5;
     static constexpr float kOutlineWidth = 5;
-    // The accent of the outlines: dark enough to stand out on every cell background.
-    static constexpr engine::Color kOutlineColor{20, 60, 160, 255};
+    // The outlines are drawn in the palette's noticeOutline.
 
     // The translated line for an explanation, with its digits filled in.
     static std::string LessonText(const rules::HintExplanation& e, LocalizationService& tr);

@@ -81,10 +81,10 @@ void CellDetails::UpdateValue(int value, bool wrong, bool /*isFromUndo*/) {
         ShowDigit(value);
         if (wrong) {
             isNotChangable_ = false;
-            SetLabelColor(kWrongDigit);
+            SetLabelColor(cues.wrongDigit);
         } else {
             if (ServicesOf(*this).profile.IsMistakeAllow()) isNotChangable_ = true;
-            SetLabelColor(kRightDigit);
+            SetLabelColor(cues.rightDigit);
         }
     }
 }
@@ -99,14 +99,14 @@ void CellDetails::DisplayValue(bool _isWrongVal) {
     const bool given = cellInitialValue > 0;
     if (!ServicesOf(*this).profile.IsMistakeAllow()) {
         if (_isWrongVal)
-            SetLabelColor(kWrongDigit);
+            SetLabelColor(cues.wrongDigit);
         else if (!given)
-            SetLabelColor(kRightDigit);
+            SetLabelColor(cues.rightDigit);
         else
             isNotChangable_ = true;
     } else {
         if (!given)
-            SetLabelColor(cellValueOriginal == cellValue ? kRightDigit : kWrongDigit);
+            SetLabelColor(cellValueOriginal == cellValue ? cues.rightDigit : cues.wrongDigit);
         else
             isNotChangable_ = true;
     }
@@ -120,7 +120,7 @@ void CellDetails::ResetGameUI() {
     if (cellValue <= 0) {
         isNotChangable_ = false;
         ClearLabel();
-        SetLabelColor(kRightDigit);
+        SetLabelColor(cues.rightDigit);
     } else {
         isNotChangable_ = true;
         ShowDigit(cellValue);
@@ -137,7 +137,7 @@ void CellDetails::CellDeselect() {
 
 void CellDetails::CellSelect(int r, int c, int b) {
     if (r == cellRow && c == cellColumn)
-        SetBackgroundColor(kSelected);
+        SetBackgroundColor(cues.selected);
     else if (r == cellRow || c == cellColumn || b == cellBox)
         SetBackgroundColor(cellSelectionPathColor);
 }
@@ -148,18 +148,18 @@ void CellDetails::WrongCellSelect(int r, int c, int b, int val) {
     if (cellValue == val) {
         if (self) return;
         if (shares) {
-            SetBackgroundColor(kConflict);
+            SetBackgroundColor(cues.conflict);
             return;
         }
     }
     if (self)
-        SetBackgroundColor(kWrongCellOtherDigit);
+        SetBackgroundColor(cues.wrongCellOtherDigit);
     else if (shares)
         SetBackgroundColor(cellSelectionPathColor);
 }
 
 void CellDetails::HighlightCellNumber(int digit) {
-    if (cellValue == digit) SetBackgroundColor(kHighlight);
+    if (cellValue == digit) SetBackgroundColor(cues.highlight);
     selectedDigit_ = digit;
     LightMarks(heldDigit_ ? heldDigit_ : digit);
 }
@@ -189,8 +189,8 @@ void CellDetails::PaintBackground(engine::Color c) {
 void CellDetails::RefreshCues() {
     BindChildren();
     const bool digit = !LabelText().empty();
-    if (wrongMark_) wrongMark_->SetActive(digit && LabelColor() == kWrongDigit);
-    if (conflictMark_) conflictMark_->SetActive(digit && BackgroundColor() == kConflict);
+    if (wrongMark_) wrongMark_->SetActive(digit && LabelColor() == cues.wrongDigit);
+    if (conflictMark_) conflictMark_->SetActive(digit && BackgroundColor() == cues.conflict);
 }
 
 const std::string& CellDetails::LabelText() const {
@@ -262,7 +262,7 @@ void CellDetails::StyleMark(int digit) {
     engine::ui::Text* mark = marks_[static_cast<size_t>(digit - 1)];
     if (!mark) return;
     const bool lit = IsMarkLit(digit);
-    mark->color = lit ? Theme::kAccentDark : markColor_;
+    mark->color = lit ? Theme::Colors().accentDark : markColor_;
     mark->bold = lit;
     if (engine::GameObject* ring = rings_[static_cast<size_t>(digit - 1)]) ring->SetActive(lit);
 }

@@ -28,6 +28,18 @@ class CellDetails : public engine::Component {
     static constexpr engine::Color kConflict{230, 120, 120, 255};
     static constexpr engine::Color kWrongCellOtherDigit{200, 200, 0, 255};
     static constexpr engine::Color kHighlight{255, 255, 175, 255};
+    // The cue colours the cell paints with: the fixed colours above, or the board template's
+    // palette (the dark look gives its own).
+    struct Cues {
+        engine::Color rightDigit = kRightDigit;
+        engine::Color wrongDigit = kWrongDigit;
+        engine::Color selected = kSelected;
+        engine::Color conflict = kConflict;
+        engine::Color wrongCellOtherDigit = kWrongCellOtherDigit;
+        engine::Color highlight = kHighlight;
+        engine::Color flash{187, 217, 250, 255}; // SudokuGamePlay::kFlashColor
+    };
+    Cues cues;
 
     std::string cellName;
     int cellRow = 0;                             // 0..8

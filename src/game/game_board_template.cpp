@@ -16,24 +16,27 @@ void Stretch(engine::GameObject& o) {
     o.rect().StretchToFill();
 }
 
-// Dark on the conflict background (230, 120, 120), so the notch reads without its hue.
-constexpr engine::Color kConflictMark{90, 20, 20, 255};
-
 } // namespace
 
 std::shared_ptr<engine::GameObject> BuildCell(int design) {
     auto cell = engine::GameObject::Create("Cell");
     cell->rect().sizeDelta = {64, 64};
+    const Theme::Palette& colors = Theme::Colors();
     auto* image = cell->AddComponent<engine::ui::Image>();
-    image->color = Theme::kBoard;
-    if (design != 0) image->borderColor = kCellBorder;
-    cell->AddComponent<CellDetails>();
+    image->color = colors.board;
+    if (design != 0) image->borderColor = colors.lineThin; // cell borders of the alternative style
+    auto* details = cell->AddComponent<CellDetails>();
+    details->cellColor = colors.board;
+    details->cellSelectionPathColor = colors.unitShading;
+    details->cues = {colors.rightDigit,   colors.wrongDigit,          colors.selectedCell,
+                     colors.conflictCell, colors.wrongCellOtherDigit, colors.sameDigitCell,
+                     colors.flash};
 
     engine::GameObject* text = cell->CreateChild("Text");
     Stretch(*text);
     auto* label = text->AddComponent<engine::ui::Text>();
     label->fontSize = 40;
-    label->color = kGivenDigit;
+    label->color = colors.givenDigit;
     label->raycastTarget = false;
 
     // Colour-free cues: a bar under a wrong digit, a notch in the corner of a conflicting one.
@@ -43,7 +46,7 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
     wrongMark->rect().anchoredPosition = {0, 7};
     wrongMark->rect().sizeDelta = {30, 5};
     auto* bar = wrongMark->AddComponent<engine::ui::Image>();
-    bar->color = CellDetails::kWrongDigit;
+    bar->color = colors.wrongDigit;
     bar->raycastTarget = false;
     wrongMark->SetActive(false);
     engine::GameObject* conflictMark = cell->CreateChild("ConflictMark");
@@ -53,7 +56,7 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
     conflictMark->rect().sizeDelta = {11, 11};
     conflictMark->rect().localRotation = 45;
     auto* notch = conflictMark->AddComponent<engine::ui::Image>();
-    notch->color = kConflictMark;
+    notch->color = colors.conflictMark; // dark on the conflict colour: the notch reads without its hue
     notch->raycastTarget = false;
     conflictMark->SetActive(false);
 
@@ -69,7 +72,7 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
         auto* markText = m->AddComponent<engine::ui::Text>();
         markText->text = std::to_string(d);
         markText->fontSize = 18;
-        markText->color = kPencilMark;
+        markText->color = colors.pencilMark;
         markText->raycastTarget = false;
         markText->SetEnabled(false);
         // The ring of a mark of the selected digit (CellDetails shows it): a shape beside the colour.
@@ -79,7 +82,7 @@ std::shared_ptr<engine::GameObject> BuildCell(int design) {
         ringImage->color = {0, 0, 0, 0};
         ringImage->SetCornerRadius(mark / 2);
         ringImage->borderWidth = 2;
-        ringImage->borderColor = Theme::kAccent;
+        ringImage->borderColor = Theme::Colors().accent;
         ringImage->raycastTarget = false;
         ring->SetActive(false);
     }
@@ -93,7 +96,7 @@ std::shared_ptr<engine::GameObject> BuildBox(int design) {
         // The light lines between a box's cells; the board's dark background shows between the
         // boxes, so box lines read heavier than cell lines.
         auto* lines = box->AddComponent<engine::ui::Image>();
-        lines->color = kCellLines;
+        lines->color = Theme::Colors().lineMedium;
         lines->raycastTarget = false;
     }
     auto* grid = box->AddComponent<engine::ui::GridLayoutGroup>();
@@ -106,7 +109,7 @@ std::shared_ptr<engine::GameObject> BuildBox(int design) {
 engine::GameObject* BuildBoardContainer(engine::GameObject& area) {
     engine::GameObject* board = area.CreateChild("Board");
     auto* background = board->AddComponent<engine::ui::Image>();
-    background->color = kBoardLines;
+    background->color = Theme::Colors().lineDark; // shows between the boxes: the box lines
     background->raycastTarget = false;
     board->rect().sizeDelta = {600, 600};
     auto* grid = board->AddComponent<engine::ui::GridLayoutGroup>();

@@ -11,14 +11,6 @@ class SudokuGamePlay;
 // 3 x 3), the box template, and the board container.
 namespace GameBoardTemplate {
 
-// Colours of the templates (the theme's palette).
-inline constexpr engine::Color kBoardLines = Theme::kLineDark;    // the container's background: box lines
-inline constexpr engine::Color kCellBorder = Theme::kLineThin;    // cell borders of the alternative style
-inline constexpr engine::Color kGivenDigit = Theme::kTextPrimary; // label colour of the given digits
-inline constexpr engine::Color kCellLines = Theme::kLineMedium;   // between the cells of a box
-// Dark enough to read on every cell background (selected, highlighted, in conflict).
-inline constexpr engine::Color kPencilMark = Theme::kTextPrimary;
-
 // One cell, 64 x 64, built inactive (the grid builder shows it once it is filled). `design` 0 is
 // the normal style, any other value the alternative style.
 std::shared_ptr<engine::GameObject> BuildCell(int design);

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "audio/ui_audio_controller.h"
+#include "controllers/set_tablet_view.h"
 #include "controllers/stack_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/platform/application.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
@@ -50,7 +52,9 @@ constexpr float kTooltipHeight = 100;
 
 // ---- Layout helpers ---------------------------------------------------------------------------
 
-// Fits its object to the screen's safe area (window pixels, y down), whatever the canvas scale.
+// Fits its object to the screen's safe area (window pixels, y down), whatever the canvas scale. In
+// a wide window the safe area reaches past a letterboxed canvas's sides to the window's edges, so
+// the wide arrangement has the whole width.
 class SafeAreaFitter : public engine::Component {
   public:
     void OnLayout() override {
@@ -58,6 +62,20 @@ class SafeAreaFitter : public engine::Component {
         if (!(w > 0) || !(h > 0)) return;
         const engine::Rect safe = engine::Screen::safeArea();
         engine::RectTransform& rt = gameObject().rect();
+        const engine::ui::Canvas* canvas = nullptr;
+        for (GameObject* p = gameObject().parent(); p; p = p->parent())
+            if (auto* c = p->GetComponent<engine::ui::Canvas>(); c && c->enabled()) canvas = c;
+        if (canvas && canvas->sideMargin() > 0 && canvas->scaleFactor() > 0 && SetTabletView::IsWide()) {
+            // In canvas units: the insets of the safe area from the window's edges.
+            const float s = canvas->scaleFactor();
+            const float left = std::max(0.f, safe.x) / s, right = std::max(0.f, w - safe.x - safe.w) / s;
+            const float top = std::max(0.f, safe.y) / s, bottom = std::max(0.f, h - safe.y - safe.h) / s;
+            rt.anchorMin = {0, 0};
+            rt.anchorMax = {1, 1};
+            rt.sizeDelta = {2 * canvas->sideMargin() - left - right, -(top + bottom)};
+            rt.anchoredPosition = {(left - right) / 2, (bottom - top) / 2};
+            return;
+        }
         rt.anchorMin = {std::clamp(safe.x / w, 0.f, 1.f), std::clamp(1 - (safe.y + safe.h) / h, 0.f, 1.f)};
         rt.anchorMax = {std::clamp((safe.x + safe.w) / w, 0.f, 1.f), std::clamp(1 - safe.y / h, 0.f, 1.f)};
         rt.sizeDelta = {0, 0};
@@ -80,11 +98,25 @@ class GameScreenLayout : public engine::Component {
         const float W = size.x, H = size.y;
         if (!(W > 0) || !(H > 0)) return;
         const float bannerHeight = std::max(0.f, ServicesOf(*this).ads.BannerHeight());
+        const float board = SetTabletView::IsWide() && W > H ? LayOutWide(W, H, bannerHeight)
+                                                             : LayOutTall(W, H, bannerHeight);
+        // The board follows its space when the window changes size.
+        if (SudokuGamePlay* g = game.Get(); g && g->isGridGenerated && board != lastBoard_)
+            g->GirdSizeCalculate();
+        lastBoard_ = board;
+    }
+
+  private:
+    static float KeypadHeight(float scale) { return kKeyCell * scale + 12; }
+
+    // The portrait arrangement, down the window: top bar, info row, board, power bar, keypad.
+    // Returns the board's size.
+    float LayOutTall(float W, float H, float bannerHeight) {
         const float inner = std::max(200.f, W - 2 * kSideMargin);
 
         // Keys as large as the width allows (up to kMaxKeyScale), then the board takes the largest
         // square that leaves room for everything; the keys never get wider than the board.
-        auto keypadHeight = [](float scale) { return kKeyCell * scale + 12; };
+        auto keypadHeight = KeypadHeight;
         constexpr float kMinGaps = 12 + 24 + 8 + 20;
         float keyScale = std::min(inner / kKeyRowWidth, kMaxKeyScale);
         auto fixed = [&](float keyH) {
@@ -113,19 +145,52 @@ class GameScreenLayout : public engine::Component {
         }
         Place(banner.Get(), H - bannerHeight, W, bannerHeight);
         PlaceTooltips(board);
-
-        // The board follows its space when the window changes size.
-        if (SudokuGamePlay* g = game.Get(); g && g->isGridGenerated && board != lastBoard_)
-            g->GirdSizeCalculate();
-        lastBoard_ = board;
+        return board;
     }
 
-  private:
-    static void Place(GameObject* o, float top, float width, float height) {
+    // The wide arrangement: the board at the left as tall as the window allows, and beside it the
+    // top bar, info row, power bar and keypad stacked in a column, the pair centred across.
+    // Returns the board's size.
+    float LayOutWide(float W, float H, float bannerHeight) {
+        constexpr float kEdge = 24, kMinColumn = 760, kMaxColumn = 1000;
+        const float tall = std::max(200.f, H - bannerHeight - 2 * kEdge);
+        const float board = std::max(200.f, std::min(tall, W - 3 * kSideMargin - kMinColumn));
+        const float column = std::clamp(W - board - 3 * kSideMargin, 200.f, kMaxColumn);
+        const float left = (W - board - kSideMargin - column) / 2;
+        const float boardX = left + board / 2 - W / 2;
+        const float columnX = left + board + kSideMargin + column / 2 - W / 2;
+
+        // Keys as large as the column allows, smaller when the column would not fit the height.
+        const float fixed = kTopBarHeight + kInfoRowHeight + kPowerBarHeight;
+        float keyScale = std::min(column / kKeyRowWidth, kMaxKeyScale);
+        keyScale = std::max(0.5f, std::min(keyScale, (tall - fixed - 60 - 12) / kKeyCell));
+        const float keyH = KeypadHeight(keyScale);
+        // What height is left goes between the sections, the widest gap above the keys.
+        const float spare = std::max(0.f, tall - fixed - keyH);
+        const float gap = std::min(spare / 5, 72.f);
+        float y = kEdge + (spare - 4 * gap) / 2;
+
+        Place(boardArea.Get(), kEdge + (tall - board) / 2 - 10, board + 20, board + 20, boardX);
+        Place(topBar.Get(), y, column, kTopBarHeight, columnX);
+        y += kTopBarHeight + gap;
+        Place(infoRow.Get(), y, column - 2 * kSideMargin, kInfoRowHeight, columnX);
+        y += kInfoRowHeight + gap;
+        Place(powerBar.Get(), y, column, kPowerBarHeight, columnX);
+        y += kPowerBarHeight + 2 * gap;
+        if (GameObject* k = keypad.Get()) {
+            k->rect().localScale = {keyScale, keyScale, 1};
+            Place(k, y, column / keyScale, keyH / keyScale, columnX);
+        }
+        Place(banner.Get(), H - bannerHeight, W, bannerHeight);
+        PlaceTooltips(column);
+        return board;
+    }
+
+    static void Place(GameObject* o, float top, float width, float height, float x = 0) {
         if (!o) return;
         engine::RectTransform& rt = o->rect();
         rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 1};
-        rt.anchoredPosition = {0, -top};
+        rt.anchoredPosition = {x, -top};
         rt.sizeDelta = {width, height};
     }
 
@@ -168,11 +233,12 @@ class GameScreenLook : public engine::Component {
     void OnLayout() override {
         SudokuGamePlay* g = game.Get();
         const bool pencil = g && g->isPencilPowerEnable;
-        if (pencilBadge) pencilBadge->color = pencil ? kAccent : kLineThin;
-        if (pencilLabel) pencilLabel->color = pencil ? kTextOnAccent : kTextPrimary;
-        if (pencilIcon) pencilIcon->color = pencil ? kAccent : kTextPrimary;
+        if (pencilBadge) pencilBadge->color = pencil ? Colors().accent : Colors().lineThin;
+        if (pencilLabel) pencilLabel->color = pencil ? Colors().textOnAccent : Colors().textPrimary;
+        if (pencilIcon) pencilIcon->color = pencil ? Colors().accent : Colors().textPrimary;
         if (MistakeUIManage* m = mistakes.Get())
-            if (m->mistakeText) m->mistakeText->color = m->currentMistakeCount > 0 ? kWarning : kTextPrimary;
+            if (m->mistakeText)
+                m->mistakeText->color = m->currentMistakeCount > 0 ? Colors().warning : Colors().textPrimary;
         const bool built = g && g->isGridGenerated;
         if (board) board->alpha = built && !Paused() ? 1.f : 0.f;
         if (info) info->alpha = built ? 1.f : 0.f;
@@ -218,7 +284,7 @@ class GameScreenLook : public engine::Component {
             label->bold = original->bold;
             label->fontLanguage = original->fontLanguage;
         }
-        label->color = kUsedKeyDigit;
+        label->color = Colors().usedKeyDigit;
         return used;
     }
 };
@@ -343,11 +409,11 @@ GameObject* MakeTopButton(GameObject& bar, const std::string& name, const std::s
     GameObject* b = MakeIconButton(bar, name, sprite, ButtonStyle::Plain, {112, 112});
     Anchor(*b, {anchorX, 0.5f}, {offsetX, 0});
     if (auto* image = b->GetComponent<engine::ui::Image>()) {
-        image->color = kPanel;
+        image->color = Colors().panel;
         image->shadow = true;
         image->shadowOffset = {0, -4};
         image->shadowSoftness = 14;
-        image->shadowColor = {16, 24, 40, 40};
+        image->shadowColor = WithAlphaByte(Colors().shadow, 40);
     }
     if (GameObject* icon = b->Find("Icon")) icon->rect().sizeDelta = {52, 52};
     return b;
@@ -358,11 +424,11 @@ engine::ui::Text* MakeInfo(GameObject& row, const std::string& captionName, cons
                            const std::string& valueName, bool right) {
     const float anchorX = right ? 1.f : 0.f;
     const TextAnchor align = right ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft;
-    engine::ui::Text* caption =
-        MakeLabel(row, captionName, captionKey, kFontCaption, kTextSecondary, {420, 40}, {0, 0}, align);
+    engine::ui::Text* caption = MakeLabel(row, captionName, captionKey, kFontCaption, Colors().textSecondary,
+                                          {420, 40}, {0, 0}, align);
     Anchor(caption->gameObject(), {anchorX, 1}, {0, -4});
     engine::ui::Text* value =
-        MakeLabel(row, valueName, "", kFontSmall + 6, kTextPrimary, {420, 52}, {0, 0}, align, true);
+        MakeLabel(row, valueName, "", kFontSmall + 6, Colors().textPrimary, {420, 52}, {0, 0}, align, true);
     value->fontLanguage = "en"; // digits
     Anchor(value->gameObject(), {anchorX, 0}, {0, 4});
     return value;
@@ -387,44 +453,46 @@ PowerSlot MakePowerSlot(GameObject& bar, const std::string& name, const std::str
     hit->color = {255, 255, 255, 0}; // the touch area
     auto* button = s.button->AddComponent<engine::ui::Button>();
 
-    engine::ui::Image* disc = MakeRect(*s.button, "Circle", kPanel, {kPowerCircle, kPowerCircle}, {0, 28});
+    engine::ui::Image* disc =
+        MakeRect(*s.button, "Circle", Colors().panel, {kPowerCircle, kPowerCircle}, {0, 28});
     disc->sprite = "circle";
     disc->shadow = true;
     disc->shadowOffset = {0, -5};
     disc->shadowSoftness = 16;
-    disc->shadowColor = {16, 24, 40, 38};
+    disc->shadowColor = WithAlphaByte(Colors().shadow, 38);
     button->SetTargetGraphic(disc);
-    button->pressedColor = {222, 226, 232, 255};
+    button->pressedColor = Colors().pressedTint;
     s.circle = disc->owner();
-    s.icon = MakeIcon(*s.circle, "Icon", sprite, kTextPrimary, 54)->owner();
+    s.icon = MakeIcon(*s.circle, "Icon", sprite, Colors().textPrimary, 54)->owner();
 
-    engine::ui::Text* label = MakeLabel(*s.button, "Label", key, kFontCaption, kTextSecondary, {230, 44});
+    engine::ui::Text* label =
+        MakeLabel(*s.button, "Label", key, kFontCaption, Colors().textSecondary, {230, 44});
     Anchor(label->gameObject(), {0.5f, 0}, {0, 6});
     return s;
 }
 
 // A round badge at the top right of a power-up disc.
 engine::ui::Image* MakeCornerBadge(GameObject& slot, const std::string& name, Vec2 size) {
-    engine::ui::Image* badge = MakeRect(slot, name, kAccent, size, {44, 28 + 44}, size.y / 2);
+    engine::ui::Image* badge = MakeRect(slot, name, Colors().accent, size, {44, 28 + 44}, size.y / 2);
     badge->borderWidth = 4;
-    badge->borderColor = kScreenBackground;
+    badge->borderColor = Colors().screenBackground;
     return badge;
 }
 
 GameObject* MakeTooltip(GameObject& bar, const std::string& name, const std::string& key) {
-    engine::ui::Image* body = MakeRect(bar, name, kTextPrimary, {600, kTooltipHeight}, {0, 0}, 26);
+    engine::ui::Image* body = MakeRect(bar, name, Colors().tooltip, {600, kTooltipHeight}, {0, 0}, 26);
     GameObject* tip = body->owner();
     tip->rect().anchorMin = tip->rect().anchorMax = {0.5f, 1};
     tip->rect().pivot = {0.5f, 0};
     body->shadow = true;
     body->shadowOffset = {0, -6};
     body->shadowSoftness = 18;
-    body->shadowColor = {16, 24, 40, 60};
+    body->shadowColor = WithAlphaByte(Colors().shadow, 60);
     // The arrow: a small turned square under the bubble.
-    engine::ui::Image* arrow = MakeRect(*tip, "Arrow", kTextPrimary, {30, 30});
+    engine::ui::Image* arrow = MakeRect(*tip, "Arrow", Colors().tooltip, {30, 30});
     arrow->gameObject().rect().anchorMin = arrow->gameObject().rect().anchorMax = {0.5f, 0};
     arrow->gameObject().rect().localRotation = 45;
-    engine::ui::Text* text = MakeLabel(*tip, "Text", key, kFontSmall, kTextOnAccent, {560, 80});
+    engine::ui::Text* text = MakeLabel(*tip, "Text", key, kFontSmall, Colors().tooltipText, {560, 80});
     text->gameObject().rect().anchorMin = {0, 0};
     text->gameObject().rect().anchorMax = {1, 1};
     text->gameObject().rect().sizeDelta = {-48, -16};
@@ -438,15 +506,15 @@ std::shared_ptr<GameObject> BuildKey() {
     auto key = GameObject::Create("Key");
     key->rect().sizeDelta = {kKeyCell, kKeyCell};
     auto* tile = key->AddComponent<engine::ui::Image>();
-    tile->color = kPanel;
+    tile->color = Colors().panel;
     tile->SetCornerRadius(12);
     tile->shadow = true;
     tile->shadowOffset = {0, -2};
     tile->shadowSoftness = 6;
-    tile->shadowColor = {16, 24, 40, 34};
+    tile->shadowColor = WithAlphaByte(Colors().shadow, 34);
     auto* button = key->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(tile);
-    button->pressedColor = {214, 224, 242, 255};
+    button->pressedColor = Colors().keyPressedTint;
     button->disabledColor = {255, 255, 255, 120};
 
     GameObject* digit = key->CreateChild("Text");
@@ -458,7 +526,7 @@ std::shared_ptr<GameObject> BuildKey() {
     digitLabel->fontSize = 36;
     digitLabel->minFontSize = 12;
     digitLabel->bold = true;
-    digitLabel->color = kAccentDark;
+    digitLabel->color = Colors().accentDark;
     digitLabel->fontLanguage = "en";
 
     GameObject* count = key->CreateChild("NoOfRemainCount");
@@ -468,7 +536,7 @@ std::shared_ptr<GameObject> BuildKey() {
     auto* countLabel = count->AddComponent<engine::ui::Text>();
     countLabel->fontSize = 15;
     countLabel->minFontSize = 8;
-    countLabel->color = kTextSecondary;
+    countLabel->color = Colors().textSecondary;
     countLabel->fontLanguage = "en";
     key->SetActive(false);
     return key;
@@ -490,8 +558,8 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     GameObject* top = Section(*safe, "TopBar");
     GameObject* back = MakeTopButton(*top, "BtnBackfromGameplay", "back", 0, kSideMargin);
     GameObject* pause = MakeTopButton(*top, "BtnPauseClick", "pause", 1, -kSideMargin);
-    engine::ui::Text* title = MakeLabel(*top, "titleText", "", kFontHeading - 6, kTextPrimary, {0, 90},
-                                        {0, 0}, TextAnchor::MiddleCenter, true);
+    engine::ui::Text* title = MakeLabel(*top, "titleText", "", kFontHeading - 6, Colors().textPrimary,
+                                        {0, 90}, {0, 0}, TextAnchor::MiddleCenter, true);
     title->gameObject().rect().anchorMin = {0, 0.5f};
     title->gameObject().rect().anchorMax = {1, 0.5f};
     title->gameObject().rect().sizeDelta = {-2 * (kSideMargin + 112 + 24), 90};
@@ -525,24 +593,24 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     engine::ui::Image* pill = MakeCornerBadge(*pencil.button, "PencilBadge", {104, 46});
     pill->gameObject().rect().anchoredPosition.x += 8;
     engine::ui::Text* pencilLabel =
-        MakeLabel(*pencil.button, "PencilOff", "", 22, kTextSecondary, {88, 38},
+        MakeLabel(*pencil.button, "PencilOff", "", 22, Colors().textSecondary, {88, 38},
                   pill->gameObject().rect().anchoredPosition, TextAnchor::MiddleCenter, true);
     pencilLabel->minFontSize = 14;
     game->PencilOff = pencilLabel;
 
     // The hint badges: the stock, or the video mark when it is empty.
     engine::ui::Image* count = MakeCornerBadge(*hint.button, "HintCount", {50, 50});
-    engine::ui::Text* countText = MakeLabel(count->gameObject(), "Text", "", 24, kTextOnAccent, {40, 36},
-                                            {0, 0}, TextAnchor::MiddleCenter, true);
+    engine::ui::Text* countText = MakeLabel(count->gameObject(), "Text", "", 24, Colors().textOnAccent,
+                                            {40, 36}, {0, 0}, TextAnchor::MiddleCenter, true);
     countText->fontLanguage = "en";
     countText->wrap = false; // a long count widens the badge (PowerUIManage::ShowCount)
     engine::ui::Image* video = MakeCornerBadge(*hint.button, "VideoAd", {50, 50});
-    MakeIcon(video->gameObject(), "Icon", "video", kTextOnAccent, 28);
+    MakeIcon(video->gameObject(), "Icon", "video", Colors().textOnAccent, 28);
     video->gameObject().SetActive(false);
     // Once no video can come: the video mark struck through, in grey.
     engine::ui::Image* noVideo = MakeCornerBadge(*hint.button, "NoVideo", {50, 50});
-    noVideo->color = kTextSecondary;
-    MakeIcon(noVideo->gameObject(), "Icon", "video_off", kTextOnAccent, 28);
+    noVideo->color = Colors().textSecondary;
+    MakeIcon(noVideo->gameObject(), "Icon", "video_off", Colors().textOnAccent, 28);
     noVideo->gameObject().SetActive(false);
 
     power->hintCountObj = count->owner();
@@ -623,7 +691,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
 
     auto* ring = window->AddComponent<SelectionRing>();
     ring->game = gameRef;
-    ring->color = kLineDark;
+    ring->color = Colors().selectionRing;
 
     auto* keys = window->AddComponent<GameKeyboardShortcuts>();
     keys->game = gameRef;

@@ -17,7 +17,9 @@ class Engine;
 //
 // The sections are placed by a layout component on the safe area: the board takes the largest
 // square that leaves room for the rest, and any height left over is shared out around it, so the
-// screen looks composed on tall phones and on tablets alike.
+// screen looks composed on tall phones and on tablets alike. In a window wider than 4:3 the board
+// stands at the left, as tall as the window allows, with the top bar, the mistakes and timer, the
+// power-up bar and the keys in a column beside it.
 
 // Registers the template under "SudokuGamePlay".
 void RegisterGameScreenTemplate(engine::Engine& engine);

@@ -92,6 +92,7 @@ class HeadlessScreenFlow : public ScreenFlowService {
 class SilentAudio : public AudioService {
   public:
     void ButtonTap() override {}
+    void GamePlayMusic() override {}
 };
 
 class NoAds : public AdService {

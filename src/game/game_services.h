@@ -34,6 +34,8 @@ class AudioService {
     virtual ~AudioService() = default;
     // The tap sound when sound is on, and the press animation of the selected button.
     virtual void ButtonTap() = 0;
+    // The game's music track in place of the menu's (a game screen has opened).
+    virtual void GamePlayMusic() = 0;
 };
 
 // The ad controller and its listeners, as the screens see them.

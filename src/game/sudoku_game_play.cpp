@@ -99,6 +99,7 @@ void SudokuGamePlay::OnEnable() {
 
 void SudokuGamePlay::Start() {
     if (duplicate_) return;
+    Services().audio.GamePlayMusic();
     StartCoroutine("StartRoutine", StartRoutine());
 }
 
@@ -142,7 +143,18 @@ void SudokuGamePlay::OnApplicationPause(bool paused) {
 
 void SudokuGamePlay::OnApplicationQuit() {
     if (duplicate_ || !isGridGenerated) return;
+    // The win is counted with the last digit; its time is recorded by the result dialog, which a
+    // quit in the seconds before it never shows.
+    if (isLevelCompleted) RecordFinishTime();
     SaveCurrentGame();
+}
+
+std::optional<TimerManage::FinishTime> SudokuGamePlay::RecordFinishTime() {
+    if (!isLevelCompleted) return std::nullopt;
+    const GameSelectionType type = Services().profile.CurrentGameSelectionType();
+    if (!finishTime_)
+        finishTime_ = TimerManage::RecordFinishTime(RowOf(type) ? type : GameSelectionType::Easy);
+    return finishTime_;
 }
 
 // ---- CreateGrid -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "game/game_types.h"
+#include "game/timer_manage.h"
 #include "rules/game_state.h"
 #include "rules/random_source.h"
 #include "rules/records.h"
@@ -135,7 +137,8 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
-    // Quitting keeps the game in progress, as going to the background does (also under an ad).
+    // Quitting keeps the game in progress, as going to the background does (also under an ad); a
+    // game won but not yet shown its result dialog has its time recorded as that dialog would.
     void OnApplicationQuit() override;
 
     void OnPauseTimer();
@@ -145,6 +148,10 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     void BtnPauseClick();
     void BtnBackfromGameplay();
     void SaveCurrentGame();
+    // The won game's time, recorded once (best time, play time reset) and the same record on every
+    // later call: the level-complete dialog shows it, and a quit before that dialog records it.
+    // nullopt while the game is not won.
+    std::optional<TimerManage::FinishTime> RecordFinishTime();
     // A move changed the game: it is written at the end of this frame (between frames, at once), once
     // for all the moves of the frame, so that a crash or a power cut loses at most the last move. A
     // game won or lost by then is not written (its end has written or deleted the file itself).
@@ -213,6 +220,7 @@ class SudokuGamePlay : public engine::Component, public SudokuBoard, public rule
     bool duplicate_ = false;
     // The board came from the saved game (Continue), not from a new puzzle.
     bool continued_ = false;
+    std::optional<TimerManage::FinishTime> finishTime_;
     // A save of the game in progress is due at the end of the current frame.
     bool progressSavePending_ = false;
     void SaveProgressNow();

@@ -51,7 +51,7 @@ void SudokuGamePlay::FlashCell(CellDetails& cell, int distance) {
     auto& tweens = engine::Engine::Get().Tweens();
     // The flash fades back to the colour the cell has by then, not the one it had when the flash
     // began: a selection moved on meanwhile must not come back on the cell it left.
-    tweens.ToColor(target, get, paint, kFlashColor, 0.3)
+    tweens.ToColor(target, get, paint, cell.cues.flash, 0.3)
         ->SetDelay(delay)
         .SetEase(engine::Ease::Linear)
         .OnComplete([ref, get, paint] {

@@ -15,6 +15,29 @@ std::string TimerManage::FormatTime(int seconds) {
     return buf;
 }
 
+bool TimerManage::IsNewBest(int playTime, bool bestStored, int bestTime) {
+    // Comparing against the default 1001 s while no best is stored would make a first game of
+    // 16:41 or longer show a made-up best time of 00:16:41. Here the first finished game of
+    // a type is its best, whatever its length.
+    return !bestStored || playTime < bestTime;
+}
+
+TimerManage::FinishTime TimerManage::RecordFinishTime(GameSelectionType type) {
+    const PrefKeys::IntKey playKey = PrefKeys::DifficultyTimer(type);
+    const PrefKeys::IntKey bestKey = PrefKeys::DifficultyTimerBest(type);
+    FinishTime out;
+    out.playTime = PrefKeys::PlayTime(type, PrefKeys::kDifficultyTimerAtLevelComplete);
+    const int best = bestKey.Get(PrefKeys::kDifficultyTimerBestDefault);
+    // A negative stored time is damage, no game's time: it neither sets a best nor stands as one.
+    const bool playTimeSound = playKey.Get(PrefKeys::kDifficultyTimerAtLevelComplete) >= 0;
+    const bool bestStored = bestKey.Exists() && best >= 0;
+    out.newBest = playTimeSound && IsNewBest(out.playTime, bestStored, best);
+    if (out.newBest) bestKey.Set(out.playTime);
+    playKey.Set(0);
+    out.bestTime = bestKey.Get(PrefKeys::kDifficultyTimerBestDefault);
+    return out;
+}
+
 GameSelectionType TimerManage::CurrentType() const {
     UserProfile* profile = UserProfile::Instance();
     return profile ? profile->currentGameSelectionType : GameSelectionType::Easy;

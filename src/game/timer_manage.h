@@ -46,6 +46,19 @@ class TimerManage : public engine::Component {
     // "HH:MM:SS", each field at least two digits (100 hours: "100:00:00"); negative times show 0.
     static std::string FormatTime(int seconds);
 
+    // The time of a won game, recorded: the play time stored for `type` becomes its best time when
+    // it is a new best, and goes back to 0 for the next game. The level-complete dialog shows it;
+    // a quit before that dialog records it in its place (SudokuGamePlay::RecordFinishTime).
+    struct FinishTime {
+        int playTime = 0;
+        int bestTime = 0; // the best time after this game
+        bool newBest = false;
+    };
+    static FinishTime RecordFinishTime(GameSelectionType type);
+    // A finishing time is a new best when it is lower than the stored best, or when no best time is
+    // stored yet.
+    static bool IsNewBest(int playTime, bool bestStored, int bestTime);
+
   private:
     GameSelectionType CurrentType() const;
     void StartTicking();

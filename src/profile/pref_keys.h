@@ -129,6 +129,8 @@ inline constexpr IntKey IsVibrateEnabled{"isVibrateEnabled", 1};
 inline constexpr IntKey NotificationsEnabled{"notificationsEnabled", 1};
 // 1: a right digit placed takes its pencil marks out of its row, column and box. Off at first.
 inline constexpr IntKey CleanNotes{"cleanNotes", 0};
+// The look: 0 same as the system (fresh installation), 1 light, 2 dark (Theme::Choice).
+inline constexpr IntKey ThemeChoice{"themeChoice", 0};
 
 // ---- sessions ----
 inline constexpr IntKey CurrentSessionCount{"currentSessionCount", 0};

@@ -43,6 +43,34 @@ GameObject* MakeCanvas(GameObject& root, const std::string& name) {
     return c;
 }
 
+// The overlay "t_loading" over the whole canvas, opacity 0. While it covers the screen (a solved
+// board, the second before the next game) it shows the game's mark, so the pause never reads as a
+// blank, crashed screen.
+GameObject* BuildLoadingOverlay(GameObject& canvas) {
+    GameObject* loading = canvas.CreateChild("t_loading");
+    loading->rect().StretchToFill();
+    auto* overlay = loading->AddComponent<ui::Image>();
+    overlay->color = Theme::Colors().screenBackground;
+    overlay->SetOpacity(0);
+    overlay->raycastTarget = false;
+    GameObject* content = loading->CreateChild("LoadingContent");
+    content->rect().StretchToFill();
+    auto* group = content->AddComponent<ui::CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    DialogTemplates::BuildLogo(*content, {0, 0});
+    return loading;
+}
+
+// Recolours what `build` makes on the canvas when the palette changes, from fresh builds of it.
+template <class R> void FollowTheme(GameObject& canvas, R (*build)(GameObject&)) {
+    canvas.AddComponent<Theme::ThemeFollower>()->build = [name = canvas.name(), build] {
+        auto model = GameObject::Create(name);
+        build(*model);
+        return model;
+    };
+}
+
 void BuildMainScene(GameObject& root, const GameServices& services) {
     using namespace Orchardline::Controllers;
     ServiceRoot::Install(root, services);
@@ -51,7 +79,7 @@ void BuildMainScene(GameObject& root, const GameServices& services) {
     managers->AddComponent<DontDestroy>();
     auto* stack = managers->AddComponent<StackManager>();
     managers->AddComponent<InputController>();
-    managers->AddComponent<DialogKeyboard>();
+    auto* keyboard = managers->AddComponent<DialogKeyboard>();
     managers->AddComponent<PauseResumeHandler>();
     managers->AddComponent<UserProfile>();
     managers->AddComponent<FirebaseRemoteConfigHandler>();
@@ -77,28 +105,24 @@ void BuildMainScene(GameObject& root, const GameServices& services) {
     // The loading overlay sits above every window.
     GameObject* overlayCanvas = MakeCanvas(root, "LoadingCanvas");
     overlayCanvas->GetComponent<ui::Canvas>()->sortingOrder = 100;
-    GameObject* loading = overlayCanvas->CreateChild("t_loading");
-    loading->rect().StretchToFill();
-    auto* overlay = loading->AddComponent<ui::Image>();
-    overlay->color = Theme::kScreenBackground;
-    overlay->SetOpacity(0);
-    overlay->raycastTarget = false;
-    stack->t_loading = overlay->SelfRef<ui::Image>();
-    // While it covers the screen (a solved board, the second before the next game) it shows the
-    // game's mark, so the pause never reads as a blank, crashed screen.
-    GameObject* content = loading->CreateChild("LoadingContent");
-    content->rect().StretchToFill();
-    auto* group = content->AddComponent<ui::CanvasGroup>();
-    group->alpha = 0;
-    group->blocksRaycasts = false;
-    DialogTemplates::BuildLogo(*content, {0, 0});
-    stack->t_loadingContent = group->SelfRef<ui::CanvasGroup>();
+    GameObject* loading = BuildLoadingOverlay(*overlayCanvas);
+    stack->t_loading = loading->GetComponent<ui::Image>()->SelfRef<ui::Image>();
+    stack->t_loadingContent =
+        loading->Find("LoadingContent")->GetComponent<ui::CanvasGroup>()->SelfRef<ui::CanvasGroup>();
+    FollowTheme(*overlayCanvas, BuildLoadingOverlay);
 
     // Above every window and the loading overlay, near the top: over the game screen it covers the
     // mistake count and the clock for a moment, not the board.
     GameObject* notices = MakeCanvas(root, "NoticeCanvas");
     notices->GetComponent<ui::Canvas>()->sortingOrder = 110;
     BuildSaveFailureNotice(*notices);
+    FollowTheme(*notices, BuildSaveFailureNotice);
+
+    // The keyboard's focus ring on dialogs, in the palette in use.
+    keyboard->ringColor = Theme::Colors().focusRing;
+    managers->AddComponent<Theme::ThemeFollower>()->after = [ref = keyboard->SelfRef<DialogKeyboard>()] {
+        if (DialogKeyboard* k = ref.Get()) k->ringColor = Theme::Colors().focusRing;
+    };
 }
 
 } // namespace

@@ -23,7 +23,7 @@ void BuildMark(GameObject& parent, engine::Vec2 position) {
         for (int col = 0; col < 3; ++col) {
             const bool middle = row == 1 && col == 1;
             Theme::MakeRect(*mark, "Cell_" + std::to_string(row * 3 + col + 1),
-                            middle ? Theme::kAccent : Theme::kAccentSoft, {kCell, kCell},
+                            middle ? Theme::Colors().accent : Theme::Colors().accentSoft, {kCell, kCell},
                             {(col - 1) * (kCell + kGap), (1 - row) * (kCell + kGap)}, 16);
         }
 }
@@ -31,6 +31,8 @@ void BuildMark(GameObject& parent, engine::Vec2 position) {
 } // namespace
 
 void BuildLaunchScene(GameObject& root) {
+    // The look is settled before the first screen is drawn.
+    Theme::ApplyStoredChoice();
     GameObject* canvas = root.CreateChild("LaunchCanvas");
     canvas->AddComponent<engine::ui::Canvas>();
     auto* scaler = canvas->AddComponent<engine::ui::CanvasScaler>();
@@ -39,8 +41,8 @@ void BuildLaunchScene(GameObject& root) {
     scaler->letterbox = true;
     Theme::MakeScreenBackground(*canvas);
     BuildMark(*canvas, {0, 190});
-    Theme::MakeLabel(*canvas, "Title", "Sudoku", Theme::kFontTitle, Theme::kTextPrimary, {900, 140}, {0, -20},
-                     engine::ui::TextAnchor::MiddleCenter, true);
+    Theme::MakeLabel(*canvas, "Title", "Sudoku", Theme::kFontTitle, Theme::Colors().textPrimary, {900, 140},
+                     {0, -20}, engine::ui::TextAnchor::MiddleCenter, true);
     root.CreateChild("LoadingScene")->AddComponent<LoadingScene>();
 }
 

@@ -55,11 +55,32 @@ double SecondsSinceLaunch() {
 
 enum class AppendResult { Written, Failed, NotPlainFile };
 
+// A process killed during its write can leave a last line without its end (the kernel stops a write
+// between pages): that torn line is cut off, back to the end of the last whole line. True if a cut
+// was made.
+bool CutTornTail(int fd, off_t size) {
+    char last = '\n';
+    if (size <= 0 || ::pread(fd, &last, 1, size - 1) != 1 || last == '\n') return false;
+    off_t end = size - 1; // the whole lines end before this offset
+    char buf[4096];
+    while (end > 0) {
+        const off_t from = end > off_t(sizeof buf) ? end - off_t(sizeof buf) : 0;
+        const ssize_t got = ::pread(fd, buf, std::size_t(end - from), from);
+        if (got <= 0) return false;
+        for (ssize_t i = got - 1; i >= 0; --i)
+            if (buf[i] == '\n') return ::ftruncate(fd, from + i + 1) == 0;
+        end = from;
+    }
+    return ::ftruncate(fd, 0) == 0;
+}
+
 // Appends the whole text with O_APPEND; the reason on failure. A write that fails part way is cut
-// back off, so the file never ends in a torn line. Only a regular file is written: a symbolic link
-// is not followed, and a FIFO or device is refused without blocking.
-AppendResult Append(const std::filesystem::path& file, const std::string& text, std::string* why) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+// back off, so the file never ends in a torn line; with checkTail, a torn line a killed run left is
+// cut off first. Only a regular file is written: a symbolic link is not followed, and a FIFO or
+// device is refused without blocking.
+AppendResult Append(const std::filesystem::path& file, const std::string& text, bool checkTail,
+                    std::string* why) {
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
         const int err = errno;
         *why = std::strerror(err);
@@ -73,6 +94,9 @@ AppendResult Append(const std::filesystem::path& file, const std::string& text, 
         *why = "not a regular file";
         return AppendResult::NotPlainFile;
     }
+    if (checkTail && CutTornTail(fd, st.st_size))
+        engine::LogWarning("analytics: cut off the torn last line of " + file.string() +
+                           " that an interrupted run left");
     const off_t start = ::lseek(fd, 0, SEEK_END);
     std::size_t done = 0;
     while (done < text.size()) {
@@ -199,10 +223,10 @@ void AnalyticsService::Flush() {
     for (const auto& l : pending_)
         text += l;
     std::string why;
-    AppendResult result = Append(file, text, &why);
+    AppendResult result = Append(file, text, !tailChecked_, &why);
     if (result == AppendResult::NotPlainFile &&
         engine::DataFolder(file.parent_path()).SetAsideIfNotPlain(kFileName))
-        result = Append(file, text, &why);
+        result = Append(file, text, !tailChecked_, &why);
     if (result != AppendResult::Written) {
         if (!failing_)
             engine::LogWarning("analytics: cannot write " + file.string() + ": " + why +
@@ -211,6 +235,7 @@ void AnalyticsService::Flush() {
         return;
     }
     if (failing_) engine::LogInfo("analytics: writing " + file.string() + " again");
+    tailChecked_ = true;
     failing_ = false;
     overflowing_ = false;
     written_ += pending_.size();

@@ -39,7 +39,8 @@ using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
 // streak, and every later event retries; the first success after a failure is logged too. Only a
 // regular file is appended to: an entry of that name that is anything else (a symbolic link, which is
 // never followed, a FIFO, which never blocks, a folder) is moved aside (DataFolder::MoveAside) and a
-// new file started.
+// new file started. A run killed during a write can leave a torn last line; the first append of
+// the next run cuts it off (logged), so the file holds whole lines only.
 // An empty folder path keeps everything in memory (nothing is written).
 //
 // DefaultInstance() is the installed instance or, when none is installed, a private one that writes
@@ -97,6 +98,7 @@ class AnalyticsService {
     std::uint64_t written_ = 0;
     std::uint64_t dropped_ = 0;
     bool failing_ = false;
+    bool tailChecked_ = false; // a torn last line of an earlier run has been looked for
     bool overflowing_ = false;
 
     friend struct AnalyticsServicePrivate;

@@ -77,10 +77,10 @@ TEST_F(UIAudioControllerTest, TheMenuTrackAlternatesAtEveryStart) {
     }
 }
 
-TEST_F(UIAudioControllerTest, MusicOffAndOnAgainRestartsFromTheBeginningWithTheOtherTrack) {
+TEST_F(UIAudioControllerTest, MusicOffAndOnAgainRestartsTheMenusTrackFromTheBeginning) {
     MakeController(); // k = 0
     ctl->EnableBGSoundForMainMenu();
-    EXPECT_EQ(MusicClip(), "track0");
+    EXPECT_EQ(MusicClip(), "track1") << "the menus play MainMenuBG[1 - k]";
     EXPECT_TRUE(music->loop());
     EXPECT_EQ(music->volume(), 0.f);
     Wait(0.5);
@@ -95,12 +95,50 @@ TEST_F(UIAudioControllerTest, MusicOffAndOnAgainRestartsFromTheBeginningWithTheO
     Wait(0.5);
     AudioManager::SetMusicStatus(true);
     EXPECT_TRUE(music->isPlaying());
-    EXPECT_EQ(MusicClip(), "track1") << "MainMenuBG[1 - k]";
+    EXPECT_EQ(MusicClip(), "track1") << "the menu's track again";
     EXPECT_EQ(music->time(), 0.0);
     EXPECT_EQ(music->volume(), 0.f);
     Wait(1.0);
     EXPECT_NEAR(music->volume(), UIAudioController::kMusicVolume, 1e-4);
     EXPECT_NEAR(music->time(), 1.0, 0.02);
+}
+
+// The menus and the game play different tracks, and the two change roles from one launch to the
+// next. Going back and forth fades one into the other; a track asked for while it plays goes on.
+TEST_F(UIAudioControllerTest, MenuAndGameTracksDifferAndChangeRolesAtEveryLaunch) {
+    struct Launch {
+        const char* menu;
+        const char* game;
+    };
+    const Launch launches[] = {{"track1", "track0"}, {"track0", "track1"}, {"track1", "track0"}};
+    for (const Launch& l : launches) {
+        SCOPED_TRACE(std::string("menu ") + l.menu);
+        if (ctl) {
+            engine::Destroy(&ctl->gameObject());
+            Frames(1);
+        }
+        MakeController();
+        ctl->EnableBGSoundForMainMenu();
+        Wait(1.5);
+        EXPECT_EQ(MusicClip(), l.menu);
+        ctl->EnableBGSoundForGamePlay(0);
+        Wait(2.1);
+        EXPECT_EQ(MusicClip(), l.game) << "the game's track, faded over";
+        EXPECT_NEAR(music->volume(), UIAudioController::kMusicVolume, 1e-4);
+        const double at = music->time();
+        ctl->EnableBGSoundForGamePlay(0); // the next game
+        Wait(0.5);
+        EXPECT_NEAR(music->time(), at + 0.5, 0.02) << "goes on, not restarted";
+        AudioManager::SetMusicStatus(false);
+        AudioManager::SetMusicStatus(true);
+        EXPECT_EQ(MusicClip(), l.game) << "switched on in the game: the game's track";
+        ctl->EnableBGSoundForMainMenu();  // back to the menu
+        ctl->EnableBGSoundForGamePlay(0); // and straight into a game: the fade ends on the game's
+        ctl->EnableBGSoundForMainMenu();  // ... then the menu's track, the last asked for
+        Wait(2.1);
+        EXPECT_EQ(MusicClip(), l.menu);
+        EXPECT_TRUE(music->loop());
+    }
 }
 
 TEST_F(UIAudioControllerTest, ReturningToTheMenuWhileMusicPlaysDoesNotRestartIt) {

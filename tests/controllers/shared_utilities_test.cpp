@@ -43,6 +43,16 @@ TEST_F(SharedUtilitiesTest, TheTabletTestUsesTheDiagonalAndTheWholeRatio) {
     EXPECT_FALSE(SetTabletView::IsTablet(1000, 1000, 0));
 }
 
+TEST_F(SharedUtilitiesTest, AWindowIsWideWhenItIsWiderThanFourToThree) {
+    const struct {
+        int w, h;
+        bool wide;
+    } cases[] = {{1024, 768, false},  {1025, 768, true},   {900, 600, true}, {1920, 1080, true},
+                 {1080, 1920, false}, {1000, 1000, false}, {0, 0, false},    {800, -1, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SetTabletView::IsWide(c.w, c.h), c.wide) << c.w << "x" << c.h;
+}
+
 TEST_F(SharedUtilitiesTest, OnATabletTheCanvasFollowsTheHeightAtStartAndAtEveryScreenChange) {
     ScreenOf tablet(1536, 2048, 264);
     engine->SetPlatform(&tablet);

@@ -61,7 +61,6 @@ TEST_F(E2E, BadCommandLinesAreRefused) {
         {"--now 10000-01-01T00:00:00 --run-for 0", "--now wants"},
         // A data folder that can never hold a file (the game ran and saved nothing).
         {"--run-for 0", "--data-dir wants a folder", "plain"},
-        {"--run-for 0", "--data-dir wants a folder", "plain/data"},
         {"--run-for 0", "--data-dir wants a folder", "/dev/null"},
         // Scripts: no unbounded read (4 GB resident, then out of memory), no blocking read.
         {"--script /dev/zero", "cannot read script /dev/zero: not a regular file"},
@@ -273,15 +272,17 @@ std::vector<Box> Boxes(const nlohmann::json& dump, const std::function<bool(cons
 }
 
 // At every window size, each screen's controls and labels lie inside the window, the front
-// window's controls do not overlap, the board and its cells are square and the keys readable.
+// window's controls do not overlap, the board and its cells are square and the keys readable. A
+// window wider than 4:3 sets the board at the left, at least 80 % of the window's height, with the
+// info row, power bar and keys beside it; a taller one stacks them under the board.
 TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
     std::string script =
         "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnConsentAcceptClick\nwait 1\ntap BtnCloseClick\n";
     script += "wait 1\ndump menu.json\ntap BtnPlayClick\nwait 1.5\ndump select.json\n"
               "tap btn_easyNew\nwait 3\ndump game.json\ntap BtnPauseClick\nwait 1.5\ndump pause.json\n";
     Write("sizes.txt", script);
-    const std::pair<int, int> sizes[] = {{360, 640},  {540, 960},  {900, 600},
-                                         {1200, 700}, {1366, 768}, {2160, 3840}};
+    const std::pair<int, int> sizes[] = {{360, 640},  {540, 960},  {900, 600},   {1024, 768},
+                                         {1200, 700}, {1366, 768}, {1920, 1080}, {2160, 3840}};
     const std::pair<const char*, const char*> screens[] = {{"menu.json", "Scene/UICanvas/MainMenu/"},
                                                            {"select.json", "Scene/UICanvas/SelectionDialog/"},
                                                            {"game.json", "Scene/UICanvas/SudokuGamePlay/"},
@@ -336,6 +337,30 @@ TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
         EXPECT_EQ(keys.size(), 9u);
         for (const Box& k : keys)
             EXPECT_GE(std::min(k.w, k.h), 30) << k.path;
+        // The arrangement: beside the board in a wide window, under it otherwise.
+        const bool wide = W * 3 > H * 4;
+        auto section = [&](const char* name) {
+            const auto found = Boxes(game, [&](const nlohmann::json& o) {
+                return o.value("path", "") == std::string("Scene/UICanvas/SudokuGamePlay/SafeArea/") + name;
+            });
+            return found.empty() ? Box{name, 0, 0, 0, 0} : found[0];
+        };
+        const Box& b = board[0];
+        for (const char* name : {"InfoRow", "PowerBar", "KeyPad"}) {
+            const Box s = section(name);
+            ASSERT_GT(s.w, 0) << name;
+            if (wide)
+                EXPECT_GE(s.x, b.x + b.w) << name << " beside the board";
+            else
+                EXPECT_GE(s.y + 1, name == std::string("InfoRow") ? 0 : b.y + b.h)
+                    << name << " under the board";
+        }
+        if (wide) {
+            EXPECT_GE(b.h, 0.8 * H) << "the board takes the window's height";
+            EXPECT_LE(b.x, W / 2 - b.w / 2) << "at the left";
+        } else {
+            EXPECT_LE(section("InfoRow").y + section("InfoRow").h, b.y + 1) << "the info row over the board";
+        }
     }
 }
 

@@ -85,6 +85,7 @@ TEST_F(Notes, ARightDigitClearsItsMarksAndOneUndoBringsThemBack) {
     saved = Json("data/Easy.json");
     EXPECT_EQ(ValueAt(saved, placed), 0);
     EXPECT_EQ(MarksAt(saved, peer), std::string(1, digit)) << "the undo brought the mark back";
+    EXPECT_EQ(MarksAt(saved, outside), std::string(1, digit)) << "and took nothing more";
     EXPECT_EQ(saved["undoDataList"].size(), undos - 2) << "the placement and its one clean-up record";
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using game_screen_test::GameScreenTest;
 
@@ -29,19 +30,41 @@ double Contrast(engine::Color a, engine::Color b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Pencil marks read on every background a cell can have (the usual 4.5:1 for small text).
-TEST(BoardLook, PencilMarksReadOnEveryCellBackground) {
-    const CellDetails cell;
-    const engine::Color backgrounds[] = {Theme::kBoard,
-                                         cell.cellSelectionPathColor,
-                                         CellDetails::kSelected,
-                                         CellDetails::kConflict,
-                                         CellDetails::kHighlight,
-                                         CellDetails::kWrongCellOtherDigit,
-                                         SudokuGamePlay::kFlashColor};
-    for (engine::Color bg : backgrounds)
-        EXPECT_GE(Contrast(GameBoardTemplate::kPencilMark, bg), 4.5)
-            << int(bg.r) << "," << int(bg.g) << "," << int(bg.b);
+// Pencil marks read on every background a cell can have (the usual 4.5:1 for small text), in both
+// palettes; in the dark one so do the given, right and wrong digits (the light palette keeps the
+// game's fixed cell colours, whose shortfalls the screen contrast test lists).
+TEST(BoardLook, DigitsAndPencilMarksReadOnEveryCellBackground) {
+    for (const Theme::Palette* p : {&Theme::kLight, &Theme::kDark}) {
+        const bool dark = p == &Theme::kDark;
+        const engine::Color backgrounds[] = {p->board,        p->unitShading,   p->selectedCell,
+                                             p->conflictCell, p->sameDigitCell, p->wrongCellOtherDigit,
+                                             p->flash};
+        std::vector<engine::Color> inks = {p->pencilMark};
+        if (dark) inks.insert(inks.end(), {p->givenDigit, p->rightDigit, p->wrongDigit});
+        for (engine::Color ink : inks)
+            for (engine::Color bg : backgrounds)
+                EXPECT_GE(Contrast(ink, bg), 4.5)
+                    << (dark ? "dark " : "light ") << int(ink.r) << "," << int(ink.g) << "," << int(ink.b)
+                    << " on " << int(bg.r) << "," << int(bg.g) << "," << int(bg.b);
+    }
+}
+
+// The light palette is the game's own colours: a cell built with it paints exactly the fixed cue
+// colours, the flash and the path colour it always had.
+TEST(BoardLook, TheLightPaletteKeepsTheFixedCellColours) {
+    const CellDetails plain;
+    const CellDetails::Cues cues;
+    const Theme::Palette& p = Theme::kLight;
+    EXPECT_EQ(p.rightDigit, CellDetails::kRightDigit);
+    EXPECT_EQ(p.wrongDigit, CellDetails::kWrongDigit);
+    EXPECT_EQ(p.selectedCell, CellDetails::kSelected);
+    EXPECT_EQ(p.conflictCell, CellDetails::kConflict);
+    EXPECT_EQ(p.wrongCellOtherDigit, CellDetails::kWrongCellOtherDigit);
+    EXPECT_EQ(p.sameDigitCell, CellDetails::kHighlight);
+    EXPECT_EQ(p.flash, SudokuGamePlay::kFlashColor);
+    EXPECT_EQ(cues.flash, SudokuGamePlay::kFlashColor);
+    EXPECT_EQ(p.unitShading, plain.cellSelectionPathColor);
+    EXPECT_EQ(p.board, plain.cellColor);
 }
 
 class BoardLookTest : public GameScreenTest {

@@ -76,7 +76,7 @@ TEST_F(CellView, DisplayValueTable) {
         bool locked;
         std::optional<Color> color; // nullopt: the template's colour stays
     };
-    const Color given = GameBoardTemplate::kGivenDigit;
+    const Color given = Theme::kLight.givenDigit;
     const Case cases[] = {
         {false, 4, 0, 9, true, false, CellDetails::kWrongDigit},
         {false, 4, 0, 9, false, false, CellDetails::kRightDigit},

@@ -1,8 +1,11 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unistd.h>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
@@ -22,6 +25,14 @@ class FakeServices : public ScreenFlowService,
   public:
     static const GameServices& Headless() { return HeadlessServices(); }
 
+    FakeServices() = default;
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+    ~FakeServices() override {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_, ec);
+    }
+
     std::function<bool(const std::string&)> spawnScreen = [](const std::string& n) {
         return Headless().screenFlow.SpawnScreen(n);
     };
@@ -36,6 +47,7 @@ class FakeServices : public ScreenFlowService,
     std::function<engine::Subscription(std::function<void(int)>)> subscribeKeyPressed =
         [](std::function<void(int)> l) { return Headless().screenFlow.SubscribeKeyPressed(std::move(l)); };
     std::function<void()> buttonTap = [] { Headless().audio.ButtonTap(); };
+    std::function<void()> gamePlayMusic = [] { Headless().audio.GamePlayMusic(); };
 
     std::function<bool()> isInternetAvailable = [] { return Headless().ads.IsInternetAvailable(); };
     std::function<bool()> isRewardedAdAvailable = [] { return Headless().ads.IsRewardedAdAvailable(); };
@@ -71,8 +83,11 @@ class FakeServices : public ScreenFlowService,
         return Headless().localization.Translate(k);
     };
 
-    std::function<std::string()> persistentDataPath = [] {
-        return Headless().savedGames.PersistentDataPath();
+    // The engine's data folder when a test has set one; else a scratch folder of this fake, removed
+    // with it (a game screen saves every move, and an empty folder path would name the root).
+    std::function<std::string()> persistentDataPath = [this] {
+        const std::string engine = Headless().savedGames.PersistentDataPath();
+        return engine.empty() ? scratch_.string() : engine;
     };
     std::function<bool(const std::string&, const SaveGameData&)> writeSaveGame =
         [](const std::string& p, const SaveGameData& d) { return Headless().savedGames.Write(p, d); };
@@ -83,6 +98,15 @@ class FakeServices : public ScreenFlowService,
         Headless().savedGames.Delete(p);
     };
 
+  private:
+    static std::filesystem::path NewScratch() {
+        static int made = 0;
+        return std::filesystem::temp_directory_path() /
+               ("sudoku-fake-data-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    }
+    std::filesystem::path scratch_ = NewScratch();
+
+  public:
     GameServices Set() { return {*this, *this, *this, *this, *this, *this, *this}; }
     void Install(engine::GameObject& root) { ServiceRoot::Install(root, Set()); }
 
@@ -95,6 +119,7 @@ class FakeServices : public ScreenFlowService,
         return subscribeKeyPressed(std::move(l));
     }
     void ButtonTap() override { buttonTap(); }
+    void GamePlayMusic() override { gamePlayMusic(); }
     bool IsInternetAvailable() override { return isInternetAvailable(); }
     bool IsRewardedAdAvailable() override { return isRewardedAdAvailable(); }
     void ShowRewardedAd(AdPlacement p) override { showRewardedAd(p); }

@@ -185,6 +185,55 @@ TEST_P(Completion, WholeGameThroughTheKeypad) {
     EXPECT_FALSE(files.count("/data/Easy.json")) << "a won game is never saved again";
 }
 
+// A quit (a closed window) in the seconds between the last digit and the result dialog records the
+// won game's time as the dialog would: a new best time, the play time back to 0. Once recorded,
+// it is not recorded again.
+struct QuitCase {
+    const char* what;
+    GameSelectionType type;
+    double quitAfter;        // seconds after the last digit
+    std::optional<int> best; // stored before
+    int bestAfter;
+    bool recordedFirst; // the dialog's record came before the quit
+};
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.what;
+}
+const QuitCase kQuitCases[] = {
+    {"EasyAtOnceFirstWin", GameSelectionType::Easy, 0, std::nullopt, 95, false},
+    {"EasyAfter2_9sANewBest", GameSelectionType::Easy, 2.9, 120, 95, false},
+    {"EasyAfter1sNoNewBest", GameSelectionType::Easy, 1, 50, 50, false},
+    {"DailyAfter1_5sFirstWin", GameSelectionType::Daily, 1.5, std::nullopt, 95, false},
+    {"RecordedThenQuit", GameSelectionType::Easy, 1, std::nullopt, 95, true},
+};
+class QuitBeforeResult : public GameFixture, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitBeforeResult, RecordsTheTime) {
+    const QuitCase& c = GetParam();
+    const char* names[] = {"Easy", "Medium", "Hard", "Expert", "Daily"};
+    const std::string name = names[int(c.type)];
+    type = c.type;
+    const std::string key = name + "DifficultyTimer";
+    if (c.best) engine::PlayerPrefs::SetInt(key + "Best", *c.best);
+    files["/data/" + name + ".json"] = KnownPuzzle({{0, 0}});
+    StartGame(std::nullopt);
+    engine::PlayerPrefs::SetInt(key, 95); // as the clock stores it when the board is finished
+    Place(0, 0, 1);
+    ASSERT_TRUE(game->isLevelCompleted);
+    Wait(c.quitAfter);
+    ASSERT_TRUE(spawned.empty()) << "before the dialog";
+    if (c.recordedFirst) {
+        ASSERT_TRUE(game->RecordFinishTime());
+        engine::PlayerPrefs::SetInt(key, 400); // a later time would be a made-up one
+    }
+    engine.RequestQuit();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(key + "Best", -1), c.bestAfter);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(key, -1), c.recordedFirst ? 400 : 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCompleted" + name + "Games", 0), 1);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, QuitBeforeResult, ::testing::ValuesIn(kQuitCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_P(Completion, InterstitialAtTheEndIsWaitedFor) {
     bool showing = false;
     FakeServices& s = fakes;

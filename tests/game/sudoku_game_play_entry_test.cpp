@@ -300,6 +300,20 @@ TEST_P(Entry, AGameThatHasEndedTakesNoMove) {
 
 using EntryConflictMode = GameFixture;
 
+// 2 at (0,0) is free of conflicts but leaves (0,1) no digit: a dead end, told. Erased (the E key's
+// way), the board can be finished again, so the same dead end made again is told again.
+TEST_F(EntryConflictMode, AnEraseOutOfADeadEndLetsTheNextOneBeTold) {
+    std::vector<int> told;
+    subs += SudokuGamePlay::OnDeadEndUI.Subscribe([&](int undos) { told.push_back(undos); });
+    StartKnown(kEmpty);
+    Place(0, 0, 2);
+    ASSERT_EQ(told, std::vector<int>{1});
+    game->EraseManage();
+    EXPECT_FALSE(game->DeadEndNoticed());
+    Place(0, 0, 2);
+    EXPECT_EQ(told, (std::vector<int>{1, 1})) << "the new dead end is told";
+}
+
 TEST_F(EntryConflictMode, ConflictFreeWrongDigitIsAcceptedAndConflictsAreShown) {
     StartKnown(kEmpty);
     Place(0, 0, 2); // wrong against the solution, no conflict

@@ -41,8 +41,7 @@ TEST_F(Grid, GivenCellsAreLockedAndShown) {
     StartKnown({{0, 0}});
     EXPECT_TRUE(Cell(1, 1)->IsNotChangable());
     EXPECT_EQ(Cell(1, 1)->LabelText(), std::to_string(Sol(1, 1)));
-    EXPECT_EQ(Cell(1, 1)->LabelColor(), GameBoardTemplate::kGivenDigit)
-        << "givens keep the template's colour";
+    EXPECT_EQ(Cell(1, 1)->LabelColor(), Theme::kLight.givenDigit) << "givens keep the template's colour";
     EXPECT_FALSE(Cell(0, 0)->IsNotChangable());
     EXPECT_EQ(Cell(0, 0)->LabelText(), "");
 }

@@ -11,11 +11,15 @@ namespace {
 using Session = GameFixture;
 
 TEST_F(Session, OneInstancePerScreen) {
+    int music = 0;
+    fakes.gamePlayMusic = [&] { ++music; };
     StartKnown({{0, 0}});
+    EXPECT_EQ(music, 1) << "the game's music starts with the screen";
     auto second = engine.CreateObject("Other")->AddComponent<SudokuGamePlay>()->SelfRef<SudokuGamePlay>();
     EXPECT_EQ(SudokuGamePlay::Instance(), game);
     Frame();
     EXPECT_FALSE(second.Alive()) << "the second component removes itself";
+    EXPECT_EQ(music, 1);
     EXPECT_EQ(SudokuGamePlay::Instance(), game);
     engine::Destroy(screen);
     Frame();

@@ -106,7 +106,7 @@ TEST_F(ColourCues, CellStatesStayApartUnderDeuteranopiaAndProtanopia) {
         bool shape;
     };
     const State states[] = {
-        {"plain", Theme::kBoard, CellDetails::kRightDigit, false},
+        {"plain", Theme::kLight.board, CellDetails::kRightDigit, false},
         {"path", engine::Color{239, 250, 255, 255}, CellDetails::kRightDigit, false},
         {"selected", CellDetails::kSelected, CellDetails::kRightDigit, false},
         {"highlight", CellDetails::kHighlight, CellDetails::kRightDigit, false},

@@ -88,6 +88,29 @@ TEST_F(MainMenuTest, DailyWithoutAFileStartsANewDailyGame) {
     EXPECT_EQ(FrontName(), "SudokuGamePlay") << "straight into the game, not the selection dialog";
 }
 
+// The Daily game opens over the menu, which stays active under it: back from that game, the card
+// tells that a Daily game is in progress.
+TEST_F(MainMenuTest, BackFromADailyGameTheCardReadsContinue) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    RegisterGameScreen();
+    services.backButtonPressed = [this](bool ignoreInput) { stack->OnBackButtonPressed(ignoreInput); };
+    StartMenu();
+    Frames(2);
+    ASSERT_TRUE(Active(menu, "DCPlayTxt"));
+    ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
+    Wait(0.3);
+    Frames(2);
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    ASSERT_TRUE(game && game->isGridGenerated);
+    EXPECT_TRUE(menu->activeSelf()) << "the menu stays under the Daily game";
+    game->BtnBackfromGameplay();
+    Wait(0.5);
+    ASSERT_EQ(FrontName(), "MainMenu");
+    EXPECT_TRUE(Active(menu, "DCCountinuetxt"));
+    EXPECT_FALSE(Active(menu, "DCPlayTxt"));
+}
+
 TEST_F(MainMenuTest, DailyWithAFileInProgressContinuesIt) {
     PrefKeys::PrivacyPolicy.Set(1);
     PrefKeys::HelpDialogDisplayed.Set(1);

@@ -127,8 +127,10 @@ TEST_F(GameScreenLook, AGameInPlayShowsItsStateOnTheBadgesAndLabels) {
         offscreen->Render();
     EXPECT_EQ(TextOf(window, "PencilOff"), "ON");
     EXPECT_EQ(TextOf(window, "mistakeText"), "1/3");
-    EXPECT_EQ(window->FindDeep("mistakeText")->GetComponent<engine::ui::Text>()->color, Theme::kWarning);
-    EXPECT_EQ(window->FindDeep("PencilBadge")->GetComponent<engine::ui::Image>()->color, Theme::kAccent);
+    EXPECT_EQ(window->FindDeep("mistakeText")->GetComponent<engine::ui::Text>()->color,
+              Theme::kLight.warning);
+    EXPECT_EQ(window->FindDeep("PencilBadge")->GetComponent<engine::ui::Image>()->color,
+              Theme::kLight.accent);
     EXPECT_EQ(LabelProblems(window, "en", fonts), "");
 }
 

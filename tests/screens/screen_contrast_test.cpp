@@ -1,7 +1,8 @@
 // Every text and digit on every screen has a contrast of at least 4.5:1 against what is drawn
-// under it, computed from the dump's colours (contrast_check.h). One case a screen or state, each
-// on a fresh engine, opened over the main menu. The cell view's fixed digit and background colours that
-// fall short are listed with their ratios, kept and reported.
+// under it, computed from the dump's colours (contrast_check.h), in the light and the dark palette.
+// One case a screen or state and palette, each on a fresh engine, opened over the main menu. The
+// light cell view's fixed digit and background colours that fall short are listed with their
+// ratios, kept and reported; the dark palette has no such exceptions.
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -39,8 +40,13 @@ struct Screen {
     const char* name;
     std::function<void(ScreenContrast&)> open;
 };
+struct Case {
+    Screen screen;
+    bool dark;
+    std::string Name() const { return std::string(screen.name) + (dark ? "_dark" : ""); }
+};
 
-class ScreenContrast : public DialogTest, public ::testing::WithParamInterface<Screen> {
+class ScreenContrast : public DialogTest, public ::testing::WithParamInterface<Case> {
   public:
     using DialogTest::engine;
     using DialogTest::Frames;
@@ -64,6 +70,7 @@ class ScreenContrast : public DialogTest, public ::testing::WithParamInterface<S
     void TearDown() override {
         banner.reset();
         DialogTest::TearDown();
+        Theme::SetPalette(Theme::kLight);
         standins::ReviewService::Install(nullptr);
         standins::StoreService::Install(nullptr);
         standins::ConsentService::Install(nullptr);
@@ -225,20 +232,30 @@ const Screen kScreens[] = {
      }},
 };
 
+std::vector<Case> Cases() {
+    std::vector<Case> out;
+    for (bool dark : {false, true})
+        for (const Screen& s : kScreens)
+            out.push_back({s, dark});
+    return out;
+}
+
 TEST_P(ScreenContrast, EveryTextMeetsTheMinimum) {
+    const bool dark = GetParam().dark;
+    Theme::SetPalette(dark ? Theme::kDark : Theme::kLight);
     StartDialogs(true, 540, 960);
     PrefKeys::PrivacyPolicy.Set(1);
     PrefKeys::HelpDialogDisplayed.Set(1);
     StartMenu();
     Wait(0.1);
-    GetParam().open(*this);
+    GetParam().screen.open(*this);
     if (HasFatalFailure()) return;
     offscreen->Render();
     if (const char* dir = ShotDir())
-        offscreen->Screenshot(fs::path(dir) / ("contrast_" + std::string(GetParam().name) + ".png"));
+        offscreen->Screenshot(fs::path(dir) / ("contrast_" + GetParam().Name() + ".png"));
     std::vector<std::string> problems, kept;
     for (const contrast::Finding& f : contrast::LowContrast(*engine, offscreen->Ui())) {
-        auto fixed = kFixedColours.find(f.Pair());
+        auto fixed = dark ? kFixedColours.end() : kFixedColours.find(f.Pair());
         if (fixed == kFixedColours.end())
             problems.push_back(f.Describe());
         else if (std::abs(f.ratio - fixed->second) > 0.005)
@@ -248,7 +265,7 @@ TEST_P(ScreenContrast, EveryTextMeetsTheMinimum) {
     }
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     // A conflict shows fixed colours that fall short: the check sees the board's digits.
-    if (std::string(GetParam().name) == "GameScreen_conflict") {
+    if (!dark && std::string(GetParam().screen.name) == "GameScreen_conflict") {
         EXPECT_FALSE(kept.empty());
     }
     for (const auto& k : kept)
@@ -286,7 +303,7 @@ TEST_F(ContrastCheck, SeesWhatIsDrawnUnderTheLabel) {
     EXPECT_EQ(found, std::vector<std::string>{"OnHalfBlack (191,191,191) on (128,128,128)"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenContrast, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenContrast, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.Name(); });
 
 } // namespace

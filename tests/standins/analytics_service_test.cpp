@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <random>
+#include <sys/stat.h>
+
 #include "engine/platform/application.h"
 #include "standins/analytics_service.h"
 #include "standins/service_test_support.h"
@@ -135,6 +139,72 @@ TEST_F(AnalyticsServiceTest, AnEntryThatIsNotAPlainFileIsSetAsideAndNeverWritten
         EXPECT_EQ(storage_test::AsideNames(data.path(), "analytics.jsonl").size(), 1u);
         EXPECT_EQ(service_test::ReadFile(outside), "outside\n");
     }
+}
+
+TEST_F(AnalyticsServiceTest, ATornLastLineIsCutOffBeforeTheFirstAppend) {
+    for (const std::string& torn : {std::string("{\"t\":1,\"ev"), std::string(10000, 'x')}) {
+        service_test::ScratchDir data;
+        service_test::WriteFile(data / "analytics.jsonl", R"({"t":0,"event":"a","params":{}})"
+                                                          "\n" +
+                                                              torn);
+        AnalyticsService s(data.path());
+        s.SetAnalyticsCollectionEnabled(true);
+        s.LogEvent("b");
+        s.LogEvent("c");
+        const auto lines = service_test::Lines(service_test::ReadFile(data / "analytics.jsonl"));
+        ASSERT_EQ(lines.size(), 3u) << torn.size();
+        EXPECT_EQ(lines[0], R"({"t":0,"event":"a","params":{}})");
+        EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "b");
+        EXPECT_EQ(nlohmann::json::parse(lines[2])["event"], "c");
+    }
+    EXPECT_EQ(log.Count("cut off the torn last line"), 2);
+}
+
+// A writer killed at any moment can leave a torn last line (a write is stopped between pages); the
+// next run cuts it off before it appends, so the file holds whole events only, each once, in order.
+TEST(AnalyticsCrashSafety, ATornLineOfAKilledWriterIsCutOffByTheNextRun) {
+    service_test::ScratchDir data;
+    service_test::LogCapture log;
+    std::mt19937 random(4242);
+    constexpr int kTrials = 200;
+    std::size_t lines = 0;
+    int torn = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        storage_test::RunAndKill(random, [&](auto signal) {
+            AnalyticsService s(data.path());
+            s.SetAnalyticsCollectionEnabled(true);
+            for (std::int64_t n = 0;; ++n) {
+                s.LogEvent("level",
+                           {{"trial", std::int64_t(trial)}, {"n", n}, {"pad", std::string(90, 'x')}});
+                if (s.WrittenCount() == 0) ::_exit(5);
+                signal();
+            }
+        });
+        if (HasFatalFailure()) return;
+        const std::string before = service_test::ReadFile(data / "analytics.jsonl");
+        torn += !before.empty() && before.back() != '\n';
+        {
+            AnalyticsService next(data.path());
+            next.SetAnalyticsCollectionEnabled(true);
+            next.LogEvent("checked", {{"trial", std::int64_t(trial)}});
+        }
+        const auto all = service_test::Lines(service_test::ReadFile(data / "analytics.jsonl"));
+        ASSERT_GT(all.size(), lines + 1) << "trial " << trial;
+        std::int64_t expect = 0;
+        for (std::size_t i = lines; i < all.size(); ++i) {
+            const auto j = nlohmann::json::parse(all[i], nullptr, false);
+            ASSERT_TRUE(j.is_object()) << "trial " << trial << ": torn line " << all[i].substr(0, 80);
+            ASSERT_EQ(j["params"]["trial"], trial);
+            if (i + 1 == all.size())
+                ASSERT_EQ(j["event"], "checked");
+            else
+                ASSERT_EQ(j["params"]["n"], expect++) << "trial " << trial << ": a line lost or doubled";
+        }
+        lines = all.size();
+    }
+    EXPECT_EQ(log.Count("cut off the torn last line"), torn) << log.Text();
+    std::printf("[          ] %d trials, %zu whole lines, %d torn last lines cut off\n", kTrials, lines,
+                torn);
 }
 
 TEST_F(AnalyticsServiceTest, RetainedEventsAreBounded) {

@@ -20,6 +20,9 @@ class TweenManager;
 // reports none): a headless screen of a window's size uses it too, so that it lays out alike.
 inline constexpr float kDesktopDpi = 96.f;
 
+// The desktop's preferred colour scheme, as the freedesktop appearance setting names it.
+enum class ColorScheme { NoPreference, Light, Dark };
+
 // What the window (or its absence) provides to the engine.
 class PlatformBackend {
   public:
@@ -31,6 +34,8 @@ class PlatformBackend {
     virtual bool OpenUrl(const std::string& url) = 0;
     virtual void MoveTaskToBack() = 0;
     virtual bool Headless() const = 0;
+    // The desktop's preferred colour scheme; none without a desktop.
+    virtual ColorScheme PreferredColorScheme() const { return ColorScheme::NoPreference; }
 };
 
 // Hooks the UI layer installs: layout, draw and pointer hit-testing.

@@ -298,6 +298,10 @@ Shape Build(Icon icon) {
         s.push_back(Stroke({{15, 10.5f}, {21.5f, 7}, {21.5f, 17}, {15, 13.5f}}, true));
         if (icon == Icon::VideoOff) s.push_back(Stroke({{3, 3}, {21, 21}}));
         break;
+    case Icon::Moon: // a crescent: a disc with a smaller one taken out at its upper right
+        s.push_back(Disc({11.5f, 12.5f}, 8.5f));
+        s.push_back(Disc({16, 8.5f}, 7, true));
+        break;
     }
     Finish(s);
     return s;
@@ -335,7 +339,8 @@ const std::map<std::string_view, Icon>& Names() {
                                                            {"minus", Icon::Minus},
                                                            {"menu", Icon::Menu},
                                                            {"video", Icon::Video},
-                                                           {"video_off", Icon::VideoOff}};
+                                                           {"video_off", Icon::VideoOff},
+                                                           {"moon", Icon::Moon}};
     return names;
 }
 

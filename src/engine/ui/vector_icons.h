@@ -42,6 +42,7 @@ enum class Icon {
     Menu,
     Video,
     VideoOff,
+    Moon,
 };
 
 // "back", "pause", "undo", "eraser", "pencil", "lightbulb", "gear", "close", "check", ...; Icon::None if

@@ -20,22 +20,23 @@ std::shared_ptr<GameObject> BuildGameOverDialog() {
     auto* dialog = window->AddComponent<GameOverDialog>();
     window->AddComponent<Orchardline::Controllers::ResultDialogBack>();
 
-    GameObject* badge = MakeRect(*panel, "Badge", kWarningSoft, {136, 136}, {0, 416})->owner();
+    GameObject* badge = MakeRect(*panel, "Badge", Colors().warningSoft, {136, 136}, {0, 416})->owner();
     badge->GetComponent<engine::ui::Image>()->sprite = "circle";
-    MakeIcon(*badge, "Icon", "close", kWarning, 64);
-    MakeLabel(*panel, "Title", "Game Over", kFontHeading, kTextPrimary, {760, 96}, {0, 284},
+    MakeIcon(*badge, "Icon", "close", Colors().warning, 64);
+    MakeLabel(*panel, "Title", "Game Over", kFontHeading, Colors().textPrimary, {760, 96}, {0, 284},
               engine::ui::TextAnchor::MiddleCenter, true);
     engine::ui::Text* description =
-        MakeLabel(*panel, "Description", "", kFontBody, kTextSecondary, {720, 120}, {0, 172});
+        MakeLabel(*panel, "Description", "", kFontBody, Colors().textSecondary, {720, 120}, {0, 172});
     description->lineSpacing = 1.1f;
     dialog->Description = description->SelfRef<engine::ui::Text>();
 
     // The second-chance offer: the countdown ring over the watch-video button.
-    engine::ui::Image* ring = MakeRect(*panel, "Countdown", kPanel, {112, 112}, {0, 34});
+    engine::ui::Image* ring = MakeRect(*panel, "Countdown", Colors().panel, {112, 112}, {0, 34});
     ring->sprite = "circle";
     ring->borderWidth = 6;
-    ring->borderColor = kAccent;
-    engine::ui::Text* timer = MakeLabel(ring->gameObject(), "txt_Timer", "", 52, kAccentDark, {96, 96});
+    ring->borderColor = Colors().accent;
+    engine::ui::Text* timer =
+        MakeLabel(ring->gameObject(), "txt_Timer", "", 52, Colors().accentDark, {96, 96});
     timer->bold = true;
     timer->fontLanguage = "en";
     dialog->txt_Timer = timer->SelfRef<engine::ui::Text>();
@@ -49,10 +50,10 @@ std::shared_ptr<GameObject> BuildGameOverDialog() {
     GameObject* none = MakeButton(*panel, "NoVideoButton", "No Video Available", ButtonStyle::Secondary,
                                   {740, kButtonHeight}, {0, -116});
     AddButtonIcon(*none, "video_off");
-    none->GetComponent<engine::ui::Image>()->color = kDivider;
-    if (engine::ui::Text* label = ButtonLabel(*none)) label->color = kTextSecondary;
+    none->GetComponent<engine::ui::Image>()->color = Colors().divider;
+    if (engine::ui::Text* label = ButtonLabel(*none)) label->color = Colors().textSecondary;
     if (GameObject* icon = none->Find("Icon"))
-        icon->GetComponent<engine::ui::Image>()->color = kTextSecondary;
+        icon->GetComponent<engine::ui::Image>()->color = Colors().textSecondary;
     none->GetComponent<engine::ui::Button>()->interactable = false;
     none->SetActive(false);
     dialog->NoVideoButton = none->SelfRef();

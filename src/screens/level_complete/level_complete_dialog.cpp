@@ -1,6 +1,7 @@
 #include "screens/level_complete/level_complete_dialog.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "audio/ui_audio_controller.h"
 #include "controllers/input_controller.h"
@@ -62,10 +63,7 @@ std::string LevelCompleteDialog::FormatTime(int seconds) {
 }
 
 bool LevelCompleteDialog::IsNewBest(int playTime, bool bestStored, int bestTime) {
-    // Comparing against the default 1001 s while no best is stored would make a first game of
-    // 16:41 or longer show a made-up best time of 00:16:41. Here the first finished game of
-    // a type is its best, whatever its length.
-    return !bestStored || playTime < bestTime;
+    return TimerManage::IsNewBest(playTime, bestStored, bestTime);
 }
 
 // ---- button handlers --------------------------------------------------------------------------
@@ -109,26 +107,22 @@ void LevelCompleteDialog::SetBestTime() {
     SetText(txt_CurrentMode, Tr(ModeKey(row)));
     if (type == GameSelectionType::Daily) SetText(txtWords, Tr("Challenge Completed"));
 
-    const PrefKeys::IntKey playKey = PrefKeys::DifficultyTimer(row);
-    const PrefKeys::IntKey bestKey = PrefKeys::DifficultyTimerBest(row);
-    const int playTime = PrefKeys::PlayTime(row, PrefKeys::kDifficultyTimerAtLevelComplete);
-    SetText(txt_Timer, FormatTime(playTime));
+    // Recorded once per won game: the game screen has done it already if the program began to
+    // quit since the last digit.
+    SudokuGamePlay* game = SudokuGamePlay::Instance();
+    std::optional<TimerManage::FinishTime> recorded = game ? game->RecordFinishTime() : std::nullopt;
+    const TimerManage::FinishTime finish = recorded ? *recorded : TimerManage::RecordFinishTime(row);
+    SetText(txt_Timer, FormatTime(finish.playTime));
 
-    const int best = bestKey.Get(PrefKeys::kDifficultyTimerBestDefault);
-    // A negative stored time is damage, no game's time: it neither sets a best nor stands as one.
-    const bool playTimeSound = playKey.Get(PrefKeys::kDifficultyTimerAtLevelComplete) >= 0;
-    const bool bestStored = bestKey.Exists() && best >= 0;
     UIAudioController* audio = UIAudioController::Instance();
-    if (playTimeSound && IsNewBest(playTime, bestStored, best)) {
+    if (finish.newBest) {
         SetText(txtWords, Tr("Awesome"));
-        bestKey.Set(playTime);
         if (audio) audio->OnPlayAudioOneShot(Best_Score, float(kJingleDelay));
         if (engine::GameObject* confetti = ComfetiParticles.Get()) confetti->SetActive(true);
     } else {
         if (audio) audio->OnPlayAudioOneShot(Audio_LevelComplete, float(kJingleDelay));
     }
-    playKey.Set(0);
-    SetText(txt_BestTime, FormatTime(bestKey.Get(PrefKeys::kDifficultyTimerBestDefault)));
+    SetText(txt_BestTime, FormatTime(finish.bestTime));
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------

@@ -21,9 +21,9 @@ using namespace Theme;
 // A time card: its caption over the time.
 engine::ui::Text* TimeCard(GameObject& panel, const char* name, const char* captionKey, const char* valueName,
                            Vec2 at) {
-    GameObject* card = MakeRect(panel, name, kCard, {360, 176}, at, 32)->owner();
-    MakeLabel(*card, "Caption", captionKey, kFontSmall - 2, kTextSecondary, {320, 50}, {0, 36});
-    engine::ui::Text* time = MakeLabel(*card, valueName, "", 54, kTextPrimary, {320, 72}, {0, -28});
+    GameObject* card = MakeRect(panel, name, Colors().card, {360, 176}, at, 32)->owner();
+    MakeLabel(*card, "Caption", captionKey, kFontSmall - 2, Colors().textSecondary, {320, 50}, {0, 36});
+    engine::ui::Text* time = MakeLabel(*card, valueName, "", 54, Colors().textPrimary, {320, 72}, {0, -28});
     time->bold = true;
     time->fontLanguage = "en";
     return time;
@@ -34,7 +34,8 @@ void BuildConfetti(GameObject& window, GameObject& panel) {
     confetti->rect().sizeDelta = {1080, 10};
     confetti->rect().anchoredPosition = {0,
                                          panel.rect().anchoredPosition.y + panel.rect().sizeDelta.y / 2 + 40};
-    const engine::Color colors[] = {kAccent, kGold, kSuccess, {236, 122, 154, 255}, {130, 170, 236, 255}};
+    const engine::Color colors[] = {Colors().accent, Colors().gold, Colors().success, Colors().confettiRose,
+                                    Colors().confettiBlue};
     for (int i = 0; i < 36; ++i) {
         const float x = -470 + float((i * 269) % 940);
         const float y = float((i * 83) % 160) - 40;
@@ -60,13 +61,14 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
 
     GameObject* badge = MakeRect(*panel, "Badge", {253, 243, 222, 255}, {148, 148}, {0, 390})->owner();
     badge->GetComponent<engine::ui::Image>()->sprite = "circle";
-    MakeIcon(*badge, "Icon", "trophy", kGold, 76);
+    MakeIcon(*badge, "Icon", "trophy", Colors().gold, 76);
 
-    engine::ui::Text* words = MakeLabel(*panel, "txtWords", "", kFontHeading + 4, kTextPrimary, {760, 100},
-                                        {0, 252}, engine::ui::TextAnchor::MiddleCenter, true);
+    engine::ui::Text* words = MakeLabel(*panel, "txtWords", "", kFontHeading + 4, Colors().textPrimary,
+                                        {760, 100}, {0, 252}, engine::ui::TextAnchor::MiddleCenter, true);
     dialog->txtWords = words->SelfRef<engine::ui::Text>();
-    GameObject* chip = MakeRect(*panel, "ModeChip", kAccentSoft, {340, 68}, {0, 160}, 34)->owner();
-    engine::ui::Text* mode = MakeLabel(*chip, "txt_CurrentMode", "", kFontSmall, kAccentDark, {300, 56});
+    GameObject* chip = MakeRect(*panel, "ModeChip", Colors().accentSoft, {340, 68}, {0, 160}, 34)->owner();
+    engine::ui::Text* mode =
+        MakeLabel(*chip, "txt_CurrentMode", "", kFontSmall, Colors().accentDark, {300, 56});
     mode->bold = true;
     dialog->txt_CurrentMode = mode->SelfRef<engine::ui::Text>();
 

@@ -98,8 +98,20 @@ void MainMenu::PrivacyPolicyPopup() {
 
 void MainMenu::OnEnable() {
     // The pre-spawned menu lives for the whole run; a Daily game started or given up since the
-    // menu was last shown must change its wording.
+    // menu was last shown must change its wording. The Daily game opens over the menu without
+    // hiding it, so coming back from it enables nothing: the stack's showing of the menu tells.
     if (dailyStatusShown_) SetDailyChallengeStatus();
+    screenShown_ =
+        StackManager::OnScreenStatusChangedEvent.Subscribe([this](bool opened, const std::string& name) {
+            if (!opened || name != StackManager::kMainMenu || !dailyStatusShown_) return;
+            SetDailyChallengeStatus();
+            // Back from a game: the menu's music again.
+            if (UIAudioController* audio = UIAudioController::Instance()) audio->EnableBGSoundForMainMenu();
+        });
+}
+
+void MainMenu::OnDisable() {
+    screenShown_.Reset();
 }
 
 void MainMenu::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 
@@ -45,8 +46,10 @@ class MainMenu : public engine::Component {
     // Spawns "PrivacyPolicyAsk".
     void PrivacyPolicyPopup();
 
-    // Once the start has passed the privacy step, refreshes the Daily labels.
+    // Once the start has passed the privacy step, refreshes the Daily labels; and again each time
+    // the stack shows the menu, which stays active under a game opened from its Daily button.
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
 
     // The Daily saved-game file: the persistent data folder + "/Daily.json".
@@ -59,4 +62,5 @@ class MainMenu : public engine::Component {
     // Step 6 of the start has run: from then on the labels follow "GameStatusDaily" each time the
     // menu is shown again (rather than only once per menu instance; see OnEnable).
     bool dailyStatusShown_ = false;
+    engine::Subscription screenShown_;
 };

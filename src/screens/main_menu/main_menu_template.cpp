@@ -26,11 +26,11 @@ GameObject* CornerButton(GameObject& window, const std::string& name, const std:
     GameObject* button = MakeIconButton(window, name, sprite, ButtonStyle::Outline, {124, 124});
     Anchor(*button, corner, offset);
     if (auto* img = button->GetComponent<engine::ui::Image>()) {
-        img->color = kPanel;
+        img->color = Colors().panel;
         img->shadow = true;
         img->shadowOffset = {0, -4};
         img->shadowSoftness = 14;
-        img->shadowColor = {16, 24, 40, 40};
+        img->shadowColor = WithAlphaByte(Colors().shadow, 40);
     }
     return button;
 }
@@ -43,12 +43,12 @@ void BuildLogo(GameObject& parent, Vec2 position) {
     tile->rect().sizeDelta = {236, 236};
     tile->rect().anchoredPosition = position;
     auto* image = tile->AddComponent<engine::ui::Image>();
-    image->color = kPanel;
+    image->color = Colors().panel;
     image->SetCornerRadius(56);
     image->shadow = true;
     image->shadowOffset = {0, -10};
     image->shadowSoftness = 30;
-    image->shadowColor = {kAccentDark.r, kAccentDark.g, kAccentDark.b, 50};
+    image->shadowColor = {Colors().accentDark.r, Colors().accentDark.g, Colors().accentDark.b, 50};
     image->raycastTarget = false;
     const char* digits[9] = {"5", "", "3", "", "7", "", "1", "", "9"};
     const float cell = 58, gap = 10;
@@ -56,10 +56,11 @@ void BuildLogo(GameObject& parent, Vec2 position) {
         const int r = i / 3, c = i % 3;
         const Vec2 at{(c - 1) * (cell + gap), (1 - r) * (cell + gap)};
         const bool accent = i == 4;
-        MakeRect(*tile, "Cell" + std::to_string(i + 1), accent ? kAccent : kAccentSoft, {cell, cell}, at, 14);
+        MakeRect(*tile, "Cell" + std::to_string(i + 1), accent ? Colors().accent : Colors().accentSoft,
+                 {cell, cell}, at, 14);
         if (digits[i][0]) {
             auto* d = MakeLabel(*tile, "Digit" + std::to_string(i + 1), "", 38,
-                                accent ? kTextOnAccent : kAccentDark, {cell, cell}, at,
+                                accent ? Colors().textOnAccent : Colors().accentDark, {cell, cell}, at,
                                 engine::ui::TextAnchor::MiddleCenter, true);
             d->text = digits[i];
             d->fontLanguage = "en";
@@ -69,9 +70,14 @@ void BuildLogo(GameObject& parent, Vec2 position) {
 
 GameObject* BuildMainMenu(GameObject& parent) {
     GameObject* window = MakeWindow(parent, "MainMenu");
+    window->GetComponent<ThemeFollower>()->build = [] {
+        auto holder = GameObject::Create("MainMenuModel");
+        BuildMainMenu(*holder);
+        return holder;
+    };
     MakeScreenBackground(*window);
     // A soft wash of the accent behind the title, so the page is not a flat sheet.
-    engine::ui::Image* wash = MakeRect(*window, "TopWash", kAccentSoft, {1080, 800}, {0, 0}, 0);
+    engine::ui::Image* wash = MakeRect(*window, "TopWash", Colors().accentSoft, {1080, 800}, {0, 0}, 0);
     Anchor(wash->gameObject(), {0.5f, 1}, {0, 0});
     wash->cornerRadius = {0, 0, 120, 120};
 
@@ -84,45 +90,46 @@ GameObject* BuildMainMenu(GameObject& parent) {
             &MainMenu::BtnStatisticsClick);
 
     BuildLogo(*window, {0, 530});
-    MakeLabel(*window, "Title", "Sudoku", kFontTitle + 16, kTextPrimary, {900, 140}, {0, 296},
+    MakeLabel(*window, "Title", "Sudoku", kFontTitle + 16, Colors().textPrimary, {900, 140}, {0, 296},
               engine::ui::TextAnchor::MiddleCenter, true);
 
     // The Daily Challenge card.
-    GameObject* card = MakeRect(*window, "DailyCard", kPanel, {920, 440}, {0, -120}, 44)->owner();
+    GameObject* card = MakeRect(*window, "DailyCard", Colors().panel, {920, 440}, {0, -120}, 44)->owner();
     if (auto* img = card->GetComponent<engine::ui::Image>()) {
         img->shadow = true;
         img->shadowOffset = {0, -12};
         img->shadowSoftness = 40;
-        img->shadowColor = {16, 24, 40, 40};
+        img->shadowColor = WithAlphaByte(Colors().shadow, 40);
     }
     // Date badge: the month on an accent band over the day of the month.
-    GameObject* badge = MakeRect(*card, "DateBadge", kPanel, {212, 236}, {-318, 0}, 32)->owner();
+    GameObject* badge = MakeRect(*card, "DateBadge", Colors().panel, {212, 236}, {-318, 0}, 32)->owner();
     if (auto* img = badge->GetComponent<engine::ui::Image>()) {
         img->borderWidth = 3;
-        img->borderColor = kLineThin;
+        img->borderColor = Colors().lineThin;
     }
-    engine::ui::Image* band = MakeRect(*badge, "MonthBand", kAccent, {212, 72}, {0, 0}, 0);
+    engine::ui::Image* band = MakeRect(*badge, "MonthBand", Colors().accent, {212, 72}, {0, 0}, 0);
     Anchor(band->gameObject(), {0.5f, 1}, {0, 0});
     band->cornerRadius = {32, 32, 0, 0};
     // The date labels: today's English month name and day of the month.
     // One size for every month: the longest name ("September") fits it, so the badge does not
     // change its look with the month.
-    engine::ui::Text* month = MakeLabel(band->gameObject(), "txt_Month", "", 30, kTextOnAccent, {188, 56});
+    engine::ui::Text* month =
+        MakeLabel(band->gameObject(), "txt_Month", "", 30, Colors().textOnAccent, {188, 56});
     month->bold = true;
     month->bestFit = false;
     month->wrap = false;
     month->fontLanguage = "en";
     month->owner()->AddComponent<SetMonthOftheYear>();
-    engine::ui::Text* day = MakeLabel(*badge, "txt_Day", "", 104, kTextPrimary, {200, 150}, {0, -34});
+    engine::ui::Text* day = MakeLabel(*badge, "txt_Day", "", 104, Colors().textPrimary, {200, 150}, {0, -34});
     day->bold = true;
     day->fontLanguage = "en";
     day->owner()->AddComponent<SetDayOfTheMonth>();
 
-    MakeLabel(*card, "DailyTitle", "Daily Challenge", kFontHeading - 8, kTextPrimary, {560, 72}, {120, 134},
-              engine::ui::TextAnchor::MiddleLeft, true);
+    MakeLabel(*card, "DailyTitle", "Daily Challenge", kFontHeading - 8, Colors().textPrimary, {560, 72},
+              {120, 134}, engine::ui::TextAnchor::MiddleLeft, true);
     engine::ui::Text* pitch =
         MakeLabel(*card, "DailyText", "A special puzzle for today. Can you solve it?", kFontSmall,
-                  kTextSecondary, {560, 96}, {120, 46}, engine::ui::TextAnchor::UpperLeft);
+                  Colors().textSecondary, {560, 96}, {120, 46}, engine::ui::TextAnchor::UpperLeft);
     pitch->lineSpacing = 1.1f;
     GameObject* daily =
         MakeButton(*card, "BtnDailyChallengeClick", "Play", ButtonStyle::Secondary, {560, 124}, {120, -112});

@@ -16,11 +16,11 @@ using namespace Theme;
 // A settings row: a card with an icon, a label and the switch at its right end.
 GameObject* SwitchRow(GameObject& panel, const char* rowName, const char* icon, const char* textKey,
                       const char* switchName, float y) {
-    GameObject* row = MakeRect(panel, rowName, kCard, {740, 140}, {0, y}, 32)->owner();
-    GameObject* iconCircle = MakeRect(*row, "IconBg", kAccentSoft, {84, 84}, {-300, 0})->owner();
+    GameObject* row = MakeRect(panel, rowName, Colors().card, {740, 140}, {0, y}, 32)->owner();
+    GameObject* iconCircle = MakeRect(*row, "IconBg", Colors().accentSoft, {84, 84}, {-300, 0})->owner();
     iconCircle->GetComponent<engine::ui::Image>()->sprite = "circle";
-    MakeIcon(*iconCircle, "Icon", icon, kAccent, 46);
-    MakeLabel(*row, "Label", textKey, kFontBody + 4, kTextPrimary, {390, 90}, {-35, 0},
+    MakeIcon(*iconCircle, "Icon", icon, Colors().accent, 46);
+    MakeLabel(*row, "Label", textKey, kFontBody + 4, Colors().textPrimary, {390, 90}, {-35, 0},
               engine::ui::TextAnchor::MiddleLeft, true);
     return MakeSwitch(*row, switchName, {370 - 40 - kSwitchWidth / 2, 0});
 }
@@ -33,10 +33,10 @@ std::shared_ptr<GameObject> BuildPauseDialog() {
     GameObject* panel = MakePanel(*window, {860, 1040});
     auto* dialog = window->AddComponent<PauseDialog>();
 
-    GameObject* badge = MakeRect(*panel, "Badge", kAccentSoft, {136, 136}, {0, 392})->owner();
+    GameObject* badge = MakeRect(*panel, "Badge", Colors().accentSoft, {136, 136}, {0, 392})->owner();
     badge->GetComponent<engine::ui::Image>()->sprite = "circle";
-    MakeIcon(*badge, "Icon", "pause", kAccent, 68);
-    MakeLabel(*panel, "Title", "Paused", kFontHeading, kTextPrimary, {740, 96}, {0, 262},
+    MakeIcon(*badge, "Icon", "pause", Colors().accent, 68);
+    MakeLabel(*panel, "Title", "Paused", kFontHeading, Colors().textPrimary, {740, 96}, {0, 262},
               engine::ui::TextAnchor::MiddleCenter, true);
 
     GameObject* sound = SwitchRow(*panel, "SoundRow", "sound", "Sound", "OnSoundBtnPressed", 118);

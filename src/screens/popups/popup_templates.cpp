@@ -97,20 +97,20 @@ Popup MakePopup(const std::string& name, float width = kPanelWidth) {
 // A soft accent disc with an icon: the mark at the top of a notice.
 GameObject* MakeBadge(GameObject& parent, const std::string& name, const std::string& sprite,
                       float size = 168) {
-    engine::ui::Image* disc = MakeRect(parent, name, kAccentSoft, {size, size});
+    engine::ui::Image* disc = MakeRect(parent, name, Colors().accentSoft, {size, size});
     disc->sprite = "circle";
-    MakeIcon(*disc->owner(), "Icon", sprite, kAccent, size * 0.5f);
+    MakeIcon(*disc->owner(), "Icon", sprite, Colors().accent, size * 0.5f);
     return disc->owner();
 }
 
 engine::ui::Text* MakeHeadline(GameObject& parent, const std::string& key, float width = kInner) {
-    return MakeLabel(parent, "Title", key, kFontHeading, kTextPrimary, {width, 88}, {0, 0},
+    return MakeLabel(parent, "Title", key, kFontHeading, Colors().textPrimary, {width, 88}, {0, 0},
                      TextAnchor::MiddleCenter, true);
 }
 
 engine::ui::Text* MakeMessage(GameObject& parent, const std::string& name, const std::string& key,
                               float height, float width = kInner) {
-    engine::ui::Text* t = MakeLabel(parent, name, key, kFontBody, kTextSecondary, {width, height});
+    engine::ui::Text* t = MakeLabel(parent, name, key, kFontBody, Colors().textSecondary, {width, height});
     t->lineSpacing = 1.15f;
     return t;
 }
@@ -121,7 +121,7 @@ GameObject* MakeCloseButton(GameObject& panel, const std::string& name) {
     Anchor(*close, {1, 1}, {-24, -24});
     if (GameObject* icon = close->Find("Icon")) {
         icon->rect().sizeDelta = {46, 46};
-        if (auto* image = icon->GetComponent<engine::ui::Image>()) image->color = kTextSecondary;
+        if (auto* image = icon->GetComponent<engine::ui::Image>()) image->color = Colors().textSecondary;
     }
     return close;
 }
@@ -167,13 +167,13 @@ constexpr float kRowGap = 14;
 // A rounded row card with an icon and a label on its left.
 GameObject* MakeRow(GameObject& parent, const std::string& name, const std::string& sprite,
                     const std::string& key, float labelWidth = 440) {
-    engine::ui::Image* card = MakeRect(parent, name, kCard, {kInner, kRowHeight}, {0, 0}, 30);
+    engine::ui::Image* card = MakeRect(parent, name, Colors().card, {kInner, kRowHeight}, {0, 0}, 30);
     GameObject* row = card->owner();
-    GameObject* iconDisc = MakeRect(*row, "IconBg", kAccentSoft, {72, 72}, {0, 0}, 36)->owner();
+    GameObject* iconDisc = MakeRect(*row, "IconBg", Colors().accentSoft, {72, 72}, {0, 0}, 36)->owner();
     Anchor(*iconDisc, {0, 0.5f}, {28, 0});
-    MakeIcon(*iconDisc, "Icon", sprite, kAccent, 40);
-    engine::ui::Text* label = MakeLabel(*row, "Label", key, kFontSmall + 4, kTextPrimary, {labelWidth, 84},
-                                        {0, 0}, TextAnchor::MiddleLeft);
+    MakeIcon(*iconDisc, "Icon", sprite, Colors().accent, 40);
+    engine::ui::Text* label = MakeLabel(*row, "Label", key, kFontSmall + 4, Colors().textPrimary,
+                                        {labelWidth, 84}, {0, 0}, TextAnchor::MiddleLeft);
     Anchor(label->gameObject(), {0, 0.5f}, {128, 0});
     return row;
 }
@@ -186,9 +186,45 @@ GameObject* MakeButtonRow(GameObject& parent, const std::string& name, const std
     image->raycastTarget = true;
     auto* button = row->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(image);
-    button->pressedColor = {226, 230, 236, 255};
-    engine::ui::Image* chevron = MakeIcon(*row, "Chevron", "chevron_right", kTextSecondary, 40);
+    button->pressedColor = Colors().rowPressedTint;
+    engine::ui::Image* chevron = MakeIcon(*row, "Chevron", "chevron_right", Colors().textSecondary, 40);
     Anchor(chevron->gameObject(), {1, 0.5f}, {-30, 0});
+    return row;
+}
+
+// The theme row: its label over three choices side by side, in Theme::Choice order; the dialog
+// fills the chosen one with the accent.
+GameObject* MakeThemeRow(GameObject& panel, SettingsDialog& dialog) {
+    constexpr float kThemeRowHeight = 214, kChoiceHeight = 84, kChoiceGap = 12, kInset = 20;
+    GameObject* row = MakeRow(panel, "ThemeRow", "moon", "Theme", 560);
+    row->rect().sizeDelta.y = kThemeRowHeight;
+    for (const char* part : {"IconBg", "Label"})
+        if (GameObject* o = row->Find(part)) {
+            o->rect().anchorMin = o->rect().anchorMax = o->rect().pivot = {0, 1};
+            o->rect().anchoredPosition = {o->rect().anchoredPosition.x,
+                                          -(kRowHeight - o->rect().sizeDelta.y) / 2};
+        }
+    const struct {
+        const char* name;
+        const char* key;
+        Choice choice;
+    } choices[] = {{"BtnThemeSystemClick", "Same as the system", Choice::System},
+                   {"BtnThemeLightClick", "Light", Choice::Light},
+                   {"BtnThemeDarkClick", "Dark", Choice::Dark}};
+    const float width = (kInner - 2 * kInset - 2 * kChoiceGap) / 3;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* b =
+            MakeButton(*row, choices[i].name, choices[i].key, ButtonStyle::Outline, {width, kChoiceHeight});
+        Anchor(*b, {0, 0}, {kInset + i * (width + kChoiceGap), kInset});
+        if (engine::ui::Text* label = ButtonLabel(*b)) label->fontSize = kFontCaption;
+        dialog.themeChoices[size_t(choices[i].choice)] = b;
+        const int choice = int(choices[i].choice);
+        engine::Ref<SettingsDialog> ref = dialog.SelfRef<SettingsDialog>();
+        engine::Ref<GameObject> pressed = b->SelfRef();
+        OnClick(*b, [ref, pressed, choice] {
+            if (SettingsDialog* d = ref.Get()) d->OnThemeClick(pressed.Get(), choice);
+        });
+    }
     return row;
 }
 
@@ -221,7 +257,8 @@ void FollowToggle(engine::ui::Toggle& toggle, GameObject& row, GameObject& check
     auto apply = [rowRef, checkRef](bool on) {
         if (GameObject* c = checkRef.Get()) c->SetActive(on);
         if (GameObject* r = rowRef.Get()) {
-            if (auto* image = r->GetComponent<engine::ui::Image>()) image->color = on ? kAccentSoft : kCard;
+            if (auto* image = r->GetComponent<engine::ui::Image>())
+                image->color = on ? Colors().accentSoft : Colors().card;
             if (GameObject* name = r->Find("Name"))
                 if (auto* text = name->GetComponent<engine::ui::Text>()) text->bold = on;
         }
@@ -231,16 +268,17 @@ void FollowToggle(engine::ui::Toggle& toggle, GameObject& row, GameObject& check
 }
 
 GameObject* MakeLanguageRow(GameObject& list, LanguageDialog& dialog, const engine::LanguageInfo& language) {
-    engine::ui::Image* card = MakeRect(list, language.name, kCard, {kInner, kLanguageRowHeight}, {0, 0}, 28);
+    engine::ui::Image* card =
+        MakeRect(list, language.name, Colors().card, {kInner, kLanguageRowHeight}, {0, 0}, 28);
     card->raycastTarget = true;
     GameObject* row = card->owner();
     auto* button = row->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(card);
-    button->pressedColor = {226, 230, 236, 255};
+    button->pressedColor = Colors().rowPressedTint;
 
     // The language's own name, in its own script and font.
-    engine::ui::Text* name =
-        MakeLabel(*row, "Name", "", kFontBody, kTextPrimary, {600, 80}, {0, 0}, TextAnchor::MiddleLeft);
+    engine::ui::Text* name = MakeLabel(*row, "Name", "", kFontBody, Colors().textPrimary, {600, 80}, {0, 0},
+                                       TextAnchor::MiddleLeft);
     name->text = language.nativeName;
     name->fontLanguage = language.code;
     Anchor(name->gameObject(), {0, 0.5f}, {40, 0});
@@ -251,15 +289,15 @@ GameObject* MakeLanguageRow(GameObject& list, LanguageDialog& dialog, const engi
     Anchor(*toggleObject, {1, 0.5f}, {-34, 0});
     auto* ring = toggleObject->AddComponent<engine::ui::Image>();
     ring->sprite = "circle";
-    ring->color = kPanel;
+    ring->color = Colors().panel;
     ring->borderWidth = 4;
-    ring->borderColor = kLineThin;
+    ring->borderColor = Colors().lineThin;
     ring->raycastTarget = false; // taps go to the row's button
     auto* toggle = toggleObject->AddComponent<engine::ui::Toggle>();
     toggle->SetTargetGraphic(ring);
-    engine::ui::Image* disc = MakeRect(*toggleObject, "Check", kAccent, {60, 60});
+    engine::ui::Image* disc = MakeRect(*toggleObject, "Check", Colors().accent, {60, 60});
     disc->sprite = "circle";
-    MakeIcon(disc->gameObject(), "Icon", "check", kTextOnAccent, 34);
+    MakeIcon(disc->gameObject(), "Icon", "check", Colors().textOnAccent, 34);
     FollowToggle(*toggle, *row, disc->gameObject());
     dialog.ToggleList.push_back(toggle);
 
@@ -302,12 +340,13 @@ std::shared_ptr<GameObject> BuildSettingsDialog() {
                                           &SettingsDialog::OnNotificationClick);
     dialog->Btn_CleanNotes = switchRow("CleanNotesRow", "pencil", "Auto-clear notes", "OnCleanNotesClick",
                                        &SettingsDialog::OnCleanNotesClick);
+    col.Add(MakeThemeRow(panel, *dialog), kRowGap);
     col.Space(22);
 
     // The language row names the current language in its own words.
     GameObject* language = MakeButtonRow(panel, "BtnLanguageClick", "globe", "Language", 300);
-    engine::ui::Text* current = MakeLabel(*language, "CurrentLanguage", "", kFontSmall, kTextSecondary,
-                                          {300, 80}, {0, 0}, TextAnchor::MiddleRight);
+    engine::ui::Text* current = MakeLabel(*language, "CurrentLanguage", "", kFontSmall,
+                                          Colors().textSecondary, {300, 80}, {0, 0}, TextAnchor::MiddleRight);
     Anchor(current->gameObject(), {1, 0.5f}, {-86, 0});
     dialog->currentLanguageText = current;
     OnPressed(*language, dialog, &SettingsDialog::BtnLanguageClick);
@@ -329,7 +368,7 @@ std::shared_ptr<GameObject> BuildSettingsDialog() {
 
     // The version label, at the panel's foot.
     engine::ui::Text* version =
-        MakeLabel(panel, "VersionLabel", "Version", kFontCaption, kTextSecondary, {kInner, 60});
+        MakeLabel(panel, "VersionLabel", "Version", kFontCaption, Colors().textSecondary, {kInner, 60});
     Anchor(version->gameObject(), {0.5f, 0}, {0, 40});
     version->gameObject().AddComponent<SetAppVersion>();
 
@@ -364,8 +403,9 @@ std::shared_ptr<GameObject> BuildLanguageDialog() {
     col.Add(view, 0);
     // Hairlines where rows scroll out of sight, so that a cut row reads as part of a list.
     const float viewTop = view->rect().anchoredPosition.y;
-    Anchor(MakeRect(panel, "ListTopLine", kDivider, {kInner, 3})->gameObject(), {0.5f, 1}, {0, viewTop + 2});
-    Anchor(MakeRect(panel, "ListBottomLine", kDivider, {kInner, 3})->gameObject(), {0.5f, 1},
+    Anchor(MakeRect(panel, "ListTopLine", Colors().divider, {kInner, 3})->gameObject(), {0.5f, 1},
+           {0, viewTop + 2});
+    Anchor(MakeRect(panel, "ListBottomLine", Colors().divider, {kInner, 3})->gameObject(), {0.5f, 1},
            {0, viewTop - kViewportHeight + 1});
 
     GameObject* list = view->CreateChild("ToggleParent");
@@ -413,7 +453,7 @@ std::shared_ptr<GameObject> BuildPrivacyPolicyAsk() {
     GameObject* link =
         MakeButton(panel, "BtnPrivacyClick", "Privacy Policy", ButtonStyle::Plain, {kButtonWidth, 108});
     if (engine::ui::Text* label = ButtonLabel(*link)) {
-        label->color = kAccentDark;
+        label->color = Colors().accentDark;
         label->fontSize = kFontSmall + 2;
     }
     OnClick(*link, popup, &PrivacyPolicyAsk::BtnPrivacyClick);
@@ -455,17 +495,18 @@ std::shared_ptr<GameObject> BuildHelpDialog() {
     };
     for (int i = 0; i < 5; ++i) {
         engine::ui::Image* card =
-            MakeRect(panel, "Rule" + std::to_string(i + 1), kCard, {kInner, 196}, {0, 0}, 30);
+            MakeRect(panel, "Rule" + std::to_string(i + 1), Colors().card, {kInner, 196}, {0, 0}, 30);
         GameObject* rule = card->owner();
-        engine::ui::Image* number = MakeRect(*rule, "Number", kAccent, {64, 64});
+        engine::ui::Image* number = MakeRect(*rule, "Number", Colors().accent, {64, 64});
         number->sprite = "circle";
         Anchor(number->gameObject(), {0, 0.5f}, {28, 0});
-        engine::ui::Text* digit = MakeLabel(number->gameObject(), "Text", "", kFontSmall, kTextOnAccent,
-                                            {64, 64}, {0, 0}, TextAnchor::MiddleCenter, true);
+        engine::ui::Text* digit =
+            MakeLabel(number->gameObject(), "Text", "", kFontSmall, Colors().textOnAccent, {64, 64}, {0, 0},
+                      TextAnchor::MiddleCenter, true);
         digit->text = std::to_string(i + 1);
         digit->fontLanguage = "en";
-        engine::ui::Text* text = MakeLabel(*rule, "Text", kRules[i], kFontSmall, kTextPrimary, {624, 180},
-                                           {0, 0}, TextAnchor::MiddleLeft);
+        engine::ui::Text* text = MakeLabel(*rule, "Text", kRules[i], kFontSmall, Colors().textPrimary,
+                                           {624, 180}, {0, 0}, TextAnchor::MiddleLeft);
         text->lineSpacing = 1.1f;
         Anchor(text->gameObject(), {0, 0.5f}, {116, 0});
         col.Add(rule, 14);
@@ -509,12 +550,12 @@ std::shared_ptr<GameObject> BuildHintPurchase() {
     Column col(panel, 72);
     GameObject* badge = MakeBadge(panel, "Badge", "lightbulb");
     // A small video mark on the bulb: hints come from a video.
-    engine::ui::Image* mark = MakeRect(*badge, "VideoMark", kAccent, {68, 68});
+    engine::ui::Image* mark = MakeRect(*badge, "VideoMark", Colors().accent, {68, 68});
     mark->sprite = "circle";
     mark->borderWidth = 5;
-    mark->borderColor = kPanel;
+    mark->borderColor = Colors().panel;
     Anchor(mark->gameObject(), {1, 0}, {6, -2});
-    MakeIcon(mark->gameObject(), "Icon", "video", kTextOnAccent, 36);
+    MakeIcon(mark->gameObject(), "Icon", "video", Colors().textOnAccent, 36);
     col.Add(badge, 32);
     col.Add(MakeHeadline(panel, "Out of Hints")->owner(), 16);
     col.Add(MakeMessage(panel, "Message", "Watch a short video to get more hints.", 150)->owner(), 44);
@@ -546,8 +587,9 @@ std::shared_ptr<GameObject> BuildConsentError() {
     Notice n = MakeNotice("ConsentError", "info", "Something went wrong", "", "BtnCloseClick", "OK", 170);
     // The one notice that reports a failure carries the warning colour on its mark.
     if (GameObject* badge = n.popup.panel->Find("Badge")) {
-        badge->GetComponent<engine::ui::Image>()->color = kWarningSoft;
-        if (GameObject* icon = badge->Find("Icon")) icon->GetComponent<engine::ui::Image>()->color = kWarning;
+        badge->GetComponent<engine::ui::Image>()->color = Colors().warningSoft;
+        if (GameObject* icon = badge->Find("Icon"))
+            icon->GetComponent<engine::ui::Image>()->color = Colors().warning;
     }
     auto* notice = n.popup.window->AddComponent<ConsentError>();
     n.message->SetName("Error_MSG");
@@ -574,8 +616,8 @@ std::shared_ptr<GameObject> BuildDailyChallengeIntro() {
     col.Add(MakeBadge(panel, "Badge", "calendar"), 32);
     col.Add(MakeHeadline(panel, "Daily Challenge")->owner(), 4);
     // Today's date, in English whatever the language.
-    engine::ui::Text* date = MakeLabel(panel, "Date", "", kFontSmall + 2, kAccentDark, {kInner, 56}, {0, 0},
-                                       TextAnchor::MiddleCenter, true);
+    engine::ui::Text* date = MakeLabel(panel, "Date", "", kFontSmall + 2, Colors().accentDark, {kInner, 56},
+                                       {0, 0}, TextAnchor::MiddleCenter, true);
     date->fontLanguage = "en";
     date->gameObject().AddComponent<SetDateTimeGameplay>();
     col.Add(date->owner(), 20);

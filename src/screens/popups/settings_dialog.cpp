@@ -3,12 +3,15 @@
 #include "audio/audio_manager.h"
 #include "engine/localization/localization.h"
 #include "engine/platform/application.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/game_services.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 #include "screens/pause/pause_dialog.h"
 #include "screens/popups/popup_actions.h"
+#include "widgets/theme.h"
 
 using Orchardline::Controllers::AudioManager;
 
@@ -23,6 +26,7 @@ void SettingsDialog::OnEnable() {
                                  kSwitchSeconds);
     if (Btn_PersonalizeAds && ServicesOf(*this).ads.PrivacyButtonFlag()) Btn_PersonalizeAds->SetActive(true);
     ShowCurrentLanguage();
+    ShowTheme();
     engine::Ref<SettingsDialog> self = SelfRef<SettingsDialog>();
     languageChanged_ = UserProfile::LanguageChangesEvent.Subscribe([self](const std::string&) {
         if (SettingsDialog* dialog = self.Get()) dialog->ShowCurrentLanguage();
@@ -39,6 +43,22 @@ void SettingsDialog::ShowCurrentLanguage() {
     const engine::LanguageInfo* info = loc.Find(loc.CurrentLanguage());
     currentLanguageText->text = info ? info->nativeName : loc.CurrentLanguage();
     currentLanguageText->fontLanguage = info ? info->code : std::string();
+}
+
+void SettingsDialog::ShowTheme() {
+    const Theme::Palette& colors = Theme::Colors();
+    const int chosen = int(Theme::StoredChoice());
+    for (int i = 0; i < int(themeChoices.size()); ++i) {
+        engine::GameObject* b = themeChoices[size_t(i)];
+        if (!b) continue;
+        const bool on = i == chosen;
+        if (auto* image = b->GetComponent<engine::ui::Image>()) {
+            image->color = on ? colors.accent : colors.panel;
+            image->borderColor = colors.accent;
+        }
+        if (engine::ui::Text* label = Theme::ButtonLabel(*b))
+            label->color = on ? colors.textOnAccent : colors.accentDark;
+    }
 }
 
 // ---- Handlers --------------------------------------------------------------------------------------
@@ -85,6 +105,17 @@ void SettingsDialog::OnCleanNotesClick(engine::GameObject* pressed) {
             PauseDialog::SwitchAnimation(ref.Get(), on, EnableBg, DisableBg, kSwitchSeconds);
         },
         PopupActions::AtOnce(PopupActions::TapOnButton(this, "OnCleanNotesClick")), pressed);
+}
+
+void SettingsDialog::OnThemeClick(engine::GameObject* pressed, int choice) {
+    ButtonAction::Perform(
+        *this, "OnThemeClick",
+        [this, choice] {
+            PrefKeys::ThemeChoice.Set(choice);
+            Theme::ApplyStoredChoice();
+            ShowTheme();
+        },
+        PopupActions::AtOnce(PopupActions::TapOnButton(this, "OnThemeClick")), pressed);
 }
 
 void SettingsDialog::BtnLanguageClick(engine::GameObject* pressed) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -32,6 +34,9 @@ class SettingsDialog : public engine::Component {
     // The notes switch: a right digit takes its pencil marks out of its row, column and box
     // ("cleanNotes", off at first).
     engine::GameObject* Btn_CleanNotes = nullptr;
+    // The theme row's choices in Theme::Choice order (same as the system, light, dark); the one
+    // stored under "themeChoice" is filled with the accent.
+    std::array<engine::GameObject*, 3> themeChoices{};
 
     // ---- Handlers ----------------------------------------------------------------------------------
     // Each ignored while the input gate refuses input; otherwise input is blocked for 0.5 s first.
@@ -43,6 +48,9 @@ class SettingsDialog : public engine::Component {
     void OnNotificationClick(engine::GameObject* pressed);
     // Tap on the pressed control; at once: flips "cleanNotes" and animates the control.
     void OnCleanNotesClick(engine::GameObject* pressed);
+    // Tap on a theme choice; at once: stores it, puts its palette in use (every open window takes
+    // it) and marks the choice.
+    void OnThemeClick(engine::GameObject* pressed, int choice);
     // Tap on the button; after 0.3 s LanguageClick.
     void BtnLanguageClick(engine::GameObject* pressed);
     // Tap on the button; after 0.3 s PersonalizeAds.
@@ -75,5 +83,6 @@ class SettingsDialog : public engine::Component {
 
   private:
     void ShowCurrentLanguage();
+    void ShowTheme();
     engine::Subscription languageChanged_;
 };

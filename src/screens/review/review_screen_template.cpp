@@ -51,17 +51,17 @@ std::shared_ptr<GameObject> BuildGoogleReviewScreen() {
     auto* controller = window->AddComponent<ReviewManagerController>();
 
     Column col(*panel, 64);
-    engine::ui::Image* badge = MakeRect(*panel, "Badge", kAccentSoft, {168, 168});
+    engine::ui::Image* badge = MakeRect(*panel, "Badge", Colors().accentSoft, {168, 168});
     badge->sprite = "circle";
-    MakeIcon(*badge->owner(), "Icon", "star", kAccent, 88);
+    MakeIcon(*badge->owner(), "Icon", "star", Colors().accent, 88);
     col.Add(badge->owner(), 32);
-    col.Add(MakeLabel(*panel, "Title", "Enjoying Sudoku?", kFontHeading, kTextPrimary, {kInner, 88}, {0, 0},
-                      engine::ui::TextAnchor::MiddleCenter, true)
+    col.Add(MakeLabel(*panel, "Title", "Enjoying Sudoku?", kFontHeading, Colors().textPrimary, {kInner, 88},
+                      {0, 0}, engine::ui::TextAnchor::MiddleCenter, true)
                 ->owner(),
             16);
     engine::ui::Text* message =
         MakeLabel(*panel, "Message", "Your rating helps us make the game even better.", kFontBody,
-                  kTextSecondary, {kInner, 150});
+                  Colors().textSecondary, {kInner, 150});
     message->lineSpacing = 1.15f;
     col.Add(message->owner(), 44);
 

@@ -6,15 +6,16 @@
 using namespace engine;
 
 void BuildSaveFailureNotice(GameObject& canvas) {
-    ui::Image* panel = Theme::MakeRect(canvas, "SaveFailureNotice", Theme::kTextPrimary, {900, 120}, {}, 30);
+    ui::Image* panel =
+        Theme::MakeRect(canvas, "SaveFailureNotice", Theme::Colors().tooltip, {900, 120}, {}, 30);
     panel->raycastTarget = false;
     panel->shadow = true;
     panel->shadowOffset = {0, -6};
     panel->shadowSoftness = 18;
-    panel->shadowColor = {16, 24, 40, 60};
+    panel->shadowColor = Theme::WithAlphaByte(Theme::Colors().shadow, 60);
     Theme::Anchor(panel->gameObject(), {0.5f, 1}, {0, -150});
     ui::Text* text = Theme::MakeLabel(panel->gameObject(), "Text", "Your progress could not be saved",
-                                      Theme::kFontSmall, Theme::kTextOnAccent, {840, 96});
+                                      Theme::kFontSmall, Theme::Colors().tooltipText, {840, 96});
     text->raycastTarget = false;
     panel->gameObject().SetActive(false);
     auto* notice = canvas.AddComponent<SaveFailureNotice>();

@@ -55,17 +55,17 @@ std::shared_ptr<GameObject> BuildSelectionDialog() {
     Anchor(*sheet, {0.5f, 0}, {0, SelectionDialog::kHiddenY});
     sheet->rect().sizeDelta = {kSheetWidth, kSheetHeight};
     auto* sheetImage = sheet->AddComponent<engine::ui::Image>();
-    sheetImage->color = kPanel;
+    sheetImage->color = Colors().panel;
     sheetImage->SetCornerRadius(kPanelRadius + 4);
     sheetImage->shadow = true;
     sheetImage->shadowOffset = {0, -14};
     sheetImage->shadowSoftness = 44;
-    sheetImage->shadowColor = kPanelShadow;
+    sheetImage->shadowColor = Colors().panelShadow;
     dialog->mainContent = sheet->SelfRef();
 
     const float top = kSheetHeight / 2;
-    MakeLabel(*sheet, "Title", "Select Difficulty", kFontHeading, kTextPrimary, {720, 100}, {-90, top - 96},
-              engine::ui::TextAnchor::MiddleLeft, true);
+    MakeLabel(*sheet, "Title", "Select Difficulty", kFontHeading, Colors().textPrimary, {720, 100},
+              {-90, top - 96}, engine::ui::TextAnchor::MiddleLeft, true);
     GameObject* close = MakeIconButton(*sheet, "BtnCloseClick", "close", ButtonStyle::Plain, {112, 112},
                                        {kSheetWidth / 2 - 96, top - 96});
     OnClick(*close, dialog, &SelectionDialog::BtnCloseClick);
@@ -73,15 +73,15 @@ std::shared_ptr<GameObject> BuildSelectionDialog() {
     for (int i = 0; i < 4; ++i) {
         const TypeRow& row = kRows[i];
         const float y = top - 262 - i * kRowStep;
-        GameObject* card =
-            MakeRect(*sheet, std::string("Row_") + row.mode, kCard, {kRowWidth, kRowHeight}, {0, y}, 34)
-                ->owner();
-        MakeLabel(*card, "Name", row.textKey, 46, kTextPrimary, {280, 70}, {-300, 24},
+        GameObject* card = MakeRect(*sheet, std::string("Row_") + row.mode, Colors().card,
+                                    {kRowWidth, kRowHeight}, {0, y}, 34)
+                               ->owner();
+        MakeLabel(*card, "Name", row.textKey, 46, Colors().textPrimary, {280, 70}, {-300, 24},
                   engine::ui::TextAnchor::MiddleLeft, true);
         for (int p = 0; p < 4; ++p) {
-            engine::ui::Image* pip =
-                MakeRect(*card, "Pip" + std::to_string(p + 1), p < row.level ? kAccent : kLineThin, {22, 22},
-                         {-430 + p * 34.f, -34});
+            engine::ui::Image* pip = MakeRect(*card, "Pip" + std::to_string(p + 1),
+                                              p < row.level ? Colors().accent : Colors().lineThin, {22, 22},
+                                              {-430 + p * 34.f, -34});
             pip->sprite = "circle";
         }
 

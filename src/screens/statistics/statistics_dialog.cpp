@@ -18,12 +18,12 @@ constexpr const char* kNone = "\xE2\x80\x94"; // an em dash: nothing to show yet
 void ShowTab(engine::GameObject* tab, bool selected) {
     if (!tab) return;
     if (auto* image = tab->GetComponent<engine::ui::Image>()) {
-        image->color = selected ? Theme::kAccent : Theme::kAccentSoft;
+        image->color = selected ? Theme::Colors().accent : Theme::Colors().accentSoft;
         image->borderWidth = selected ? 0 : 2;
-        image->borderColor = Theme::kAccent;
+        image->borderColor = Theme::Colors().accent;
     }
     if (engine::ui::Text* label = Theme::ButtonLabel(*tab))
-        label->color = selected ? Theme::kTextOnAccent : Theme::kAccentDark;
+        label->color = selected ? Theme::Colors().textOnAccent : Theme::Colors().accentDark;
 }
 
 } // namespace
@@ -86,9 +86,9 @@ void StatisticsDialog::Show(GameSelectionType type) {
         const GameHistory::Game& g = s.recent[i];
         // A loss is an outline in the warning colour, a win a filled accent bar: told apart by
         // shape as well as colour.
-        bar->color = g.won ? Theme::kAccent : Theme::kWarningSoft;
+        bar->color = g.won ? Theme::Colors().accent : Theme::Colors().warningSoft;
         bar->borderWidth = g.won ? 0 : 3;
-        bar->borderColor = Theme::kWarning;
+        bar->borderColor = Theme::Colors().warning;
         bar->gameObject().rect().sizeDelta.y = std::max(8.f, chartHeight * float(g.seconds) / float(longest));
     }
     if (chartEmpty) chartEmpty->gameObject().SetActive(s.recent.empty());

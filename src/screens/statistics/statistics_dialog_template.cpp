@@ -35,7 +35,7 @@ std::shared_ptr<GameObject> BuildStatisticsDialog() {
     GameObject* panel = MakePanel(*window, {kPanelWidth, 1478});
     auto* dialog = window->AddComponent<StatisticsDialog>();
 
-    Top(MakeLabel(*panel, "Title", "Statistics", kFontHeading, kTextPrimary, {560, 88}, {0, 0},
+    Top(MakeLabel(*panel, "Title", "Statistics", kFontHeading, Colors().textPrimary, {560, 88}, {0, 0},
                   engine::ui::TextAnchor::MiddleCenter, true)
             ->gameObject(),
         0, 56);
@@ -76,35 +76,35 @@ std::shared_ptr<GameObject> BuildStatisticsDialog() {
     for (int i = 0; i < StatisticsDialog::kValues; ++i) {
         const float x = (i % 2 == 0 ? -1 : 1) * (kCardWidth + kCardGap) / 2;
         const float top = 388 + (i / 2) * (kCardHeight + kCardGap);
-        GameObject* card = MakeRect(*panel, std::string(figures[i].name) + "Card", kCard,
+        GameObject* card = MakeRect(*panel, std::string(figures[i].name) + "Card", Colors().card,
                                     {kCardWidth, kCardHeight}, {0, 0}, 28)
                                ->owner();
         Top(*card, x, top);
-        MakeLabel(*card, "Caption", figures[i].key, kFontSmall - 4, kTextSecondary, {kCardWidth - 40, 50},
-                  {0, 38});
-        engine::ui::Text* value =
-            MakeLabel(*card, std::string(figures[i].name) + "Value", "", kFontLarge - 16, kTextPrimary,
-                      {kCardWidth - 40, 76}, {0, -22}, engine::ui::TextAnchor::MiddleCenter, true);
+        MakeLabel(*card, "Caption", figures[i].key, kFontSmall - 4, Colors().textSecondary,
+                  {kCardWidth - 40, 50}, {0, 38});
+        engine::ui::Text* value = MakeLabel(*card, std::string(figures[i].name) + "Value", "",
+                                            kFontLarge - 16, Colors().textPrimary, {kCardWidth - 40, 76},
+                                            {0, -22}, engine::ui::TextAnchor::MiddleCenter, true);
         value->fontLanguage = "en";
         dialog->values[static_cast<size_t>(i)] = value;
     }
 
-    Top(MakeLabel(*panel, "ChartCaption", "Last 30 games", kFontSmall, kTextSecondary, {kInner, 56})
+    Top(MakeLabel(*panel, "ChartCaption", "Last 30 games", kFontSmall, Colors().textSecondary, {kInner, 56})
             ->gameObject(),
         0, 1048);
-    GameObject* chart = MakeRect(*panel, "Chart", kCard, {kInner, 300}, {0, 0}, 28)->owner();
+    GameObject* chart = MakeRect(*panel, "Chart", Colors().card, {kInner, 300}, {0, 0}, 28)->owner();
     Top(*chart, 0, 1114);
     const float barWidth = 20, barStep = 25.5f, inset = 10;
     dialog->chartHeight = 300 - 2 * inset;
     for (size_t i = 0; i < GameHistory::kRecentGames; ++i) {
         engine::ui::Image* bar =
-            MakeRect(*chart, "Bar_" + std::to_string(i + 1), kAccent, {barWidth, 8}, {0, 0}, 6);
+            MakeRect(*chart, "Bar_" + std::to_string(i + 1), Colors().accent, {barWidth, 8}, {0, 0}, 6);
         Anchor(bar->gameObject(), {0, 0}, {inset + float(i) * barStep, inset});
         bar->gameObject().SetActive(false);
         dialog->bars[i] = bar;
     }
-    dialog->chartEmpty = MakeLabel(*chart, "ChartEmpty", "No finished games yet", kFontBody, kTextSecondary,
-                                   {kInner - 60, 120});
+    dialog->chartEmpty = MakeLabel(*chart, "ChartEmpty", "No finished games yet", kFontBody,
+                                   Colors().textSecondary, {kInner - 60, 120});
     return window;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/backend/sdl/sdl_offscreen.h"
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/core/log.h"
+#include "engine/platform/color_scheme.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine::sdl {
@@ -310,6 +311,10 @@ void SdlWindowApp::NotePlacement() {
         r.y -= top;
     }
     if (r.w > 0 && r.h > 0) placement_ = r;
+}
+
+ColorScheme SdlWindowApp::PreferredColorScheme() const {
+    return DesktopColorScheme();
 }
 
 void SdlWindowApp::MoveTaskToBack() {

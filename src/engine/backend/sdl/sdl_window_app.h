@@ -84,6 +84,7 @@ class SdlWindowApp : public PlatformBackend, public DriverTarget {
     bool OpenUrl(const std::string& url) override;
     void MoveTaskToBack() override;
     bool Headless() const override { return false; }
+    ColorScheme PreferredColorScheme() const override;
 
     // The window's last normal placement (not maximised, full-screen or minimised), to open there
     // next time; nullopt until the window manager has shown it.

@@ -1,0 +1,170 @@
+// The frame of a key press with and without the save that keeps each move: the press itself, then
+// the frame's end writes the game atomically (temporary file, fsync, rename, folder fsync) and the
+// preferences beside it (the clock's time). The board has 81 cell views; the undo list grows to
+// 256 records, then starts again.
+//   BM_MoveFrame/0  no save: the writes go nowhere, the preferences stay in memory
+//   BM_MoveFrame/1  each move saved to disk, as the game does
+// Counters (microseconds, single frames): key_median_us, key_p99_us (the press, inside the
+// frame), frame_median_us, frame_p99_us (the whole frame). The save's cost per move is the frame
+// of /1 less that of /0; it runs after the frame's draw, so the press shows first. The folder is
+// a fresh one under $TMPDIR (or /tmp): point TMPDIR at the file system to measure.
+// Run: sudoku_bench --benchmark_filter=MoveFrame
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/storage/data_folder.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/storage/preferences_store.h"
+#include "game/cell_details.h"
+#include "game/fake_services.h"
+#include "game/game_board_template.h"
+#include "game/save_game_io.h"
+#include "game/sudoku_game_play.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Sol(int r, int c) {
+    return (r * 3 + r / 3 + c) % 9 + 1;
+}
+
+// The pattern solution with (0,0), (0,1) and (3,0) open: 1 and 2 are both free of conflicts at
+// (0,0), so pressing them in turn never finishes the board.
+SaveGameData Puzzle() {
+    SaveGameData data;
+    for (int l = 0; l < 9; ++l)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                CellData cell;
+                cell.rowId = 3 * (l / 3) + i;
+                cell.colId = 3 * (l % 3) + j;
+                cell.boxId = l + 1;
+                cell.originalValue = Sol(cell.rowId, cell.colId);
+                const bool open =
+                    (cell.rowId == 0 && cell.colId <= 1) || (cell.rowId == 3 && cell.colId == 0);
+                cell.displayValue = cell.value = open ? 0 : cell.originalValue;
+                data.cellDataList.push_back(cell);
+            }
+    return data;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+// Runs the armed action in its Update: the key press arrives inside the frame, as the keypad's does.
+class PressInFrame : public engine::Component {
+  public:
+    std::function<void()> action;
+    void Update() override {
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+void BM_MoveFrame(benchmark::State& state) {
+    const bool save = state.range(0) == 1;
+    engine::SetLogToStderr(false);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string scratch = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/move-bench-XXXXXX";
+    if (!::mkdtemp(scratch.data())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    {
+        engine::DataFolder folder(scratch);
+        std::optional<engine::PreferencesStore> prefs;
+        if (save) prefs.emplace(folder);
+        engine::PlayerPrefs::Install(prefs ? &*prefs : nullptr);
+
+        FakeServices s;
+        engine::Engine eng;
+        if (prefs) eng.AddFrameEndHook([&] { prefs->FlushIfDue(eng.unscaledTime); });
+        s.Install(eng.SceneRoot());
+        s.isMistakeAllow = [] { return false; };
+        s.gameSelectionType = [] { return GameSelectionType::Easy; };
+        s.gamePlayType = [] { return GamePlayType::Continue; };
+        s.persistentDataPath = [&] { return scratch; };
+        s.readSaveGame = [](const std::string&) { return std::optional<SaveGameData>(Puzzle()); };
+        bool ok = true;
+        int writes = 0;
+        s.writeSaveGame = [&](const std::string& path, const SaveGameData& d) {
+            ++writes;
+            if (save) ok = SaveGameFile::SaveToPath(path, d) && ok;
+            return true;
+        };
+        s.analyticsEvent = [](const std::string&) {};
+        s.translate = [](std::string_view k) { return std::string(k); };
+        ScriptedRandomSource random{{}, 1};
+        SudokuGamePlay::SetDefaultRandomSource(&random);
+        // The clock's part of a save: its time into the preferences.
+        int seconds = 0;
+        engine::Subscription clock = SudokuGamePlay::OnGameSaved.Subscribe(
+            [&] { engine::PlayerPrefs::SetInt("EasyDifficultyTimer", ++seconds); });
+
+        engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
+        engine::GameObject* area = screen->CreateChild("BoardArea");
+        area->rect().sizeDelta = {1080, 1500};
+        engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
+        auto* game = screen->AddComponent<SudokuGamePlay>();
+        GameBoardTemplate::Install(*game, board);
+        auto* press = screen->AddComponent<PressInFrame>();
+        for (int i = 0; i < 3 && !game->isGridGenerated; ++i)
+            eng.Step(1.0 / 60);
+        if (game->_cellDataList.size() != 81) {
+            state.SkipWithError("board not built");
+            return;
+        }
+        for (CellDetails* c : game->_cellDataList)
+            if (c->cellRow == 0 && c->cellColumn == 0) game->ManageCellSelection(&c->gameObject());
+
+        std::vector<double> keys, frames;
+        keys.reserve(1 << 16);
+        frames.reserve(1 << 16);
+        std::size_t n = 0;
+        writes = 0;
+        for (auto _ : state) {
+            const int digit = 1 + int(n & 1);
+            if ((++n & 255) == 0) game->undoDataList.clear();
+            press->action = [&] {
+                const auto k0 = Clock::now();
+                game->KeyPressedUI(digit);
+                const auto k1 = Clock::now();
+                if (keys.size() < keys.capacity())
+                    keys.push_back(std::chrono::duration<double, std::micro>(k1 - k0).count());
+            };
+            const auto t0 = Clock::now();
+            eng.Step(1.0 / 60);
+            const auto t1 = Clock::now();
+            if (frames.size() < frames.capacity())
+                frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        }
+        if (!ok) state.SkipWithError("a save failed");
+        if (writes != static_cast<int>(n)) state.SkipWithError("not one write a move");
+        state.counters["key_median_us"] = Percentile(keys, 0.5);
+        state.counters["key_p99_us"] = Percentile(keys, 0.99);
+        state.counters["frame_median_us"] = Percentile(frames, 0.5);
+        state.counters["frame_p99_us"] = Percentile(frames, 0.99);
+        SudokuGamePlay::SetDefaultRandomSource(nullptr);
+    }
+    engine::PlayerPrefs::Install(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+}
+BENCHMARK(BM_MoveFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
