@@ -113,17 +113,6 @@ void BoardNoticeUI::OnHintPlaced(int row, int col) {
     Invoke("ClearOutlines", kOutlineSeconds, [this] { ClearOutlines(); });
 }
 
-void BoardNoticeUI::PlaceNotice() {
-    if (!noticeObj) return;
-    // The notice's object lies in the board's space, whose top edge is a few units above the board.
-    engine::RectTransform& rt = noticeObj->rect();
-    rt.anchorMin = {0, 1};
-    rt.anchorMax = {1, 1};
-    rt.pivot = {0.5f, 0};
-    rt.anchoredPosition = {0, 4};
-    rt.sizeDelta = {-20, kNoticeHeight};
-}
-
 void BoardNoticeUI::OnDeadEnd(int undos) {
     Show(DeadEndText(undos, ServicesOf(*this).localization), kDeadEndSeconds);
 }

@@ -30,11 +30,9 @@ class BoardNoticeUI : public engine::Component {
     static std::string LessonText(const rules::HintExplanation& e, LocalizationService& tr);
     static std::string DeadEndText(int undos, LocalizationService& tr);
 
+    // The bubble's height; the game screen's layout places it where it hides no cell (over the
+    // mistakes and time, or in a wide window over the top bar), clear of the power bar's tooltips.
     static constexpr float kNoticeHeight = 150;
-    // Just above the board, over the mistakes and the time (on a short screen also the title):
-    // every cell stays in sight, the outlined ones and the one the notice speaks of included, and
-    // the power bar's tooltips below the board never meet it.
-    void PlaceNotice();
 
     void OnEnable() override;
     void OnDisable() override;

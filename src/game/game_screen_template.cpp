@@ -88,6 +88,7 @@ class GameScreenLayout : public engine::Component {
   public:
     Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, banner;
     Ref<SudokuGamePlay> game;
+    Ref<GameObject> notice;
     static constexpr int kTooltips = 4;
     Ref<GameObject> tooltips[kTooltips];
     // The power-bar slot each tooltip points at (hint, erase, erase, hint).
@@ -132,6 +133,8 @@ class GameScreenLayout : public engine::Component {
         Place(topBar.Get(), y, std::min(W, board + 2 * kSideMargin + 40), kTopBarHeight);
         y += kTopBarHeight;
         Place(infoRow.Get(), y, board, kInfoRowHeight);
+        // Over the mistakes and time and up into the top bar, clear of the board below.
+        PlaceNotice(y + kInfoRowHeight + 8, board, 0);
         y += kInfoRowHeight + 12 + leftover * 0.4f;
         // The board's space is 20 units larger than the board: the game fills it leaving that margin.
         Place(boardArea.Get(), y - 10, board + 20, board + 20);
@@ -172,6 +175,8 @@ class GameScreenLayout : public engine::Component {
 
         Place(boardArea.Get(), kEdge + (tall - board) / 2 - 10, board + 20, board + 20, boardX);
         Place(topBar.Get(), y, column, kTopBarHeight, columnX);
+        // Over the top bar: the board beside it, and the power bar's tooltips below, stay clear.
+        PlaceNotice(y + kTopBarHeight, column, columnX);
         y += kTopBarHeight + gap;
         Place(infoRow.Get(), y, column - 2 * kSideMargin, kInfoRowHeight, columnX);
         y += kInfoRowHeight + gap;
@@ -192,6 +197,11 @@ class GameScreenLayout : public engine::Component {
         rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 1};
         rt.anchoredPosition = {x, -top};
         rt.sizeDelta = {width, height};
+    }
+
+    // The notice as wide as its section, its bottom edge at `bottom`.
+    void PlaceNotice(float bottom, float width, float x) {
+        Place(notice.Get(), bottom - BoardNoticeUI::kNoticeHeight, width, BoardNoticeUI::kNoticeHeight, x);
     }
 
     // Tooltips sit over the power bar, as wide as fits, their arrow under the button they explain.
@@ -625,9 +635,9 @@ std::shared_ptr<GameObject> BuildGameScreen() {
         MakeTooltip(*bar, "emptyCellSelectedEraseObj", "This cell is already empty");
     power->noVideoHintObj = MakeTooltip(*bar, "noVideoHintObj", "No video is available");
 
-    // The line that teaches a hint, and tells when the board can no longer be finished: just
-    // above the board, hiding no cell.
-    GameObject* noticeObj = MakeTooltip(*area, "BoardNotice", "");
+    // The line that teaches a hint, and tells when the board can no longer be finished: placed by
+    // the layout where it hides no cell, in front of the sections.
+    GameObject* noticeObj = MakeTooltip(*safe, "BoardNotice", "");
     if (GameObject* arrow = noticeObj->Find("Arrow")) arrow->SetActive(false);
     if (auto* body = noticeObj->GetComponent<engine::ui::Image>()) body->raycastTarget = false;
     auto* notices = area->AddComponent<BoardNoticeUI>();
@@ -636,7 +646,6 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     notices->noticeText = noticeObj->Find("Text")->GetComponent<engine::ui::Text>();
     notices->noticeText->gameObject().rect().sizeDelta = {-48, -20};
     notices->noticeText->raycastTarget = false;
-    notices->PlaceNotice();
 
     Ref<PowerUIManage> powerRef = power->SelfRef<PowerUIManage>();
     auto bindSlot = [&](PowerSlot& slot, void (PowerUIManage::*handler)(GameObject*)) {
@@ -667,6 +676,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
 
     // ---- The banner's strip ----------------------------------------------------------------------
     GameObject* banner = Section(*safe, "BannerSpace");
+    noticeObj->SetAsLastSibling();
 
     // The back and pause buttons call the game's handlers (which follow the button pattern).
     Ref<SudokuGamePlay> gameRef = game->SelfRef<SudokuGamePlay>();
@@ -688,6 +698,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     layout->tooltips[1] = power->preFilledCellSelectedEraseObj->SelfRef();
     layout->tooltips[2] = power->emptyCellSelectedEraseObj->SelfRef();
     layout->tooltips[3] = power->noVideoHintObj->SelfRef();
+    layout->notice = noticeObj->SelfRef();
 
     auto* ring = window->AddComponent<SelectionRing>();
     ring->game = gameRef;
