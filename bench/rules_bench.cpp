@@ -7,7 +7,11 @@
 //       nodes, at the expert range. Counters median_us, worst_us.
 //       0 finishable  the puzzle as dealt, one right digit placed each round
 //       1 dead_end    a board that can no longer be finished
-// Run: sudoku_bench --benchmark_filter='ExplainProof|DeadEndCheck'
+//   BM_HintShares/<type>  a hint asked for every open cell of 1,000 generated puzzles of the type,
+//       as dealt. Counters: hints, the share with a technique line (pct_technique, not "needs a
+//       guess"), of them read off the board (pct_direct) or "after a few steps" (pct_after_steps),
+//       and pct_guess.
+// Run: sudoku_bench --benchmark_filter='ExplainProof|DeadEndCheck|HintShares'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include "../tests/rules/rules_fixtures.h"
 #include "../tests/rules/step_checker.h"
 #include "rules/completion.h"
+#include "rules/hint_explanation.h"
 #include "rules/logical_solver.h"
 
 namespace {
@@ -44,6 +49,33 @@ void BM_ExplainProof(benchmark::State& state) {
     state.counters["solved"] = static_cast<double>(solved);
 }
 BENCHMARK(BM_ExplainProof)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HintShares(benchmark::State& state) {
+    const int type = static_cast<int>(state.range(0));
+    double hints = 0, direct = 0, after = 0, guess = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const auto g = rules_fixtures::Make(type, static_cast<std::uint64_t>(i) + 2'000'000);
+            for (int c = 0; c < 81; ++c) {
+                if (g.puzzle[c / 9][c % 9]) continue;
+                const rules::HintExplanation e = rules::ExplainHint(g.puzzle, g.solution, c / 9, c % 9);
+                ++hints;
+                if (e.reason == rules::HintReason::NeedsGuess)
+                    ++guess;
+                else if (e.route.size() > 1)
+                    ++after;
+                else
+                    ++direct;
+            }
+        }
+    }
+    state.counters["hints"] = hints;
+    state.counters["pct_technique"] = 100 * (direct + after) / hints;
+    state.counters["pct_direct"] = 100 * direct / hints;
+    state.counters["pct_after_steps"] = 100 * after / hints;
+    state.counters["pct_guess"] = 100 * guess / hints;
+}
+BENCHMARK(BM_HintShares)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The diagonal whose solve needs the most nodes (BM_AllDiagonals reports it).
 SudokuGrid HardestDiagonalPuzzle(SudokuGrid& solution) {

@@ -60,8 +60,10 @@ SaveGameData FullGame() {
         u.wrongNumber = i % 11 == 0;
         u.keyValue = i % 10;
         u.previousValue = (i / 10) % 10;
-        u.rowId = i % 9;
-        u.colId = (i / 9) % 9;
+        // Moves are made on open cells only (a saved game with a move on a given is refused).
+        const int open = 3 * (i % 27);
+        u.rowId = open / 9;
+        u.colId = open % 9;
         g.undoDataList.push_back(u);
     }
     return g;

@@ -4,6 +4,10 @@
 //   BM_SolveDiagonal   SolveSudoku on random diagonals only.
 //   BM_AllDiagonals    every one of the 9! = 362,880 diagonals: each must solve to a valid grid;
 //                      reports the slowest by nodes and by time (re-timed, median of 101 runs).
+//   BM_ClearingShortfall/<type>  10,000 puzzles of the type (5: the range "0,0"): how many end with
+//                      fewer empty cells than the target of their kept percentage, because no further
+//                      cell could go without a second solution, and by how much. Counters
+//                      pct_short, mean_short (cells, over the short ones), max_short, mean_givens.
 // Run: sudoku_bench --benchmark_filter=NewGame   (or AllDiagonals, which takes a few seconds)
 #include <benchmark/benchmark.h>
 
@@ -67,6 +71,39 @@ void BM_NewGame(benchmark::State& state) {
     state.SetLabel(std::string(s.settingName) + " " + std::string(s.defaultText));
 }
 BENCHMARK(BM_NewGame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearingShortfall(benchmark::State& state) {
+    const int type = static_cast<int>(state.range(0));
+    DifficultyRange range{0, 0};
+    if (type < 5) {
+        const DifficultyRangeSetting& s = SudokuBoard::RangeSettingFor(type);
+        range = SudokuBoard::ParseRange(s.defaultText, s.fallbackLo, s.fallbackHi);
+    }
+    constexpr int kPuzzles = 10'000;
+    double shortCount = 0, shortCells = 0, maxShort = 0, givens = 0;
+    for (auto _ : state) {
+        DefaultRandomSource random(1);
+        SudokuBoard board(random);
+        for (int i = 0; i < kPuzzles; ++i) {
+            const int target = SudokuBoard::DifficultyFor(board.GenerateNewPuzzle(range));
+            int empty = 0;
+            for (const auto& row : board.cellArrDefaultPuzzle)
+                for (const std::int32_t v : row)
+                    empty += v == 0;
+            givens += 81 - empty;
+            if (empty < target) {
+                ++shortCount;
+                shortCells += target - empty;
+                maxShort = std::max(maxShort, double(target - empty));
+            }
+        }
+    }
+    state.counters["pct_short"] = 100 * shortCount / kPuzzles;
+    state.counters["mean_short"] = shortCount ? shortCells / shortCount : 0;
+    state.counters["max_short"] = maxShort;
+    state.counters["mean_givens"] = givens / kPuzzles;
+}
+BENCHMARK(BM_ClearingShortfall)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SolveDiagonal(benchmark::State& state) {
     DefaultRandomSource random(99);

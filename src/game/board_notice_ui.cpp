@@ -57,6 +57,12 @@ std::string BoardNoticeUI::LessonText(const rules::HintExplanation& e, Localizat
         return Fill(tr.Translate("In this row, {0} can only go here"), {d});
     case R::OnlyPlaceInColumn:
         return Fill(tr.Translate("In this column, {0} can only go here"), {d});
+    case R::AfterStepsPlace:
+        return Fill(tr.Translate("After a few steps, {0} fits here. First step: {1} in the outlined cell"),
+                    {d, std::to_string(e.firstDigit)});
+    case R::AfterStepsLook:
+        return Fill(tr.Translate("After a few steps, {0} fits here. First step: look at the outlined cells"),
+                    {d});
     case R::NeedsGuess:
         break;
     }

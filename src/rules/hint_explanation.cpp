@@ -84,7 +84,19 @@ HintExplanation ExplainHint(const SudokuGrid& known, const SudokuGrid& solution,
         if (auto last = solver.SingleAt(target)) {
             if (last->placeDigit != out.digit) break; // not sound: never argue for another digit
             out.route.push_back(*last);
-            if (last->technique == Technique::NakedSingle) {
+            if (out.route.size() > 1) {
+                // The single holds only once the earlier steps are done: name the first instead.
+                const Step& first = out.route.front();
+                if (first.IsPlacement()) {
+                    out.reason = HintReason::AfterStepsPlace;
+                    out.firstDigit = first.placeDigit;
+                    out.cells.push_back(first.placeCell);
+                } else {
+                    out.reason = HintReason::AfterStepsLook;
+                    for (int c : first.cells)
+                        if (c != target) out.cells.push_back(c);
+                }
+            } else if (last->technique == Technique::NakedSingle) {
                 ExplainNakedSingle(known, target, out);
             } else {
                 const int house = last->houses.front();

@@ -53,6 +53,7 @@ TEST_F(BoardNoticeLook, EveryWordingFitsInEveryLanguage) {
     rules::HintExplanation longest;
     longest.digit = 7;
     longest.otherDigits = {1, 2, 3, 4, 5, 6, 8, 9};
+    longest.firstDigit = 8;
     for (const engine::LanguageInfo& language : loc.LanguageList()) {
         loc.SetLanguage(language.name);
         engine::GameObject* window = OpenGame();

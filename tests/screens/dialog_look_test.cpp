@@ -78,6 +78,23 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
             Shot(screen, language.code);
             EXPECT_EQ(LabelProblems(window, language.code, fonts, float(offscreen->Width()) / 1080.f), "")
                 << screen << " in " << language.name;
+            if (std::string(screen) == "LevelCompleteDialog") {
+                // Every wording of the needed line (hidden here, with no game under the dialog).
+                engine::GameObject* needed = window->FindDeep("txt_Needed");
+                ASSERT_TRUE(needed);
+                needed->SetActive(true);
+                auto* label = needed->GetComponent<engine::ui::Text>();
+                for (int t = -1; t < rules::kTechniqueCount; ++t) {
+                    const rules::Rating rating{t >= 0,
+                                               t >= 0 ? std::optional(rules::Technique(t)) : std::nullopt, 1};
+                    label->text = loc.Translate(LevelCompleteDialog::NeededKey(rating));
+                    Frames(1);
+                    offscreen->Render();
+                    EXPECT_EQ(LabelProblems(needed, language.code, fonts, float(offscreen->Width()) / 1080.f),
+                              "")
+                        << language.name;
+                }
+            }
             if (std::string(screen) == "SelectionDialog") {
                 window->GetComponent<SelectionDialog>()->isCloseClick = true;
             }

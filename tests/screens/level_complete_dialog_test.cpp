@@ -48,6 +48,38 @@ TEST_F(LevelCompleteDialogTest, AFasterTimeIsANewBest) {
     EXPECT_TRUE(ConfettiShown());
 }
 
+// The line under the times says what the finished puzzle needed, from the rating of its givens.
+TEST_F(LevelCompleteDialogTest, TheNeededLineRatesTheFinishedPuzzle) {
+    const struct {
+        const char* puzzle;
+        const char* line;
+    } cases[] = {
+        // sudoku-tool generate --type easy --seed 1, --type expert --seed 11 and --seed 7.
+        {"010240730500180209207306045134009680720438951095760023452003800360872090978654302",
+         "Needed: naked singles"},
+        {"320080000070000000005093070000600008004120000690000010001000400002000095000704300",
+         "Needed: a Y-Wing"},
+        {"370020609000090005040375000200030000003200800800004000401700500000000063006000200",
+         "Needed: more than the listed techniques"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        StartMenu();
+        stack->OnBackButtonPressed(true);
+        Wait(0.5);
+        game = OpenGame(GameSelectionType::Expert);
+        ASSERT_TRUE(game);
+        for (int i = 0; i < 81; ++i)
+            game->cellArrDefaultPuzzle[i / 9][i % 9] = c.puzzle[i] - '0';
+        dialog = Open("LevelCompleteDialog");
+        Frames(1);
+        EXPECT_TRUE(Active(dialog, "txt_Needed"));
+        EXPECT_EQ(TextOf(dialog, "txt_Needed"), c.line);
+        stack->OnBackButtonPressed(true); // the dialog and the game go
+        Wait(1);
+    }
+}
+
 TEST_F(LevelCompleteDialogTest, ASlowerTimeKeepsTheBest) {
     PrefKeys::DifficultyTimerBest(GameSelectionType::Easy).Set(300);
     Win(GameSelectionType::Easy, 300);

@@ -125,11 +125,54 @@ void LevelCompleteDialog::SetBestTime() {
     SetText(txt_BestTime, FormatTime(finish.bestTime));
 }
 
+const char* LevelCompleteDialog::NeededKey(const rules::Rating& rating) {
+    using T = rules::Technique;
+    if (!rating.solved) return "Needed: more than the listed techniques";
+    if (!rating.hardest) return nullptr;
+    switch (*rating.hardest) {
+    case T::NakedSingle:
+        return "Needed: naked singles";
+    case T::HiddenSingleBox:
+    case T::HiddenSingleRow:
+    case T::HiddenSingleColumn:
+        return "Needed: hidden singles";
+    case T::Pointing:
+        return "Needed: a pointing pair or triple";
+    case T::BoxLine:
+        return "Needed: a box-line reduction";
+    case T::NakedPair:
+        return "Needed: a naked pair";
+    case T::HiddenPair:
+        return "Needed: a hidden pair";
+    case T::NakedTriple:
+        return "Needed: a naked triple";
+    case T::HiddenTriple:
+        return "Needed: a hidden triple";
+    case T::XWing:
+        return "Needed: an X-Wing";
+    case T::YWing:
+        return "Needed: a Y-Wing";
+    case T::Swordfish:
+        return "Needed: a Swordfish";
+    }
+    return nullptr;
+}
+
+void LevelCompleteDialog::SetNeeded() {
+    engine::ui::Text* label = txt_Needed.Get();
+    if (!label) return;
+    const SudokuGamePlay* game = SudokuGamePlay::Instance();
+    const char* key = game ? NeededKey(rules::RatePuzzle(game->cellArrDefaultPuzzle)) : nullptr;
+    label->text = key ? Tr(key) : "";
+    label->gameObject().SetActive(key != nullptr);
+}
+
 // ---- lifecycle --------------------------------------------------------------------------------
 
 void LevelCompleteDialog::Start() {
     SetText(txtWords, Tr("Excellent"));
     SetBestTime();
+    SetNeeded();
     StackManager::Instance()->FadeLoading(0, 1.0);
 
     const bool reviewEnabled = FirebaseRemoteConfigHandler::HasInstance()

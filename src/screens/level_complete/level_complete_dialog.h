@@ -4,6 +4,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "profile/game_selection.h"
+#include "rules/logical_solver.h"
 
 namespace engine::ui {
 class Text;
@@ -21,8 +22,10 @@ class LevelCompleteDialog : public engine::Component {
     engine::Ref<engine::ui::Text> txt_CurrentMode; // translated game type
     engine::Ref<engine::ui::Text> txt_BestTime;    // best time of the type after this game
     engine::Ref<engine::ui::Text> txtWords;        // headline
-    engine::AudioClipPtr Best_Score;               // played on a new best time
-    engine::AudioClipPtr Audio_LevelComplete;      // played otherwise
+    // What the finished puzzle needed, under the times: the hardest technique of its rating.
+    engine::Ref<engine::ui::Text> txt_Needed;
+    engine::AudioClipPtr Best_Score;          // played on a new best time
+    engine::AudioClipPtr Audio_LevelComplete; // played otherwise
 
     // ---- Button handlers ----------------------------------------------------------------------
     // playAgain = true, isDaily = false; LoadGamePlay after 0.3 s.
@@ -42,6 +45,12 @@ class LevelCompleteDialog : public engine::Component {
     void ReviewScreen();
     // Headline, mode label, times, best-time record, jingle and confetti, play time reset.
     void SetBestTime();
+
+    // The needed line for the game under the dialog: its givens rated by the logical solver. Hidden
+    // when there is no game under it.
+    void SetNeeded();
+    // The text key of the needed line for a rating; nullptr when nothing was needed.
+    static const char* NeededKey(const rules::Rating& rating);
 
     // "HH:MM:SS" (each part at least two digits).
     static std::string FormatTime(int seconds);

@@ -53,41 +53,44 @@ void BuildConfetti(GameObject& window, GameObject& panel) {
 std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
     auto window = MakeWindow("LevelCompleteDialog");
     MakeBackdrop(*window);
-    GameObject* panel = MakePanel(*window, {880, 1000});
+    GameObject* panel = MakePanel(*window, {880, 1080});
     auto* dialog = window->AddComponent<LevelCompleteDialog>();
     window->AddComponent<Orchardline::Controllers::ResultDialogBack>();
     dialog->Best_Score = engine::AudioClip::Load("Best_Score");
     dialog->Audio_LevelComplete = engine::AudioClip::Load("Audio_LevelComplete");
 
-    GameObject* badge = MakeRect(*panel, "Badge", {253, 243, 222, 255}, {148, 148}, {0, 390})->owner();
+    GameObject* badge = MakeRect(*panel, "Badge", {253, 243, 222, 255}, {148, 148}, {0, 430})->owner();
     badge->GetComponent<engine::ui::Image>()->sprite = "circle";
     MakeIcon(*badge, "Icon", "trophy", Colors().gold, 76);
 
     engine::ui::Text* words = MakeLabel(*panel, "txtWords", "", kFontHeading + 4, Colors().textPrimary,
-                                        {760, 100}, {0, 252}, engine::ui::TextAnchor::MiddleCenter, true);
+                                        {760, 100}, {0, 292}, engine::ui::TextAnchor::MiddleCenter, true);
     dialog->txtWords = words->SelfRef<engine::ui::Text>();
-    GameObject* chip = MakeRect(*panel, "ModeChip", Colors().accentSoft, {340, 68}, {0, 160}, 34)->owner();
+    GameObject* chip = MakeRect(*panel, "ModeChip", Colors().accentSoft, {340, 68}, {0, 200}, 34)->owner();
     engine::ui::Text* mode =
         MakeLabel(*chip, "txt_CurrentMode", "", kFontSmall, Colors().accentDark, {300, 56});
     mode->bold = true;
     dialog->txt_CurrentMode = mode->SelfRef<engine::ui::Text>();
 
     dialog->txt_Timer =
-        TimeCard(*panel, "TimeCard", "Time", "txt_Timer", {-190, -14})->SelfRef<engine::ui::Text>();
-    dialog->txt_BestTime = TimeCard(*panel, "BestTimeCard", "Best Time", "txt_BestTime", {190, -14})
-                               ->SelfRef<engine::ui::Text>();
+        TimeCard(*panel, "TimeCard", "Time", "txt_Timer", {-190, 26})->SelfRef<engine::ui::Text>();
+    dialog->txt_BestTime =
+        TimeCard(*panel, "BestTimeCard", "Best Time", "txt_BestTime", {190, 26})->SelfRef<engine::ui::Text>();
+    dialog->txt_Needed =
+        MakeLabel(*panel, "txt_Needed", "", kFontSmall, Colors().textSecondary, {760, 56}, {0, -116})
+            ->SelfRef<engine::ui::Text>();
 
     // A Daily game offers another Daily game; the other types a new game of the same type.
     const bool daily = UserProfile::Instance()->currentGameSelectionType == GameSelectionType::Daily;
     GameObject* fresh = MakeButton(*panel, "BtnNewGameClick", "New Game", ButtonStyle::Primary,
-                                   {740, kButtonHeight}, {0, -210});
+                                   {740, kButtonHeight}, {0, -250});
     OnClick(*fresh, dialog, &LevelCompleteDialog::BtnNewGameClick);
     GameObject* again = MakeButton(*panel, "BtnPlayAgainClick", "Play Again", ButtonStyle::Primary,
-                                   {740, kButtonHeight}, {0, -210});
+                                   {740, kButtonHeight}, {0, -250});
     OnClick(*again, dialog, &LevelCompleteDialog::BtnPlayAgainClick);
     (daily ? fresh : again)->SetActive(false);
     GameObject* menu = MakeButton(*panel, "BtnMainClick", "Main Menu", ButtonStyle::Secondary,
-                                  {740, kButtonHeight}, {0, -362});
+                                  {740, kButtonHeight}, {0, -402});
     AddButtonIcon(*menu, "home");
     OnClick(*menu, dialog, &LevelCompleteDialog::BtnMainClick);
 
