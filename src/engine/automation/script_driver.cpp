@@ -83,7 +83,8 @@ ScriptParse ParseScript(const std::string& text, const std::string& fileName) {
             out.error = where + "'" + step.verb + "' needs a number of seconds, got '" + step.arg + "'";
             return out;
         }
-        if (step.verb.starts_with("key") && KeyPressFromName(step.arg).key == Key::None) {
+        if ((step.verb == "key" || step.verb == "keydown" || step.verb == "keyup") &&
+            KeyPressFromName(step.arg).key == Key::None) {
             out.error = where + "unknown key '" + step.arg + "'";
             return out;
         }
