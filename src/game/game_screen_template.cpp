@@ -316,7 +316,9 @@ class GameKeyboardShortcuts : public engine::Component {
 
     void Update() override {
         SudokuGamePlay* g = game.Get();
-        if (!g || !g->isGridGenerated || !InFront()) return;
+        const bool live = g && g->isGridGenerated && InFront();
+        HoldDigit(live);
+        if (!live) return;
         for (const engine::KeyPress& press : engine::Input::KeysDown()) {
             // An earlier key of the frame may have opened a window over the game (a hint with no
             // stock opens the purchase screen): later keys then belong to that window.
@@ -325,7 +327,18 @@ class GameKeyboardShortcuts : public engine::Component {
         }
     }
 
+    void OnDisable() override { HoldDigit(false); }
+
   private:
+    // The digit key held down last lights its marks on the board until it is let go.
+    void HoldDigit(bool live) {
+        int held = 0;
+        if (live)
+            for (const engine::Key key : engine::Input::KeysHeld())
+                if (engine::DigitOf(key) >= 1) held = engine::DigitOf(key);
+        if (KeyPadUIManage* k = keypad.Get()) k->HoldFromKeyboard(held);
+    }
+
     void Act(const engine::KeyPress& press) {
         using engine::Key;
         const bool ctrl = press.mods & engine::KeyModCtrl;

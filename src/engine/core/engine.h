@@ -143,6 +143,7 @@ class Engine {
     bool KeyDownThisFrame(Key k) const;
     bool KeyDownThisFrame(Key k, int mods) const;
     const std::vector<KeyPress>& KeysThisFrame() const { return keysThisFrame_; }
+    const std::vector<Key>& KeysHeld() const { return keysHeld_; }
 
     // Key handlers see each key press before any component polls it, highest order first (the
     // later one among equals). One that returns true takes the key: nothing behind it sees it.
@@ -244,6 +245,7 @@ class Engine {
     int covers_ = 0;
     void ApplyAppState();
     std::vector<KeyPress> keysThisFrame_;
+    std::vector<Key> keysHeld_; // in the order pressed
     std::vector<InputEvent> pendingInput_;
     double framesRequestedUntil_ = 0;
     double virtualClockStart_ = 0;
