@@ -366,8 +366,11 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (opt.headless) {
-        // The reference canvas unless a window size is asked for.
-        engine::HeadlessPlatform platform(winW > 0 ? winW : 1080, winH > 0 ? winH : 1920, 160);
+        // The reference canvas of a phone unless a window size is asked for; then a desktop
+        // display's density, so the screens lay out as in a window of that size (the banner's
+        // height follows the density).
+        engine::HeadlessPlatform platform(winW > 0 ? winW : 1080, winH > 0 ? winH : 1920,
+                                          winW > 0 ? engine::kDesktopDpi : 160.f);
         engine.SetPlatform(&platform);
         engine::AudioSystem audio(std::make_unique<engine::SilentAudioBackend>(), &engine);
         audio.SetAssetRoot(assets);

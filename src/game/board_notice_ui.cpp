@@ -99,14 +99,6 @@ void BoardNoticeUI::OnHintPlaced(int row, int col) {
     SudokuGrid known = rules::AgreeingDigits(g->ShownDigits(), g->SolutionDigits());
     known[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = 0;
     const rules::HintExplanation e = rules::ExplainHint(known, g->SolutionDigits(), row, col);
-    // The bubble covers about the two edge rows: never over the cell itself, else over fewer
-    // of the outlined cells.
-    int topRows = 0, bottomRows = 0;
-    for (int cell : e.cells) {
-        topRows += cell / 9 <= 1;
-        bottomRows += cell / 9 >= 7;
-    }
-    PlaceNotice(row >= 7 || (row > 1 && topRows < bottomRows));
     Show(LessonText(e, ServicesOf(*this).localization), kLessonSeconds);
 
     ClearOutlines();
@@ -127,21 +119,7 @@ void BoardNoticeUI::OnHintPlaced(int row, int col) {
     Invoke("ClearOutlines", kOutlineSeconds, [this] { ClearOutlines(); });
 }
 
-void BoardNoticeUI::PlaceNotice(bool top) {
-    atTop_ = top;
-    if (!noticeObj) return;
-    const float y = top ? 1.f : 0.f;
-    engine::RectTransform& rt = noticeObj->rect();
-    rt.anchorMin = {0, y};
-    rt.anchorMax = {1, y};
-    rt.pivot = {0.5f, y};
-    rt.anchoredPosition = {0, top ? -16.f : 16.f};
-    rt.sizeDelta = {-40, kNoticeHeight};
-}
-
 void BoardNoticeUI::OnDeadEnd(int undos) {
-    if (SudokuGamePlay* g = game.Get())
-        if (CellDetails* selected = g->LastSelectedCell()) PlaceNotice(selected->cellRow >= 5);
     Show(DeadEndText(undos, ServicesOf(*this).localization), kDeadEndSeconds);
 }
 

@@ -30,10 +30,9 @@ class BoardNoticeUI : public engine::Component {
     static std::string LessonText(const rules::HintExplanation& e, LocalizationService& tr);
     static std::string DeadEndText(int undos, LocalizationService& tr);
 
+    // The bubble's height; the game screen's layout places it where it hides no cell (over the
+    // mistakes and time, or in a wide window over the top bar), clear of the power bar's tooltips.
     static constexpr float kNoticeHeight = 150;
-    // Over the board's top edge (true) or bottom edge (false).
-    void PlaceNotice(bool top);
-    bool NoticeAtTop() const { return atTop_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -44,7 +43,6 @@ class BoardNoticeUI : public engine::Component {
     void Show(const std::string& text, double seconds);
     void ClearOutlines();
 
-    bool atTop_ = false;
     engine::Subscriptions listeners_;
     std::vector<engine::Ref<engine::GameObject>> outlines_;
 };

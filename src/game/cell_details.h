@@ -102,8 +102,8 @@ class CellDetails : public engine::Component {
     void ClearMarks();
     // The marks of `digit` are drawn lit (the accent colour, bold, a ring), those of others plain;
     // 0 lights none. The selected cell's digit lights its marks everywhere (HighlightCellUI), a new
-    // selection puts them out (CellDeselectUI); a keypad key held down lights its digit's marks
-    // until it is let go (KeyPadUIManage::KeyHeld).
+    // selection puts them out (CellDeselectUI); a digit key held down, on the keypad or the
+    // keyboard, lights its digit's marks until it is let go (KeyPadUIManage::KeyHeld).
     void LightMarks(int digit);
     void OnKeyHeld(int digit);
     int LitDigit() const { return litDigit_; }
@@ -137,7 +137,7 @@ class CellDetails : public engine::Component {
     engine::Color markColor_{0, 0, 0, 255};      // a plain mark's colour, from the template
     int litDigit_ = 0;
     int selectedDigit_ = 0; // the digit the selection highlights
-    int heldDigit_ = 0;     // the keypad key held down
+    int heldDigit_ = 0;     // the digit key held down
     void StyleMark(int digit);
     engine::Color background_{255, 255, 255, 255};
     engine::Color state_{255, 255, 255, 255};

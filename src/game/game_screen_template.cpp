@@ -89,8 +89,11 @@ class GameScreenLayout : public engine::Component {
   public:
     Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, banner;
     Ref<SudokuGamePlay> game;
-    Ref<GameObject> tooltips[3];
-    int tooltipSlot[3] = {3, 1, 1}; // the power-bar slot each tooltip points at (hint, erase, erase)
+    Ref<GameObject> notice;
+    static constexpr int kTooltips = 4;
+    Ref<GameObject> tooltips[kTooltips];
+    // The power-bar slot each tooltip points at (hint, erase, erase, hint).
+    int tooltipSlot[kTooltips] = {3, 1, 1, 3};
 
     void OnLayout() override {
         const Vec2 size = gameObject().rect().rectSize;
@@ -131,6 +134,8 @@ class GameScreenLayout : public engine::Component {
         Place(topBar.Get(), y, std::min(W, board + 2 * kSideMargin + 40), kTopBarHeight);
         y += kTopBarHeight;
         Place(infoRow.Get(), y, board, kInfoRowHeight);
+        // Over the mistakes and time and up into the top bar, clear of the board below.
+        PlaceNotice(y + kInfoRowHeight + 8, board, 0);
         y += kInfoRowHeight + 12 + leftover * 0.4f;
         // The board's space is 20 units larger than the board: the game fills it leaving that margin.
         Place(boardArea.Get(), y - 10, board + 20, board + 20);
@@ -171,6 +176,8 @@ class GameScreenLayout : public engine::Component {
 
         Place(boardArea.Get(), kEdge + (tall - board) / 2 - 10, board + 20, board + 20, boardX);
         Place(topBar.Get(), y, column, kTopBarHeight, columnX);
+        // Over the top bar: the board beside it, and the power bar's tooltips below, stay clear.
+        PlaceNotice(y + kTopBarHeight, column, columnX);
         y += kTopBarHeight + gap;
         Place(infoRow.Get(), y, column - 2 * kSideMargin, kInfoRowHeight, columnX);
         y += kInfoRowHeight + gap;
@@ -193,11 +200,16 @@ class GameScreenLayout : public engine::Component {
         rt.sizeDelta = {width, height};
     }
 
+    // The notice as wide as its section, its bottom edge at `bottom`.
+    void PlaceNotice(float bottom, float width, float x) {
+        Place(notice.Get(), bottom - BoardNoticeUI::kNoticeHeight, width, BoardNoticeUI::kNoticeHeight, x);
+    }
+
     // Tooltips sit over the power bar, as wide as fits, their arrow under the button they explain.
     void PlaceTooltips(float barWidth) {
         const float slotWidth = barWidth / 4;
         const float width = std::min(barWidth, 720.f);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kTooltips; ++i) {
             GameObject* tip = tooltips[i].Get();
             if (!tip) continue;
             const float buttonX = (float(tooltipSlot[i]) - 1.5f) * slotWidth;
@@ -213,8 +225,9 @@ class GameScreenLayout : public engine::Component {
 
 // Small touches that follow the game: the pencil badge is accent-filled while pencil mode is on,
 // the mistake count turns to the warning colour after the first mistake, and a used-up digit's
-// key shows its digit dimmed. The board and the mistakes and time are drawn only once the board
-// is built (before that the board's dark background and the first "0/3" would show for a frame),
+// key shows its digit dimmed. The board, the mistakes and time, the power-ups and the keys are drawn
+// only once the board is built (before that an empty board space and the first "0/3" would show
+// for a frame),
 // and the board is hidden while the pause dialog is in front.
 class GameScreenLook : public engine::Component {
   public:
@@ -223,7 +236,7 @@ class GameScreenLook : public engine::Component {
     Ref<engine::ui::Text> pencilLabel;
     Ref<engine::ui::Image> pencilIcon;
     Ref<MistakeUIManage> mistakes;
-    Ref<engine::ui::CanvasGroup> board, info;
+    Ref<engine::ui::CanvasGroup> board, info, powerBar, keys;
     Ref<KeyPadUIManage> keypad;
 
     static constexpr const char* kUsedDigit = "UsedDigit";
@@ -240,6 +253,9 @@ class GameScreenLook : public engine::Component {
         const bool built = g && g->isGridGenerated;
         if (board) board->alpha = built && !Paused() ? 1.f : 0.f;
         if (info) info->alpha = built ? 1.f : 0.f;
+        // Keys and power-ups under an empty space would show for the frame before the board.
+        if (powerBar) powerBar->alpha = built ? 1.f : 0.f;
+        if (keys) keys->alpha = built ? 1.f : 0.f;
         if (KeyPadUIManage* k = keypad.Get())
             for (int d = 1; d <= 9; ++d)
                 DimIfUsed(k->KeyOf(d));
@@ -301,7 +317,9 @@ class GameKeyboardShortcuts : public engine::Component {
 
     void Update() override {
         SudokuGamePlay* g = game.Get();
-        if (!g || !g->isGridGenerated || !InFront()) return;
+        const bool live = g && g->isGridGenerated && InFront();
+        HoldDigit(live);
+        if (!live) return;
         for (const engine::KeyPress& press : engine::Input::KeysDown()) {
             // An earlier key of the frame may have opened a window over the game (a hint with no
             // stock opens the purchase screen): later keys then belong to that window.
@@ -310,7 +328,18 @@ class GameKeyboardShortcuts : public engine::Component {
         }
     }
 
+    void OnDisable() override { HoldDigit(false); }
+
   private:
+    // The digit key held down last lights its marks on the board until it is let go.
+    void HoldDigit(bool live) {
+        int held = 0;
+        if (live)
+            for (const engine::Key key : engine::Input::KeysHeld())
+                if (engine::DigitOf(key) >= 1) held = engine::DigitOf(key);
+        if (KeyPadUIManage* k = keypad.Get()) k->HoldFromKeyboard(held);
+    }
+
     void Act(const engine::KeyPress& press) {
         using engine::Key;
         const bool ctrl = press.mods & engine::KeyModCtrl;
@@ -600,6 +629,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     engine::ui::Text* countText = MakeLabel(count->gameObject(), "Text", "", 24, Colors().textOnAccent,
                                             {40, 36}, {0, 0}, TextAnchor::MiddleCenter, true);
     countText->fontLanguage = "en";
+    countText->wrap = false; // a long count widens the badge (PowerUIManage::ShowCount)
     engine::ui::Image* video = MakeCornerBadge(*hint.button, "VideoAd", {50, 50});
     MakeIcon(video->gameObject(), "Icon", "video", Colors().textOnAccent, 28);
     video->gameObject().SetActive(false);
@@ -621,9 +651,9 @@ std::shared_ptr<GameObject> BuildGameScreen() {
         MakeTooltip(*bar, "emptyCellSelectedEraseObj", "This cell is already empty");
     power->noVideoHintObj = MakeTooltip(*bar, "noVideoHintObj", "No video is available");
 
-    // The line that teaches a hint, and tells when the board can no longer be finished.
-    // It lies over the board, at the top or bottom edge away from the cells it speaks of.
-    GameObject* noticeObj = MakeTooltip(*area, "BoardNotice", "");
+    // The line that teaches a hint, and tells when the board can no longer be finished: placed by
+    // the layout where it hides no cell, in front of the sections.
+    GameObject* noticeObj = MakeTooltip(*safe, "BoardNotice", "");
     if (GameObject* arrow = noticeObj->Find("Arrow")) arrow->SetActive(false);
     if (auto* body = noticeObj->GetComponent<engine::ui::Image>()) body->raycastTarget = false;
     auto* notices = area->AddComponent<BoardNoticeUI>();
@@ -632,7 +662,6 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     notices->noticeText = noticeObj->Find("Text")->GetComponent<engine::ui::Text>();
     notices->noticeText->gameObject().rect().sizeDelta = {-48, -20};
     notices->noticeText->raycastTarget = false;
-    notices->PlaceNotice(false);
 
     Ref<PowerUIManage> powerRef = power->SelfRef<PowerUIManage>();
     auto bindSlot = [&](PowerSlot& slot, void (PowerUIManage::*handler)(GameObject*)) {
@@ -663,6 +692,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
 
     // ---- The banner's strip ----------------------------------------------------------------------
     GameObject* banner = Section(*safe, "BannerSpace");
+    noticeObj->SetAsLastSibling();
 
     // The back and pause buttons call the game's handlers (which follow the button pattern).
     Ref<SudokuGamePlay> gameRef = game->SelfRef<SudokuGamePlay>();
@@ -683,6 +713,8 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     layout->tooltips[0] = power->preFilledCellSelectedHintObj->SelfRef();
     layout->tooltips[1] = power->preFilledCellSelectedEraseObj->SelfRef();
     layout->tooltips[2] = power->emptyCellSelectedEraseObj->SelfRef();
+    layout->tooltips[3] = power->noVideoHintObj->SelfRef();
+    layout->notice = noticeObj->SelfRef();
 
     auto* ring = window->AddComponent<SelectionRing>();
     ring->game = gameRef;
@@ -705,6 +737,8 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     look->mistakes = mistakes->SelfRef<MistakeUIManage>();
     look->board = area->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
     look->info = info->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
+    look->powerBar = bar->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
+    look->keys = keypadObject->AddComponent<engine::ui::CanvasGroup>()->SelfRef<engine::ui::CanvasGroup>();
     look->keypad = keypad->SelfRef<KeyPadUIManage>();
     return window;
 }

@@ -31,16 +31,22 @@ void KeyPadUIManage::OnEnable() {
 
 void KeyPadUIManage::OnDisable() {
     subs_.Clear();
+    pointerHeld_ = keyboardHeld_ = 0;
     TellHeld(0);
 }
 
 void KeyPadUIManage::Update() {
-    int held = 0;
+    pointerHeld_ = 0;
     for (const auto& ref : keys_)
         if (engine::GameObject* key = ref.Get(); key && key->activeInHierarchy())
             if (auto* button = key->GetComponent<engine::ui::Button>(); button && button->IsPressed())
-                held = NumberOfKeyName(key->name());
-    TellHeld(held);
+                pointerHeld_ = NumberOfKeyName(key->name());
+    TellHeld(pointerHeld_ ? pointerHeld_ : keyboardHeld_);
+}
+
+void KeyPadUIManage::HoldFromKeyboard(int digit) {
+    keyboardHeld_ = digit;
+    TellHeld(pointerHeld_ ? pointerHeld_ : keyboardHeld_);
 }
 
 void KeyPadUIManage::TellHeld(int digit) {

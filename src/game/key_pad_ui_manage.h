@@ -25,8 +25,9 @@ class KeyPadUIManage : public engine::Component {
   public:
     // Raised with the digit of a tapped key (0 if the key's name carries no number).
     static inline engine::Event<int> KeyPressed;
-    // Raised with the digit of the key now held down (pressed and not yet released), and with 0
-    // when none is held any more: the board lights that digit's pencil marks meanwhile.
+    // Raised with the digit of the key now held down (pressed and not yet released, with the
+    // pointer or on the keyboard), and with 0 when none is held any more: the board lights that
+    // digit's pencil marks meanwhile. A key held with the pointer goes before the keyboard's.
     static inline engine::Event<int> KeyHeld;
 
     // Parent of the keys; carries a GridLayoutGroup (spacing, padding, fixed column count).
@@ -67,6 +68,8 @@ class KeyPadUIManage : public engine::Component {
     // without the input gate (a key typed right after another is never dropped). Nothing for a
     // used-up or missing key.
     void PressFromKeyboard(int digit);
+    // The digit key held down on the keyboard now, 0 for none.
+    void HoldFromKeyboard(int digit);
 
     // The key object of a digit, or nullptr.
     engine::GameObject* KeyOf(int number) const;
@@ -85,5 +88,6 @@ class KeyPadUIManage : public engine::Component {
     engine::Vec2 rowSize_{};
     engine::Vec2 lastSize_{-1, -1};
     int heldDigit_ = 0;
+    int pointerHeld_ = 0, keyboardHeld_ = 0;
     void TellHeld(int digit);
 };

@@ -92,7 +92,13 @@ void PowerUIManage::ShowCount(int count) {
     SetActive(hintCountObj, true);
     if (hintCountObj)
         if (engine::GameObject* text = hintCountObj->Find("Text"))
-            if (auto* label = text->GetComponent<engine::ui::Text>()) label->text = std::to_string(count);
+            if (auto* label = text->GetComponent<engine::ui::Text>()) {
+                label->text = std::to_string(count);
+                // A round badge for up to two digits, a pill as wide as the count beyond.
+                const float width = std::max(kBadgeSize, 22.f + 14.f * float(label->text.size()));
+                hintCountObj->rect().sizeDelta.x = width;
+                text->rect().sizeDelta.x = width - 10;
+            }
     SetActive(videoAdObj, false);
     SetActive(noVideoObj, false);
 }

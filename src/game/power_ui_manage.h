@@ -83,6 +83,8 @@ class PowerUIManage : public engine::Component {
     static constexpr const char* kHideNoVideo = "HideToolTipNoVideoAvailable";
     // Seconds a shown tooltip stays before it hides itself, and its scale tween.
     static constexpr double kTooltipShowSeconds = 3.0;
+    // The hint count badge's height, and its width for up to two digits.
+    static constexpr float kBadgeSize = 50;
     static constexpr double kTooltipTweenSeconds = 0.15;
 
     void Start() override;

@@ -250,16 +250,24 @@ Ref<GameObject> AdOverlay::AddBanner(int widthDp, int heightDp, std::function<vo
     auto* button = strip->AddComponent<engine::ui::Button>();
     button->SetTargetGraphic(image);
     button->onClick.Add(std::move(onClick));
-    const Vec2 size = strip->rect().sizeDelta;
+    // Badge and text follow the strip's height, which is fixed in density-independent units: in
+    // canvas units it is small on a large screen of a desktop's density.
     GameObject* badge = strip->CreateChild("TestAdBadge");
-    badge->rect().anchorMin = badge->rect().anchorMax = badge->rect().pivot = {0, 0.5f};
+    badge->rect().anchorMin = {0, 0};
+    badge->rect().anchorMax = {0, 1};
+    badge->rect().pivot = {0, 0.5f};
     badge->rect().anchoredPosition = {24, 0};
-    badge->rect().sizeDelta = {190, std::min(60.f, size.y - 16)};
+    badge->rect().sizeDelta = {190, -16};
     AddImage(*badge, kTestBadge, 12)->raycastTarget = false;
-    AddLabel(*badge, "Text", "TEST AD", 28, kText, {170, 44}, {0, 0}, true);
-    auto* text = AddLabel(*strip, "Text", "Stand-in banner - nothing is sold", 32, kText,
-                          {std::max(200.f, size.x - 280), std::max(24.f, size.y - 16)}, {100, 0});
-    text->minFontSize = 14;
+    auto* badgeText = AddLabel(*badge, "Text", "TEST AD", 28, kText, {-20, -4}, {0, 0}, true);
+    badgeText->gameObject().rect().anchorMin = {0, 0};
+    badgeText->gameObject().rect().anchorMax = {1, 1};
+    badgeText->minFontSize = 6;
+    auto* text =
+        AddLabel(*strip, "Text", "Stand-in banner - nothing is sold", 32, kText, {-280, -16}, {100, 0});
+    text->gameObject().rect().anchorMin = {0, 0};
+    text->gameObject().rect().anchorMax = {1, 1};
+    text->minFontSize = 6;
     strip->SetActive(false);
     return strip->SelfRef();
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/localization/localization.h"
 #include "engine/platform/application.h"
 #include "engine/storage/data_folder.h"
 #include "standins/ad_overlay.h"
@@ -221,25 +222,27 @@ void ConsentService::ShowPrivacyOptionsForm(ConsentCallback onDismissed) {
 
 void ConsentService::ShowForm(bool privacyOptions, ConsentCallback onDismissed) {
     ++formsShown_;
+    // The texts are keys of the game's tables: the form speaks the interface language.
+    auto tr = [](std::string_view key) { return engine::Localization::Instance().Translate(key); };
     AdOverlay::Form form;
     if (privacyOptions) {
         const std::optional<bool> now = PersonalizedAds();
         form.name = kPrivacyOptionsForm;
-        form.title = "Privacy options";
-        form.message = std::string("Your choice now: ") +
-                       (now && *now ? "personalised test ads." : "non-personalised test ads.") +
-                       " Choose again, or close to keep it.";
-        form.buttons = {{kAcceptButton, "Allow personalised ads"},
-                        {kDeclineButton, "Only non-personalised ads"},
-                        {kCloseButton, "Close"}};
+        form.title = tr("Privacy options");
+        form.message = tr(
+            now && *now ? "Your choice now: personalised test ads. Choose again, or close to keep it."
+                        : "Your choice now: non-personalised test ads. Choose again, or close to keep it.");
+        form.buttons = {{kAcceptButton, tr("Allow personalised ads")},
+                        {kDeclineButton, tr("Only non-personalised ads")},
+                        {kCloseButton, tr("Close")}};
         form.closeButton = kCloseButton;
     } else {
         form.name = kConsentForm;
-        form.title = "Your privacy";
+        form.title = tr("Your privacy");
         form.message =
-            "The game's test ad network would like to use your data to show you personalised test ads. "
-            "You can change your choice at any time in Settings.";
-        form.buttons = {{kAcceptButton, "Consent"}, {kDeclineButton, "Do not consent"}};
+            tr("The game's test ad network would like to use your data to show you personalised test "
+               "ads. You can change your choice at any time in Settings.");
+        form.buttons = {{kAcceptButton, tr("Consent")}, {kDeclineButton, tr("Do not consent")}};
     }
     std::weak_ptr<bool> alive = alive_;
     form.onButton = [this, alive, onDismissed](const std::string& button) {

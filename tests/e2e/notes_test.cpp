@@ -1,6 +1,6 @@
 // Pencil marks through the real binary: with the notes switch on, a right digit takes its marks out
 // of its row, column and box and one undo brings them back, across a saved game; a keypad key held
-// down rings its digit's marks on the board.
+// down, on the keypad or the keyboard, rings its digit's marks on the board.
 #include "e2e/e2e_fixture.h"
 
 namespace {
@@ -87,6 +87,41 @@ TEST_F(Notes, ARightDigitClearsItsMarksAndOneUndoBringsThemBack) {
     EXPECT_EQ(MarksAt(saved, peer), std::string(1, digit)) << "the undo brought the mark back";
     EXPECT_EQ(MarksAt(saved, outside), std::string(1, digit)) << "and took nothing more";
     EXPECT_EQ(saved["undoDataList"].size(), undos - 2) << "the placement and its one clean-up record";
+}
+
+// A digit key held down on the keyboard lights that digit's marks until it is let go, or until the
+// application goes to the background.
+TEST_F(Notes, AHeldDigitKeyLightsItsMarksUntilLetGo) {
+    auto [puzzle, solution] = ToolPuzzle(7, "easy");
+    ASSERT_EQ(puzzle.size(), 81u);
+    int first = -1, second = -1, given = -1;
+    for (int i = 0; i < 81 && second < 0; ++i)
+        if (puzzle[size_t(i)] == '0') (first < 0 ? first : second) = i;
+    const char digit = solution[size_t(first)];
+    for (int i = 0; i < 81 && given < 0; ++i)
+        if (puzzle[size_t(i)] != '0' && puzzle[size_t(i)] != digit) given = i;
+    ASSERT_TRUE(second >= 0 && given >= 0);
+    auto tap = [](int i) { return "tap " + CellName(i / 9, i % 9) + "\nwait 0.6\n"; };
+    const std::string d(1, digit);
+
+    // Marks in two cells, then a given of another digit selected: the held key types nothing.
+    Write("hold.txt", StartEasyScript() + "tap BtnPencilClick\nwait 0.6\n" + tap(first) + "key " + d +
+                          "\nwait 0.6\n" + tap(second) + "key " + d +
+                          "\nwait 0.6\ntap BtnPencilClick\nwait 0.6\n" + tap(given) + "keydown " + d +
+                          "\nwait 0.5\ndump held.json\nkeyup " + d +
+                          "\nwait 0.1\ndump released.json\nkeydown " + d +
+                          "\nwait 0.1\nbackground 1\nwait 0.1\ndump away.json\nkeyup " + d + "\nquit\n");
+    GameRun r = Game("--ads nofill --script hold.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    auto held = Json("held.json");
+    EXPECT_TRUE(RingOn(held, first, digit));
+    EXPECT_TRUE(RingOn(held, second, digit));
+    for (const char* file : {"released.json", "away.json"}) {
+        auto dump = Json(file);
+        EXPECT_FALSE(RingOn(dump, first, digit)) << file;
+        EXPECT_FALSE(RingOn(dump, second, digit)) << file;
+    }
 }
 
 } // namespace

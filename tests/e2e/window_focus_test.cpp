@@ -4,6 +4,7 @@
 #include "e2e/e2e_fixture.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 
 #include <map>
 
@@ -34,7 +35,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& env = "") {
 
 class WindowFocus : public E2E {
   protected:
-    pid_t xserver = -1, manager = -1;
+    pid_t xserver = -1, manager = -1, game = -1;
     std::string display;
 
     void SetUp() override {
@@ -42,29 +43,38 @@ class WindowFocus : public E2E {
         for (const char* tool : {"Xvfb", "openbox", "xdotool"})
             if (!OnPath(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
-        // The server picks a free display and writes its number on the pipe once it takes clients.
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        xserver = ::fork();
-        if (xserver == 0) {
-            ::close(fds[0]);
-            int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten",
-                     "tcp", nullptr);
-            ::_exit(127);
+        // A display of our own: a number no lock or socket claims, taken when our server still
+        // runs once the display answers (of two servers started on one number, one ends at once).
+        for (int tries = 0; tries < 40 && display.empty(); ++tries) {
+            const int n = 300 + (int(::getpid()) * 7 + tries * 13) % 600;
+            const std::string name = ":" + std::to_string(n);
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            xserver = Spawn({"Xvfb", name, "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+            display = name;
+            const bool answers = Until(
+                [&] {
+                    return ::waitpid(xserver, nullptr, WNOHANG) != 0 || !Xdo("getdisplaygeometry").empty();
+                },
+                10);
+            Sleep(0.2);
+            if (!answers || ::waitpid(xserver, nullptr, WNOHANG) != 0) {
+                ::kill(xserver, SIGKILL);
+                ::waitpid(xserver, nullptr, 0);
+                xserver = -1;
+                display.clear();
+            }
         }
-        ::close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-        ::close(fds[0]);
-        ASSERT_GT(n, 0) << "Xvfb did not start";
-        display = ":" + std::to_string(std::atoi(buf));
+        ASSERT_FALSE(display.empty()) << "no X server could be started";
         manager = Spawn({"openbox"}, display);
-        ASSERT_TRUE(Until([&] { return !Xdo("getactivewindow 2>/dev/null; echo ok").empty(); }, 10));
+        Sleep(1); // the window manager takes the screen
     }
     void TearDown() override {
+        if (game > 0) { // a failed step left it running
+            ::kill(game, SIGKILL);
+            ::waitpid(game, nullptr, 0);
+        }
         for (pid_t p : {manager, xserver})
             if (p > 0) {
                 ::kill(p, SIGTERM);
@@ -98,8 +108,8 @@ TEST_F(WindowFocus, TheClickOrKeyThatBringsTheWindowBackActsAndOnlyMinimisingPau
     auto [puzzle, solution] = ToolPuzzle(7);
     ASSERT_EQ(solution.size(), 81u);
     Write("play.txt", StartEasyScript() + "dump start.json\nwait 3600\n");
-    pid_t game = Launch("--ads nofill --script play.txt", false,
-                        "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+    game = Launch("--ads nofill --script play.txt", false,
+                  "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
     ASSERT_TRUE(WaitForFile("start.json", 240)) << Read("out.txt");
     Sleep(0.2);
     const auto t0 = std::chrono::steady_clock::now();
@@ -159,7 +169,9 @@ TEST_F(WindowFocus, TheClickOrKeyThatBringsTheWindowBackActsAndOnlyMinimisingPau
     Sleep(1.5);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ::kill(game, SIGTERM);
-    ASSERT_EQ(Reap(game), 0) << Read("out.txt");
+    const int status = Reap(game);
+    game = -1;
+    ASSERT_EQ(status, 0) << Read("out.txt");
 
     const nlohmann::json saved = Json("data/Easy.json");
     ASSERT_TRUE(saved.is_object()) << "the game in progress is saved";

@@ -77,7 +77,7 @@ class BoardLookTest : public GameScreenTest {
 };
 
 // Before the board is built its dark background and the mistakes' first "0/3" would show for a
-// frame: neither the board nor the mistakes and time are drawn until then.
+// frame, and the keys and power-ups under an empty space: none of them is drawn until then.
 TEST_F(BoardLookTest, NothingHalfBuiltIsDrawnOnEnteringAGame) {
     Start();
     RegisterGameScreenTemplate(*engine);
@@ -91,11 +91,15 @@ TEST_F(BoardLookTest, NothingHalfBuiltIsDrawnOnEnteringAGame) {
         // The layout of this frame ran before the board may have been built at its end.
         EXPECT_TRUE(Alpha("BoardArea") == 0.f || built) << "the board container is drawn empty";
         EXPECT_TRUE(Alpha("InfoRow") == 0.f || built) << "the mistakes are drawn before the game's count";
+        EXPECT_TRUE(Alpha("PowerBar") == 0.f || built) << "the power-ups are drawn without a board";
+        EXPECT_TRUE(Alpha("KeyPad") == 0.f || built) << "the keys are drawn without a board";
         built = g && g->isGridGenerated;
     }
     EXPECT_TRUE(built);
     EXPECT_EQ(Alpha("BoardArea"), 1.f);
     EXPECT_EQ(Alpha("InfoRow"), 1.f);
+    EXPECT_EQ(Alpha("PowerBar"), 1.f);
+    EXPECT_EQ(Alpha("KeyPad"), 1.f);
 }
 
 TEST_F(BoardLookTest, TheBoardIsHiddenWhilePaused) {

@@ -288,9 +288,18 @@ TEST_F(PopupFlow, TheConsentErrorShowsItsMessageAndTheDailyIntroMarksItselfSeen)
     engine::GameObject* error = Open("ConsentError");
     error->GetComponent<ConsentError>()->mError = "Form unavailable.";
     Frames(2);
-    EXPECT_EQ(TextOf(error, "Error_MSG"), "Form unavailable.");
+    EXPECT_EQ(TextOf(error, "Error_MSG"), "Form unavailable.") << "an unknown message shows as it came";
     Tap(error, "BtnCloseClick");
     EXPECT_EQ(FrontName(), "");
+    // The consent service's own messages speak the interface language.
+    auto& loc = engine::Localization::Instance();
+    ASSERT_TRUE(loc.SetLanguage("German"));
+    error = Open("ConsentError");
+    error->GetComponent<ConsentError>()->mError = "A form is already on screen.";
+    Frames(2);
+    EXPECT_EQ(TextOf(error, "Error_MSG"), "Es ist bereits ein Formular auf dem Bildschirm.");
+    loc.SetLanguage("English");
+    Tap(error, "BtnCloseClick");
 
     engine::GameObject* intro = Open("DailyChallengeIntro");
     Frames(2);

@@ -34,7 +34,8 @@ TEST_F(PopupLook, EveryPopupFitsInEveryLanguage) {
             engine::GameObject* window = Open(screen);
             ASSERT_TRUE(window) << screen;
             if (std::string(screen) == "ConsentError")
-                window->GetComponent<ConsentError>()->mError = "Consent form unavailable (error 3).";
+                window->GetComponent<ConsentError>()->mError =
+                    "Network error: the privacy options form could not be loaded.";
             Wait(0.8);
             offscreen->Render();
             if (const char* dir = ShotDir()) {

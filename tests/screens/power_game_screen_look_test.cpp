@@ -4,17 +4,24 @@
 #include <optional>
 
 #include "engine/localization/font_resolver.h"
+#include "engine/storage/player_prefs.h"
 #include "engine/ui/image.h"
 #include "game/cell_details.h"
 #include "game/game_screen_template.h"
+#include "game/power_ui_manage.h"
 #include "game/sudoku_game_play.h"
 #include "popup_test_support.h"
+#include "profile/pref_keys.h"
 #include "rules/random_source.h"
 #include "screens/label_check.h"
 
 using namespace popup_test;
 
 namespace {
+
+struct Size {
+    int w, h;
+};
 
 class GameScreenLook : public PopupTest {
   protected:
@@ -41,9 +48,6 @@ class GameScreenLook : public PopupTest {
 };
 
 TEST_F(GameScreenLook, SectionsStackWithoutOverlapOnPhonesAndTablets) {
-    struct Size {
-        int w, h;
-    };
     for (Size s : {Size{540, 960}, Size{540, 1200}, Size{768, 1024}, Size{480, 960}}) {
         Start(true, s.w, s.h);
         engine::GameObject* window = OpenGame();
@@ -128,6 +132,67 @@ TEST_F(GameScreenLook, AGameInPlayShowsItsStateOnTheBadgesAndLabels) {
     EXPECT_EQ(window->FindDeep("PencilBadge")->GetComponent<engine::ui::Image>()->color,
               Theme::kLight.accent);
     EXPECT_EQ(LabelProblems(window, "en", fonts), "");
+}
+
+// What comes and goes over the game screen hides no cell and points where it speaks of: the hint
+// notice (for a hint in the top row and in the bottom row), the no-video tooltip under the Hint
+// button and clear of the notice, and a four-digit hint count on one line.
+TEST_F(GameScreenLook, NoticesTooltipsAndBadgesHideNothingAndPointRight) {
+    for (Size s : {Size{540, 960}, Size{800, 450}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Start(true, s.w, s.h);
+        engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 1000);
+        engine::GameObject* window = OpenGame();
+        SudokuGamePlay* game = SudokuGamePlay::Instance();
+        ASSERT_TRUE(game);
+        auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+            return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f &&
+                   b.y < a.y + a.h - 0.5f;
+        };
+        auto hiddenCells = [&](const engine::Rect& over) {
+            std::string hidden;
+            for (CellDetails* c : game->_cellDataList)
+                if (auto r = offscreen->Ui().ScreenRect(c->gameObject()); r && overlaps(*r, over))
+                    hidden += " " + c->gameObject().name();
+            return hidden;
+        };
+        for (int row : {0, 8}) {
+            CellDetails* empty = nullptr;
+            for (CellDetails* c : game->_cellDataList)
+                if (c->cellValue == 0 && c->cellRow == row && !empty) empty = c;
+            if (!empty) continue;
+            game->ManageCellSelection(&empty->gameObject());
+            ASSERT_TRUE(game->HintManage());
+            Frames(2);
+            offscreen->Render();
+            auto notice = RectOf(window, "BoardNotice");
+            ASSERT_TRUE(notice && window->FindDeep("BoardNotice")->activeInHierarchy());
+            EXPECT_EQ(hiddenCells(*notice), "") << "a hint in row " << row + 1;
+            EXPECT_GE(notice->y, -0.5f) << "on the screen";
+        }
+
+        window->FindDeep("noVideoHintObj")->SetActive(true);
+        Frames(1);
+        offscreen->Render();
+        auto arrow = offscreen->Ui().ScreenRect(*window->FindDeep("noVideoHintObj")->Find("Arrow"));
+        auto hint = RectOf(window, "BtnHintClick");
+        auto tip = RectOf(window, "noVideoHintObj");
+        auto notice = RectOf(window, "BoardNotice");
+        ASSERT_TRUE(arrow && hint && tip && notice);
+        EXPECT_NEAR(arrow->x + arrow->w / 2, hint->x + hint->w / 2, 2.0) << "the arrow points at Hint";
+        EXPECT_FALSE(overlaps(*tip, *notice)) << "the tooltip stays clear of the notice";
+
+        PowerUIManage* power = window->GetComponentInChildren<PowerUIManage>(true);
+        ASSERT_TRUE(power);
+        power->SetHintUI();
+        Frames(1);
+        offscreen->Render();
+        auto* count = window->FindDeep("HintCount")->Find("Text")->GetComponent<engine::ui::Text>();
+        EXPECT_EQ(count->text, "1000");
+        EXPECT_EQ(count->LastLayout().lines.size(), 1u) << "the count stays on one line";
+        EXPECT_TRUE(count->Fits());
+        TearDown();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // large and a small phone. With $SUDOKU_UI_SHOTS set, screenshots go there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/backend/headless/headless_platform.h"
 #include "engine/backend/sdl/sdl_offscreen.h"
 #include "engine/core/engine.h"
+#include "engine/localization/localization.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -147,6 +149,55 @@ TEST_P(AdOverlayLook, TheConsentAndPrivacyOptionsFormsFitAndTakeTheirTaps) {
     EXPECT_TRUE(offscreen->FindTappable(standins::ConsentService::kCloseButton));
     EXPECT_EQ(Overflows(), "");
     Shot("privacy_options");
+}
+
+// The forms speak the interface language: in each of the 24, every label is the language's own
+// (none is left in English) and fits.
+TEST_P(AdOverlayLook, TheFormsAreTranslatedAndFitInEveryLanguage) {
+    auto& loc = engine::Localization::Instance();
+    ASSERT_TRUE(loc.Load(std::filesystem::path(SUDOKU_SOURCE_DIR) / "assets" / "i18n"));
+    std::vector<std::string> english;
+    auto texts = [&](const char* form) {
+        std::vector<std::string> out;
+        engine::GameObject* host = engine->PersistentRoot().Find(AdOverlay::kHostName);
+        engine::GameObject* root = host ? host->Find(form) : nullptr;
+        std::vector<engine::ui::Text*> labels;
+        if (root) root->GetComponentsInChildren<engine::ui::Text>(labels);
+        for (auto* t : labels)
+            out.push_back(t->text);
+        return out;
+    };
+    std::vector<engine::LanguageInfo> languages = loc.LanguageList();
+    std::stable_partition(languages.begin(), languages.end(),
+                          [](const engine::LanguageInfo& l) { return l.code == "en"; });
+    for (const engine::LanguageInfo& language : languages) {
+        SCOPED_TRACE(language.name);
+        loc.SetLanguage(language.name);
+        consent.Reset();
+        consent.Update({}, nullptr);
+        service_test::RunFor(*engine, 0.5);
+        consent.LoadAndShowConsentFormIfRequired(nullptr);
+        service_test::RunFor(*engine, 0.5);
+        std::vector<std::string> shown = texts(standins::ConsentService::kConsentForm);
+        ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kAcceptButton));
+        service_test::Frames(*engine, 2);
+        consent.ShowPrivacyOptionsForm(nullptr);
+        service_test::RunFor(*engine, 0.5);
+        for (const std::string& t : texts(standins::ConsentService::kPrivacyOptionsForm))
+            shown.push_back(t);
+        EXPECT_EQ(Overflows(), "");
+        ASSERT_EQ(shown.size(), 9u) << "two titles, two messages, five buttons";
+        if (language.code == "en") {
+            english = shown;
+        } else {
+            ASSERT_EQ(english.size(), shown.size());
+            for (size_t i = 0; i < shown.size(); ++i)
+                EXPECT_NE(shown[i], english[i]) << "left in English";
+        }
+        ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kCloseButton));
+        service_test::Frames(*engine, 2);
+    }
+    loc.SetLanguage("English");
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, AdOverlayLook,

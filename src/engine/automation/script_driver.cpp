@@ -40,7 +40,7 @@ ArgKind KindOf(const std::string& verb, bool& known) {
     known = true;
     if (verb == "wait" || verb == "background") return ArgKind::Seconds;
     if (verb == "tap" || verb == "press" || verb == "drag" || verb == "release" || verb == "key" ||
-        verb == "screenshot" || verb == "dump")
+        verb == "keydown" || verb == "keyup" || verb == "screenshot" || verb == "dump")
         return ArgKind::Name;
     if (verb == "offline" || verb == "online" || verb == "quit") return ArgKind::None;
     known = false;
@@ -83,7 +83,8 @@ ScriptParse ParseScript(const std::string& text, const std::string& fileName) {
             out.error = where + "'" + step.verb + "' needs a number of seconds, got '" + step.arg + "'";
             return out;
         }
-        if (step.verb == "key" && KeyPressFromName(step.arg).key == Key::None) {
+        if ((step.verb == "key" || step.verb == "keydown" || step.verb == "keyup") &&
+            KeyPressFromName(step.arg).key == Key::None) {
             out.error = where + "unknown key '" + step.arg + "'";
             return out;
         }
@@ -140,12 +141,16 @@ int ScriptDriver::Run(const std::vector<ScriptStep>& steps) {
             ok = Pointer(s, InputEvent::Type::PointerMove);
         else if (s.verb == "release")
             ok = Pointer(s, InputEvent::Type::PointerUp);
-        else if (s.verb == "key") {
-            InputEvent e{InputEvent::Type::KeyDown};
+        else if (s.verb == "key" || s.verb == "keydown" || s.verb == "keyup") {
+            // `key` is a press and its release within one frame: nothing sees the key held.
             const KeyPress press = KeyPressFromName(s.arg);
-            e.key = press.key;
-            e.mods = press.mods;
-            engine_.Feed(e);
+            if (s.verb != "keyup") {
+                InputEvent down{InputEvent::Type::KeyDown};
+                down.key = press.key;
+                down.mods = press.mods;
+                engine_.Feed(down);
+            }
+            if (s.verb != "keydown") engine_.Feed({InputEvent::Type::KeyUp, {}, press.key});
             frame_();
         } else if (s.verb == "background") {
             // Going away: focus, then pause; coming back in the reverse order, as phones do.

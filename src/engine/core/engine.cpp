@@ -350,6 +350,7 @@ void Engine::SendFocus(bool focus) {
 void Engine::ApplyAppState() {
     const bool focus = platformFocus_ && !Covered();
     const bool paused = platformPaused_ || Covered();
+    if (!focus || paused) keysHeld_.clear(); // away: their releases will not come here
     if (!focus && appFocus_) {
         appFocus_ = false;
         SendFocus(false);
@@ -526,7 +527,15 @@ void Engine::Step(double realDelta) {
     for (auto& e : input) {
         switch (e.type) {
         case InputEvent::Type::KeyDown:
+            std::erase(keysHeld_, e.key);
+            keysHeld_.push_back(e.key);
             if (!OfferKey(e.key)) keysThisFrame_.push_back({e.key, e.mods});
+            break;
+        case InputEvent::Type::KeyUp:
+            if (e.key == Key::None)
+                keysHeld_.clear();
+            else
+                std::erase(keysHeld_, e.key);
             break;
         case InputEvent::Type::Focus:
             platformFocus_ = e.flag;
@@ -691,6 +700,13 @@ bool Input::GetKeyDown(Key k, int mods) {
 }
 const std::vector<KeyPress>& Input::KeysDown() {
     return Engine::Get().KeysThisFrame();
+}
+bool Input::GetKey(Key k) {
+    const std::vector<Key>& held = Engine::Get().KeysHeld();
+    return std::find(held.begin(), held.end(), k) != held.end();
+}
+const std::vector<Key>& Input::KeysHeld() {
+    return Engine::Get().KeysHeld();
 }
 
 } // namespace engine

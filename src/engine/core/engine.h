@@ -16,6 +16,10 @@ namespace engine {
 
 class TweenManager;
 
+// Dots per inch of a desktop display as its system reports them (and of a window whose display
+// reports none): a headless screen of a window's size uses it too, so that it lays out alike.
+inline constexpr float kDesktopDpi = 96.f;
+
 // The desktop's preferred colour scheme, as the freedesktop appearance setting names it.
 enum class ColorScheme { NoPreference, Light, Dark };
 
@@ -139,6 +143,7 @@ class Engine {
     bool KeyDownThisFrame(Key k) const;
     bool KeyDownThisFrame(Key k, int mods) const;
     const std::vector<KeyPress>& KeysThisFrame() const { return keysThisFrame_; }
+    const std::vector<Key>& KeysHeld() const { return keysHeld_; }
 
     // Key handlers see each key press before any component polls it, highest order first (the
     // later one among equals). One that returns true takes the key: nothing behind it sees it.
@@ -240,6 +245,7 @@ class Engine {
     int covers_ = 0;
     void ApplyAppState();
     std::vector<KeyPress> keysThisFrame_;
+    std::vector<Key> keysHeld_; // in the order pressed
     std::vector<InputEvent> pendingInput_;
     double framesRequestedUntil_ = 0;
     double virtualClockStart_ = 0;

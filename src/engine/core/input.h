@@ -66,7 +66,19 @@ struct PointerEventData {
 struct InputEvent {
     // Focus and Pause come from the platform (the window, the system); Cover from a view of an
     // outside service that covers the whole game as another activity would (a full-screen ad).
-    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, Focus, Pause, Quit, Scroll, Cover } type;
+    // KeyUp lets `key` go; with Key::None every key held (the keyboard went elsewhere).
+    enum class Type {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        KeyDown,
+        KeyUp,
+        Focus,
+        Pause,
+        Quit,
+        Scroll,
+        Cover
+    } type;
     Vec2 screen{}; // window pixels, y down
     Key key = Key::None;
     bool flag = false;     // focus gained / paused / covered
@@ -84,6 +96,11 @@ class Input {
     // This frame's presses in the order they arrived: handlers that act on several keys read
     // them in order, so "P then 7" typed within one frame toggles first and enters second.
     static const std::vector<KeyPress>& KeysDown();
+    // True while k is held down: pressed and not yet let go. The application going away (focus,
+    // pause, a cover) lets every key go, as no release would reach it.
+    static bool GetKey(Key k);
+    // The keys held down, the earliest pressed first.
+    static const std::vector<Key>& KeysHeld();
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "screens/popups/consent_error.h"
 
+#include "engine/localization/localization.h"
 #include "engine/ui/text.h"
 #include "screens/popups/popup_actions.h"
 
@@ -9,5 +10,6 @@ void ConsentError::BtnCloseClick() {
 }
 
 void ConsentError::Start() {
-    if (Error_MSG) Error_MSG->text = mError;
+    // The consent service's messages are keys of the game's tables; any other shows as it came.
+    if (Error_MSG) Error_MSG->text = engine::Localization::Instance().Translate(mError);
 }

@@ -50,6 +50,8 @@ TEST(ScriptParseTest, ErrorsNameTheLine) {
         {"wait 1x\n", "s.txt:1:"},
         {"\n\ntap\n", "s.txt:3: 'tap' needs an argument"},
         {"key Banana\n", "s.txt:1: unknown key 'Banana'"},
+        {"keydown 5\nkeyup Ctrl+5\nkeydown Banana\n", "s.txt:3: unknown key 'Banana'"},
+        {"keyup\n", "s.txt:1: 'keyup' needs an argument"},
         {"quit now\n", "s.txt:1: 'quit' takes no argument"},
     };
     for (const auto& c : cases) {
@@ -97,6 +99,30 @@ TEST(ScriptDriverTest, MissingObjectEndsTheRunWithStatus2) {
     EXPECT_EQ(d.Run(p.steps), 2);
     EXPECT_EQ(d.Error(), "s.txt:2: no active object named 'Nothing' to tap");
     EXPECT_LT(engine.time, 1);
+}
+
+// `keydown` holds a key through the frames until its `keyup`; `key` presses and lets go in one
+// frame; `background` lets every key go.
+TEST(ScriptDriverTest, HoldsKeysFromKeydownToKeyup) {
+    Engine engine;
+    FakeTarget target;
+    std::vector<std::string> seen; // per frame: the presses, then "held" while 5 is held
+    ScriptDriver d(
+        engine, target,
+        [&] {
+            engine.Step(1.0 / 60);
+            std::string s;
+            for (const KeyPress& p : engine.KeysThisFrame())
+                s += "press " + std::to_string(DigitOf(p.key)) + (p.mods ? "+mods " : " ");
+            seen.push_back(s + (Input::GetKey(Key::Digit5) ? "held" : ""));
+        },
+        "s.txt");
+    auto p =
+        ParseScript("keydown Ctrl+5\nwait 0.02\nkeyup 5\nkey 5\nkeydown 5\nbackground 1\nkeyup 5\n", "s.txt");
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(d.Run(p.steps), 0) << d.Error();
+    EXPECT_EQ(seen, (std::vector<std::string>{"press 5+mods held", "held", "held", "", "press 5 ",
+                                              "press 5 held", "", "", ""}));
 }
 
 // Dumps and screenshots go only into folders that exist: the target is never asked to write

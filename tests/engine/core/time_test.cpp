@@ -282,3 +282,69 @@ TEST_F(TimeTest, GameTimeStandsStillWhileTheApplicationIsPaused) {
     Run(1);
     EXPECT_EQ(ticks, 3);
 }
+
+namespace {
+
+class AppWatcher : public Component {
+  public:
+    std::vector<std::string> heard;
+    void OnApplicationFocus(bool f) override { heard.push_back(f ? "focus" : "blur"); }
+    void OnApplicationPause(bool p) override { heard.push_back(p ? "pause" : "resume"); }
+};
+
+} // namespace
+
+// A cover (a full-screen ad) and the platform's trips away combine: the application is away while
+// either says so, the components hear each change once, and game time stands still throughout.
+TEST_F(TimeTest, ACoverKeepsTheApplicationAwayThroughATripToTheBackground) {
+    using T = InputEvent::Type;
+    auto* watch = engine.CreateObject("W")->AddComponent<AppWatcher>();
+    auto feed = [&](T type, bool flag) {
+        engine.Feed({type, {}, Key::None, flag, {}});
+        engine.Step(1.0 / 60);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<T, bool>> events;
+        const char* paused; // after each event: '1' away (game time stands still), '0' not
+    };
+    const Case cases[] = {
+        {"a trip during the cover",
+         {{T::Cover, true},
+          {T::Focus, false},
+          {T::Pause, true},
+          {T::Pause, false},
+          {T::Focus, true},
+          {T::Cover, false}},
+         "111110"},
+        {"the cover closes while away",
+         {{T::Cover, true},
+          {T::Focus, false},
+          {T::Pause, true},
+          {T::Cover, false},
+          {T::Pause, false},
+          {T::Focus, true}},
+         "111100"},
+        {"a cover opened while away",
+         {{T::Focus, false},
+          {T::Pause, true},
+          {T::Cover, true},
+          {T::Pause, false},
+          {T::Focus, true},
+          {T::Cover, false}},
+         "011110"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        watch->heard.clear();
+        for (size_t i = 0; i < c.events.size(); ++i) {
+            const double before = engine.time;
+            feed(c.events[i].first, c.events[i].second);
+            const bool away = c.paused[i] == '1';
+            EXPECT_EQ(engine.ApplicationPaused(), away) << "after event " << i;
+            if (away) EXPECT_EQ(engine.time, before) << "game time stands still";
+        }
+        EXPECT_EQ(watch->heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}))
+            << "each change once";
+    }
+}

@@ -214,3 +214,49 @@ TEST(UiWindow, TranslatesKeysWithTheKeypadAndModifiers) {
         EXPECT_EQ(TranslateKey(c.sym, c.scan, c.mod), c.want);
     }
 }
+
+// A key is held from its press to its release (the keypad's digits by position, as pressed); the
+// window's repeats of a held key are no new presses, and the window losing the keyboard lets go
+// of every key, as their releases go to the window that has it.
+TEST(UiWindow, KeysStayHeldUntilReleasedOrTheKeyboardGoesElsewhere) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine engine;
+    engine::sdl::WindowOptions options;
+    options.width = 300;
+    options.height = 400;
+    options.vsync = false;
+    std::string error;
+    auto app = engine::sdl::SdlWindowApp::Create(engine, options, &error);
+    ASSERT_TRUE(app) << error;
+    auto* watch = engine.CreateObject("Watch")->AddComponent<Watcher>();
+    auto key = [](Uint32 type, SDL_Keycode sym, SDL_Scancode scan, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scan;
+        e.key.repeat = repeat;
+        return e;
+    };
+    auto frame = [&] {
+        app->PumpEvents(0);
+        app->Frame();
+    };
+    frame();
+
+    Push(key(SDL_KEYDOWN, SDLK_5, SDL_SCANCODE_5));
+    Push(key(SDL_KEYDOWN, SDLK_HOME, SDL_SCANCODE_KP_7)); // the keypad's 7 with Num Lock off
+    frame();
+    Push(key(SDL_KEYDOWN, SDLK_5, SDL_SCANCODE_5, 1));
+    frame();
+    EXPECT_EQ(watch->fives, 1) << "a repeat is no press";
+    EXPECT_EQ(engine.KeysHeld(), (std::vector<Key>{Key::Digit5, Key::Digit7}));
+
+    Push(key(SDL_KEYUP, SDLK_HOME, SDL_SCANCODE_KP_7));
+    frame();
+    EXPECT_EQ(engine.KeysHeld(), std::vector<Key>{Key::Digit5});
+
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    frame();
+    EXPECT_TRUE(engine.KeysHeld().empty());
+    EXPECT_TRUE(watch->app.empty()) << "a window in sight stays in play";
+}

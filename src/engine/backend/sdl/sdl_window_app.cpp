@@ -285,7 +285,8 @@ void SdlWindowApp::Present() {
 float SdlWindowApp::Dpi() const {
     float ddpi = 0;
     int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 96.f;
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0))
+        return kDesktopDpi;
     return ddpi;
 }
 
@@ -365,6 +366,8 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
             // A window in sight is in play, focused or not: the player may glance at it beside
             // another window, and its clock runs on. Only a minimised or hidden window is in the
             // background (pauses the game, may bring an ad on its return).
+            // The keys held as the keyboard goes elsewhere are let go: their releases go there.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return feed(InputEvent::Type::KeyUp);
             return false;
         case SDL_WINDOWEVENT_MOVED:
             NotePlacement();
@@ -432,6 +435,10 @@ bool SdlWindowApp::Translate(const SDL_Event& e) {
         ie.mods = press.mods;
         engine_->Feed(ie);
         return true;
+    }
+    case SDL_KEYUP: {
+        const Key key = TranslateKey(e.key.keysym.sym, e.key.keysym.scancode, KMOD_NONE).key;
+        return key != Key::None && feed(InputEvent::Type::KeyUp, {}, false, key);
     }
     default:
         return false;
