@@ -143,7 +143,7 @@ TEST_F(GameScreenLook, NoticesTooltipsAndBadgesHideNothingAndPointRight) {
         Start(true, s.w, s.h);
         engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 1000);
         engine::GameObject* window = OpenGame();
-        SudokuGamePlay* game = SudokuGamePlay::Instance();
+        SudokuGamePlay* game = SudokuGamePlay::Current();
         ASSERT_TRUE(game);
         auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
             return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f &&
