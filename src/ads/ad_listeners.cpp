@@ -5,7 +5,7 @@
 namespace AdListeners {
 
 GoogleMobileAdsController* Controller() {
-    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::InstanceOrCreate() : nullptr;
+    return GoogleMobileAdsController::Existing();
 }
 
 void SendEvent(const std::string& name) {

@@ -16,11 +16,11 @@
 namespace {
 
 GoogleMobileAdsController* Ads() {
-    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::InstanceOrCreate() : nullptr;
+    return GoogleMobileAdsController::Existing();
 }
 
 InterstitalAdListener* Interstitials() {
-    return InterstitalAdListener::HasInstance() ? InterstitalAdListener::InstanceOrCreate() : nullptr;
+    return InterstitalAdListener::Existing();
 }
 
 bool Reachable() {

@@ -10,7 +10,7 @@ standins::ConsentService& Service() {
 }
 
 GoogleMobileAdsController* Ads() {
-    return GoogleMobileAdsController::HasInstance() ? GoogleMobileAdsController::InstanceOrCreate() : nullptr;
+    return GoogleMobileAdsController::Existing();
 }
 
 std::optional<std::string> MessageOf(const std::optional<standins::FormError>& error) {

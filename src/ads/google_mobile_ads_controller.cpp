@@ -19,11 +19,11 @@ standins::AdNetworkService& Network() {
 }
 
 InterstitalAdListener* InterListener() {
-    return InterstitalAdListener::HasInstance() ? InterstitalAdListener::InstanceOrCreate() : nullptr;
+    return InterstitalAdListener::Existing();
 }
 
 RewardedAdListener* VideoListener() {
-    return RewardedAdListener::HasInstance() ? RewardedAdListener::InstanceOrCreate() : nullptr;
+    return RewardedAdListener::Existing();
 }
 
 } // namespace

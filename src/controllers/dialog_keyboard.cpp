@@ -38,7 +38,7 @@ std::vector<engine::ui::Button*> DialogKeyboard::Buttons(engine::GameObject& win
 }
 
 void DialogKeyboard::Update() {
-    StackManager* stack = StackManager::HasInstance() ? StackManager::InstanceOrCreate() : nullptr;
+    StackManager* stack = StackManager::Existing();
     engine::GameObject* front = stack ? stack->PeekScreen() : nullptr;
     if (front != window_.Get()) {
         ClearFocus();

@@ -263,9 +263,7 @@ class GameScreenLook : public engine::Component {
 
   private:
     static bool Paused() {
-        auto* stack = Orchardline::Controllers::StackManager::HasInstance()
-                          ? Orchardline::Controllers::StackManager::InstanceOrCreate()
-                          : nullptr;
+        auto* stack = Orchardline::Controllers::StackManager::Existing();
         return stack && stack->PeekScreenName() == "PauseDialog";
     }
 
@@ -401,9 +399,7 @@ class GameKeyboardShortcuts : public engine::Component {
 
     bool InFront() const {
         const GameObject* window = &gameObject(); // the component sits on the window
-        auto* stack = Orchardline::Controllers::StackManager::HasInstance()
-                          ? Orchardline::Controllers::StackManager::InstanceOrCreate()
-                          : nullptr;
+        auto* stack = Orchardline::Controllers::StackManager::Existing();
         return !stack || stack->PeekScreen() == window;
     }
 

@@ -53,8 +53,7 @@ bool ButtonAction::Perform(engine::Component& invoker, const std::string& action
 
 engine::GameObject* ButtonAction::FrontWindowOf(engine::GameObject* object) {
     using Orchardline::Controllers::StackManager;
-    engine::GameObject* front =
-        StackManager::HasInstance() ? StackManager::InstanceOrCreate()->PeekScreen() : nullptr;
+    engine::GameObject* front = (StackManager::Existing() ? StackManager::Existing()->PeekScreen() : nullptr);
     for (engine::GameObject* o = object; o && front; o = o->parent())
         if (o == front) return front;
     return nullptr;
