@@ -10,7 +10,6 @@
 #include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
-#include "standins/analytics_service.h"
 #include "widgets/button_action.h"
 
 using Orchardline::Controllers::StackManager;
@@ -21,12 +20,12 @@ void Spawn(const std::string& name) {
     StackManager::InstanceOrCreate()->SpawnUIScreen(name, false, 0, true, true);
 }
 
-GameSelectionType CurrentType() {
-    return UserProfile::InstanceOrCreate()->currentGameSelectionType;
+GameSelectionType CurrentType(const engine::Component& from) {
+    return ServicesOf(from).profile.CurrentGameSelectionType();
 }
 
-void LogEvent(const std::string& name) {
-    if (!name.empty()) standins::AnalyticsService::DefaultInstance().LogEvent(name);
+void LogEvent(const engine::Component& from, const std::string& name) {
+    if (!name.empty()) ServicesOf(from).profile.AnalyticsEvent(name);
 }
 
 } // namespace
@@ -90,7 +89,7 @@ void GameOverDialog::WatchVideo() {
 }
 
 void GameOverDialog::SecondChanceButton() {
-    LogEvent(EventName(CurrentType(), "rescue"));
+    LogEvent(*this, EventName(CurrentType(*this), "rescue"));
     if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->OnRescue();
     RemoveThisDialog();
 }
@@ -123,9 +122,9 @@ void GameOverDialog::Close() {
 }
 
 void GameOverDialog::GiveUp() {
-    LogEvent(EventName(CurrentType(), "fail"));
+    LogEvent(*this, EventName(CurrentType(*this), "fail"));
     if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->RecordFinishedGame(false);
-    const GameSelectionType type = CurrentType();
+    const GameSelectionType type = CurrentType(*this);
     const std::string name(PrefKeys::TypeName(type));
     if (!name.empty()) {
         if (type == GameSelectionType::Daily) PrefKeys::GameStatusDaily.Set(0);

@@ -15,7 +15,6 @@
 #include "profile/user_profile.h"
 #include "screens/game_over/game_over_dialog.h"
 #include "services/firebase_remote_config_handler.h"
-#include "standins/analytics_service.h"
 #include "widgets/button_action.h"
 
 using Orchardline::Controllers::InputController;
@@ -103,7 +102,7 @@ void LevelCompleteDialog::ReviewScreen() {
 }
 
 void LevelCompleteDialog::SetBestTime() {
-    const GameSelectionType type = UserProfile::InstanceOrCreate()->currentGameSelectionType;
+    const GameSelectionType type = ServicesOf(*this).profile.CurrentGameSelectionType();
     const GameSelectionType row = InFiveTypes(type) ? type : GameSelectionType::Easy;
     SetText(txt_CurrentMode, Tr(ModeKey(row)));
     if (type == GameSelectionType::Daily) SetText(txtWords, Tr("Challenge Completed"));
@@ -185,7 +184,7 @@ void LevelCompleteDialog::Start() {
         Invoke("ReviewScreen", kReviewDelay, [this] { ReviewScreen(); });
     }
 
-    const GameSelectionType type = UserProfile::InstanceOrCreate()->currentGameSelectionType;
+    const GameSelectionType type = ServicesOf(*this).profile.CurrentGameSelectionType();
     if (InFiveTypes(type))
-        standins::AnalyticsService::DefaultInstance().LogEvent(GameOverDialog::EventName(type, "complete"));
+        ServicesOf(*this).profile.AnalyticsEvent(GameOverDialog::EventName(type, "complete"));
 }
