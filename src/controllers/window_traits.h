@@ -13,4 +13,8 @@ class KeepsPointersBeneath : public engine::Component {};
 // Takes its keys itself: the dialog keyboard moves no focus over it (the game screen).
 class TakesItsOwnKeys : public engine::Component {};
 
+// In front, it hides the board beneath it: a paused game shows nothing of its puzzle (the pause
+// dialog).
+class HidesTheBoard : public engine::Component {};
+
 } // namespace Orchardline::Controllers

@@ -264,7 +264,8 @@ class GameScreenLook : public engine::Component {
   private:
     static bool Paused() {
         auto* stack = Orchardline::Controllers::StackManager::Existing();
-        return stack && stack->PeekScreenName() == "PauseDialog";
+        engine::GameObject* front = stack ? stack->PeekScreen() : nullptr;
+        return front && front->GetComponent<Orchardline::Controllers::HidesTheBoard>();
     }
 
     static void DimIfUsed(GameObject* key) {

@@ -1,4 +1,5 @@
 // The pause dialog: Resume, Main Menu, and the sound and music switches.
+#include "controllers/window_traits.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "screens/dialog_templates.h"
@@ -32,6 +33,7 @@ std::shared_ptr<GameObject> BuildPauseDialog() {
     MakeBackdrop(*window);
     GameObject* panel = MakePanel(*window, {860, 1040});
     auto* dialog = window->AddComponent<PauseDialog>();
+    window->AddComponent<Orchardline::Controllers::HidesTheBoard>();
 
     GameObject* badge = MakeRect(*panel, "Badge", Colors().accentSoft, {136, 136}, {0, 392})->owner();
     badge->GetComponent<engine::ui::Image>()->sprite = "circle";
