@@ -91,7 +91,6 @@ class SafeAreaFitter : public engine::Component {
 class GameScreenLayout : public engine::Component {
   public:
     Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, keyRow, banner;
-    Ref<KeyPadUIManage> keys;
     Ref<SudokuGamePlay> game;
     Ref<GameObject> notice;
     static constexpr int kTooltips = 4;
@@ -264,8 +263,8 @@ class GameScreenLayout : public engine::Component {
             grid->spacing = {kKeySpacing, 0};
         }
         row->rect().localScale = {1, 1, 1};
+        // The keypad fits the row to its new size once it has it, as on a window opened tall.
         row->rect().sizeDelta = {n * kKeyCell + (n - 1) * kKeySpacing, kKeyCell};
-        if (KeyPadUIManage* pad = keys.Get()) pad->GirdSizeCalculate();
     }
 
     // Places a section drawn at `scale`: its rectangle in its own units, `width` and `top` in the
@@ -792,7 +791,6 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     layout->powerBar = bar->SelfRef();
     layout->keypad = keypadObject->SelfRef();
     layout->keyRow = keyRow->SelfRef();
-    layout->keys = keypad->SelfRef<KeyPadUIManage>();
     layout->banner = banner->SelfRef();
     layout->game = gameRef;
     layout->tooltips[0] = power->preFilledCellSelectedHintObj->SelfRef();
