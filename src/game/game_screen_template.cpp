@@ -172,8 +172,8 @@ class GameScreenLayout : public engine::Component {
         const float columnX = left + board + kSideMargin + column / 2 - W / 2;
         const float boardTop = kEdge + (tall - board) / 2;
 
-        // The sections' scale: their portrait width across the column, less when the column is
-        // short, so that the keys keep at least a third of its height.
+        // The sections' scale: their portrait width across the column, less when they would take
+        // more than 60 % of the board's height, which leaves the rest to the keys.
         const float sections = kTopBarHeight + kInfoRowHeight + kPowerBarHeight;
         const float scale = std::clamp(std::min(column / kPortraitWidth, board * 0.6f / sections), 0.4f, 2.f);
         const float keysHeight = std::max(kKeyCell * 0.5f, board - scale * sections - 3 * kMinGap);
@@ -248,7 +248,8 @@ class GameScreenLayout : public engine::Component {
         row->rect().sizeDelta = {keys.width / s, keys.height / s};
     }
 
-    // Back from the wide arrangement: the key row and the notice as the portrait layout builds them.
+    // Back from the wide arrangement: the sections, the notice and the key row at the portrait
+    // layout's scale, the keys in one row again.
     void LeaveWide() {
         if (!wide_) return;
         wide_ = false;
