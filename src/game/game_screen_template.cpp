@@ -47,6 +47,10 @@ constexpr float kKeyCell = 64;
 constexpr float kKeySpacing = 8;
 constexpr float kKeyRowWidth = 9 * kKeyCell + 8 * kKeySpacing;
 constexpr float kMaxKeyScale = 1.7f;
+// The width the portrait layout draws its sections at; the wide column scales them from it.
+constexpr float kPortraitWidth = 1020;
+// In the wide column a key is at most this many board cells wide.
+constexpr float kMaxKeyToCell = 1.4f;
 
 constexpr float kPowerCircle = 118;
 constexpr float kTooltipHeight = 100;
@@ -87,7 +91,7 @@ class SafeAreaFitter : public engine::Component {
 // Places the sections of the screen down the safe area (every section anchored at the top centre).
 class GameScreenLayout : public engine::Component {
   public:
-    Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, banner;
+    Ref<GameObject> topBar, infoRow, boardArea, powerBar, keypad, keyRow, banner;
     Ref<SudokuGamePlay> game;
     Ref<GameObject> notice;
     static constexpr int kTooltips = 4;
@@ -114,6 +118,7 @@ class GameScreenLayout : public engine::Component {
     // The portrait arrangement, down the window: top bar, info row, board, power bar, keypad.
     // Returns the board's size.
     float LayOutTall(float W, float H, float bannerHeight) {
+        LeaveWide();
         const float inner = std::max(200.f, W - 2 * kSideMargin);
 
         // Keys as large as the width allows (up to kMaxKeyScale), then the board takes the largest
@@ -153,43 +158,123 @@ class GameScreenLayout : public engine::Component {
     }
 
     // The wide arrangement: the board at the left as tall as the window allows, and beside it the
-    // top bar, info row, power bar and keypad stacked in a column, the pair centred across.
-    // Returns the board's size.
+    // top bar, info row, power bar and keypad stacked in a column from the board's top to its
+    // bottom, the pair centred across. The column's sections are drawn at a scale that fits the
+    // column's width and height; the keys form a square grid when that makes them larger than one
+    // row does. Returns the board's size.
     float LayOutWide(float W, float H, float bannerHeight) {
-        constexpr float kEdge = 24, kMinColumn = 760, kMaxColumn = 1000;
+        constexpr float kEdge = 24, kMinColumn = 760, kMinGap = 24;
         const float tall = std::max(200.f, H - bannerHeight - 2 * kEdge);
         const float board = std::max(200.f, std::min(tall, W - 3 * kSideMargin - kMinColumn));
-        const float column = std::clamp(W - board - 3 * kSideMargin, 200.f, kMaxColumn);
+        // Not wider than most of the board: a very wide window keeps the pair together.
+        const float column = std::max(200.f, std::min(W - board - 3 * kSideMargin, 0.8f * board));
         const float left = (W - board - kSideMargin - column) / 2;
         const float boardX = left + board / 2 - W / 2;
         const float columnX = left + board + kSideMargin + column / 2 - W / 2;
+        const float boardTop = kEdge + (tall - board) / 2;
 
-        // Keys as large as the column allows, smaller when the column would not fit the height.
-        const float fixed = kTopBarHeight + kInfoRowHeight + kPowerBarHeight;
-        float keyScale = std::min(column / kKeyRowWidth, kMaxKeyScale);
-        keyScale = std::max(0.5f, std::min(keyScale, (tall - fixed - 60 - 12) / kKeyCell));
-        const float keyH = KeypadHeight(keyScale);
-        // What height is left goes between the sections, the widest gap above the keys.
-        const float spare = std::max(0.f, tall - fixed - keyH);
-        const float gap = std::min(spare / 5, 72.f);
-        float y = kEdge + (spare - 4 * gap) / 2;
+        // The sections' scale: their portrait width across the column, less when they would take
+        // more than 60 % of the board's height, which leaves the rest to the keys.
+        const float sections = kTopBarHeight + kInfoRowHeight + kPowerBarHeight;
+        const float scale = std::clamp(std::min(column / kPortraitWidth, board * 0.6f / sections), 0.4f, 2.f);
+        const float keysHeight = std::max(kKeyCell * 0.5f, board - scale * sections - 3 * kMinGap);
+        const KeyGrid keys = FitKeys(column, keysHeight, board / 9 * kMaxKeyToCell);
 
-        Place(boardArea.Get(), kEdge + (tall - board) / 2 - 10, board + 20, board + 20, boardX);
-        Place(topBar.Get(), y, column, kTopBarHeight, columnX);
+        const float spare = std::max(0.f, board - scale * sections - keys.height);
+        const float gap = spare / 3;
+        float y = boardTop;
+        Place(boardArea.Get(), boardTop - 10, board + 20, board + 20, boardX);
+        PlaceScaled(topBar.Get(), y, column, kTopBarHeight, columnX, scale);
         // Over the top bar: the board beside it, and the power bar's tooltips below, stay clear.
-        PlaceNotice(y + kTopBarHeight, column, columnX);
-        y += kTopBarHeight + gap;
-        Place(infoRow.Get(), y, column - 2 * kSideMargin, kInfoRowHeight, columnX);
-        y += kInfoRowHeight + gap;
-        Place(powerBar.Get(), y, column, kPowerBarHeight, columnX);
-        y += kPowerBarHeight + 2 * gap;
-        if (GameObject* k = keypad.Get()) {
-            k->rect().localScale = {keyScale, keyScale, 1};
-            Place(k, y, column / keyScale, keyH / keyScale, columnX);
-        }
+        PlaceScaled(notice.Get(), y + (kTopBarHeight - BoardNoticeUI::kNoticeHeight) * scale, column,
+                    BoardNoticeUI::kNoticeHeight, columnX, scale);
+        y += kTopBarHeight * scale + gap;
+        PlaceScaled(infoRow.Get(), y, column - 2 * kSideMargin * scale, kInfoRowHeight, columnX, scale);
+        y += kInfoRowHeight * scale + gap;
+        PlaceScaled(powerBar.Get(), y, column, kPowerBarHeight, columnX, scale);
+        y += kPowerBarHeight * scale + gap;
+        PlaceKeys(keys, y, columnX);
         Place(banner.Get(), H - bannerHeight, W, bannerHeight);
-        PlaceTooltips(column);
+        PlaceTooltips(column / scale);
+        wide_ = true;
         return board;
+    }
+
+    // The keys' arrangement in the wide column: `columns` keys a row, each `key` units square.
+    struct KeyGrid {
+        int columns = 9, rows = 1;
+        float key = kKeyCell, width = kKeyRowWidth, height = kKeyCell;
+    };
+
+    int KeyCount() const {
+        int n = 0;
+        if (GameObject* row = keyRow.Get())
+            for (auto& k : row->children())
+                n += k->activeSelf() && !k->IsDestroyed();
+        return n > 0 ? n : 9;
+    }
+
+    // The largest keys for the area, as one row or as a square grid, none larger than `maxKey`.
+    KeyGrid FitKeys(float width, float height, float maxKey) const {
+        const int n = KeyCount();
+        const int square = int(std::ceil(std::sqrt(float(n))));
+        KeyGrid best;
+        best.key = 0;
+        for (const int columns : {n, square}) {
+            const int rows = (n + columns - 1) / columns;
+            // In key units: the keys with their spacing, as in the portrait row.
+            const float unitsW = columns + (columns - 1) * kKeySpacing / kKeyCell;
+            const float unitsH = rows + (rows - 1) * kKeySpacing / kKeyCell;
+            const float key = std::min({width / unitsW, height / unitsH, maxKey});
+            if (key > best.key + 0.5f) best = {columns, rows, key, key * unitsW, key * unitsH};
+        }
+        return best;
+    }
+
+    // The keypad laid out as `keys` with its top at `top`; the key row's own layout in key units,
+    // scaled up to the key size.
+    void PlaceKeys(const KeyGrid& keys, float top, float x) {
+        GameObject* k = keypad.Get();
+        GameObject* row = keyRow.Get();
+        if (!k || !row) return;
+        k->rect().localScale = {1, 1, 1};
+        Place(k, top, keys.width, keys.height, x);
+        const float s = keys.key / kKeyCell;
+        if (auto* grid = row->GetComponent<engine::ui::GridLayoutGroup>()) {
+            grid->constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
+            grid->constraintCount = keys.columns;
+            grid->spacing = {kKeySpacing, kKeySpacing};
+        }
+        row->rect().localScale = {s, s, 1};
+        row->rect().sizeDelta = {keys.width / s, keys.height / s};
+    }
+
+    // Back from the wide arrangement: the sections, the notice and the key row at the portrait
+    // layout's scale, the keys in one row again.
+    void LeaveWide() {
+        if (!wide_) return;
+        wide_ = false;
+        if (GameObject* n = notice.Get()) n->rect().localScale = {1, 1, 1};
+        for (GameObject* o : {topBar.Get(), infoRow.Get(), powerBar.Get()})
+            if (o) o->rect().localScale = {1, 1, 1};
+        GameObject* row = keyRow.Get();
+        if (!row) return;
+        const int n = KeyCount();
+        if (auto* grid = row->GetComponent<engine::ui::GridLayoutGroup>()) {
+            grid->constraintCount = n;
+            grid->spacing = {kKeySpacing, 0};
+        }
+        row->rect().localScale = {1, 1, 1};
+        // The keypad fits the row to its new size once it has it, as on a window opened tall.
+        row->rect().sizeDelta = {n * kKeyCell + (n - 1) * kKeySpacing, kKeyCell};
+    }
+
+    // Places a section drawn at `scale`: its rectangle in its own units, `width` and `top` in the
+    // parent's.
+    static void PlaceScaled(GameObject* o, float top, float width, float height, float x, float scale) {
+        if (!o) return;
+        Place(o, top, width / scale, height, x);
+        o->rect().localScale = {scale, scale, 1};
     }
 
     static void Place(GameObject* o, float top, float width, float height, float x = 0) {
@@ -221,6 +306,7 @@ class GameScreenLayout : public engine::Component {
     }
 
     float lastBoard_ = -1;
+    bool wide_ = false;
 };
 
 // Small touches that follow the game: the pencil badge is accent-filled while pencil mode is on,
@@ -705,6 +791,7 @@ std::shared_ptr<GameObject> BuildGameScreen() {
     layout->boardArea = area->SelfRef();
     layout->powerBar = bar->SelfRef();
     layout->keypad = keypadObject->SelfRef();
+    layout->keyRow = keyRow->SelfRef();
     layout->banner = banner->SelfRef();
     layout->game = gameRef;
     layout->tooltips[0] = power->preFilledCellSelectedHintObj->SelfRef();

@@ -272,17 +272,32 @@ std::vector<Box> Boxes(const nlohmann::json& dump, const std::function<bool(cons
 }
 
 // At every window size, each screen's controls and labels lie inside the window, the front
-// window's controls do not overlap, the board and its cells are square and the keys readable. A
-// window wider than 4:3 sets the board at the left, at least 80 % of the window's height, with the
-// info row, power bar and keys beside it; a taller one stacks them under the board.
+// window's controls do not overlap, the board and its cells are square and the keys readable, and a
+// tap on each key types its digit. A window wider than 4:3 sets the board at the left, at least
+// 80 % of the window's height, with the info row, power bar and keys beside it from the board's top
+// to its bottom, the keys large in a 3 x 3 grid; a taller one stacks them under the board.
 TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
+    const auto [puzzle, solution] = ToolPuzzle(7);
+    ASSERT_EQ(puzzle.size(), 81u);
+    // For each digit an empty cell it belongs in: tapped, then the digit's key.
+    std::map<std::string, char> typed;
+    std::string typing;
+    for (char d = '1'; d <= '9'; ++d)
+        for (int i = 0; i < 81; ++i)
+            if (puzzle[size_t(i)] == '0' && solution[size_t(i)] == d) {
+                typed[CellName(i / 9, i % 9)] = d;
+                typing += "tap " + CellName(i / 9, i % 9) + "\nwait 0.3\ntap Key_" + d + "\nwait 0.6\n";
+                break;
+            }
+    ASSERT_GE(typed.size(), 5u) << "the puzzle leaves most digits to place";
     std::string script =
         "wait 2\ntap BtnAcceptClick\nwait 2.5\ntap BtnConsentAcceptClick\nwait 1\ntap BtnCloseClick\n";
     script += "wait 1\ndump menu.json\ntap BtnPlayClick\nwait 1.5\ndump select.json\n"
-              "tap btn_easyNew\nwait 3\ndump game.json\ntap BtnPauseClick\nwait 1.5\ndump pause.json\n";
+              "tap btn_easyNew\nwait 3\ndump game.json\n" +
+              typing + "dump typed.json\ntap BtnPauseClick\nwait 1.5\ndump pause.json\n";
     Write("sizes.txt", script);
-    const std::pair<int, int> sizes[] = {{360, 640},  {540, 960},  {900, 600},   {1024, 768},
-                                         {1200, 700}, {1366, 768}, {1920, 1080}, {2160, 3840}};
+    const std::pair<int, int> sizes[] = {{360, 640},  {540, 960},  {900, 600},   {1024, 640},  {1024, 768},
+                                         {1200, 700}, {1366, 768}, {1920, 1080}, {2560, 1080}, {2160, 3840}};
     const std::pair<const char*, const char*> screens[] = {{"menu.json", "Scene/UICanvas/MainMenu/"},
                                                            {"select.json", "Scene/UICanvas/SelectionDialog/"},
                                                            {"game.json", "Scene/UICanvas/SudokuGamePlay/"},
@@ -355,9 +370,32 @@ TEST_F(E2E, EveryWindowSizeKeepsTheLayoutWhole) {
                 EXPECT_GE(s.y + 1, name == std::string("InfoRow") ? 0 : b.y + b.h)
                     << name << " under the board";
         }
+        const auto cellsNow = CellTexts(Json("typed.json"));
+        for (auto [cell, digit] : typed)
+            EXPECT_EQ(cellsNow.at(cell), std::string(1, digit)) << "a tap on Key_" << digit;
         if (wide) {
             EXPECT_GE(b.h, 0.8 * H) << "the board takes the window's height";
             EXPECT_LE(b.x, W / 2 - b.w / 2) << "at the left";
+            // The column runs from the board's top to its bottom.
+            EXPECT_NEAR(section("TopBar").y, b.y, 0.03 * H) << "the top bar at the board's top";
+            EXPECT_NEAR(section("KeyPad").y + section("KeyPad").h, b.y + b.h, 0.03 * H)
+                << "the keys at its bottom";
+            // Keys 1-2-3 / 4-5-6 / 7-8-9, each about a board cell or larger, none over another.
+            std::map<std::string, Box> key;
+            for (const Box& k : keys)
+                key[k.path.substr(k.path.rfind('/') + 1)] = k;
+            ASSERT_EQ(key.size(), 9u);
+            for (int d = 1; d <= 9; ++d) {
+                const Box& k = key["Key_" + std::to_string(d)];
+                EXPECT_GE(std::min(k.w, k.h), 0.8 * b.w / 9) << k.path;
+                if (d % 3 != 1) {
+                    const Box& before = key["Key_" + std::to_string(d - 1)];
+                    EXPECT_NEAR(k.y, before.y, 1) << k.path << " in the row of Key_" << d - 1;
+                    EXPECT_GE(k.x, before.x + before.w) << k.path << " right of Key_" << d - 1;
+                }
+                if (d > 3)
+                    EXPECT_GE(k.y, key["Key_" + std::to_string(d - 3)].y + k.h) << k.path << " a row lower";
+            }
         } else {
             EXPECT_LE(section("InfoRow").y + section("InfoRow").h, b.y + 1) << "the info row over the board";
         }

@@ -1,7 +1,9 @@
 // The game screen template drawn on phones and a tablet and in all 24 languages: the sections do
 // not overlap, the board is square and inside the screen, no label overflows, and every glyph is in
 // its font. With $SUDOKU_UI_SHOTS set the screenshots are written there to be looked at.
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/localization/font_resolver.h"
 #include "engine/storage/player_prefs.h"
@@ -138,7 +140,7 @@ TEST_F(GameScreenLook, AGameInPlayShowsItsStateOnTheBadgesAndLabels) {
 // notice (for a hint in the top row and in the bottom row), the no-video tooltip under the Hint
 // button and clear of the notice, and a four-digit hint count on one line.
 TEST_F(GameScreenLook, NoticesTooltipsAndBadgesHideNothingAndPointRight) {
-    for (Size s : {Size{540, 960}, Size{800, 450}}) {
+    for (Size s : {Size{540, 960}, Size{800, 450}, Size{1366, 768}}) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         Start(true, s.w, s.h);
         engine::PlayerPrefs::SetInt(PrefKeys::HintAvailableKey, 1000);
@@ -192,6 +194,53 @@ TEST_F(GameScreenLook, NoticesTooltipsAndBadgesHideNothingAndPointRight) {
         EXPECT_EQ(count->LastLayout().lines.size(), 1u) << "the count stays on one line";
         EXPECT_TRUE(count->Fits());
         TearDown();
+    }
+}
+
+// A window turned from wide to tall and back: the sections and the keys go from the column beside
+// the board, the keys in a grid, to the portrait stack under it and back, placed as on a window
+// opened at that size.
+TEST_F(GameScreenLook, TheSectionsFollowTheWindowBetweenTheArrangements) {
+    std::vector<std::string> names = {"TopBar", "InfoRow", "PowerBar", "KeyPad", "BtnHintClick"};
+    for (int d = 1; d <= 9; ++d)
+        names.push_back("Key_" + std::to_string(d));
+    auto rects = [&](engine::GameObject* window) {
+        std::vector<engine::Rect> out;
+        for (const std::string& name : names)
+            out.push_back(ui->ScreenRect(*window->FindDeep(name)).value_or(engine::Rect{}));
+        return out;
+    };
+    // The first object placed otherwise than in `want`, with both rectangles.
+    auto moved = [&](const std::vector<engine::Rect>& got, const std::vector<engine::Rect>& want) {
+        auto text = [](const engine::Rect& r) {
+            return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " +
+                   std::to_string(int(r.w)) + "x" + std::to_string(int(r.h));
+        };
+        for (size_t i = 0; i < got.size(); ++i)
+            if (std::abs(got[i].x - want[i].x) > 0.5f || std::abs(got[i].y - want[i].y) > 0.5f ||
+                std::abs(got[i].w - want[i].w) > 0.5f || std::abs(got[i].h - want[i].h) > 0.5f)
+                return names[i] + " at " + text(got[i]) + ", opened at " + text(want[i]);
+        return std::string();
+    };
+    const Size sizes[2] = {{540, 960}, {1366, 768}};
+    std::vector<engine::Rect> opened[2];
+    for (int i = 0; i < 2; ++i) {
+        Start(false, sizes[i].w, sizes[i].h);
+        opened[i] = rects(OpenGame());
+        TearDown();
+    }
+    const size_t key1 = names.size() - 9, key4 = key1 + 3;
+    EXPECT_NEAR(opened[0][key4].y, opened[0][key1].y, 0.5f) << "one row in the tall window";
+    EXPECT_GT(opened[1][key4].y, opened[1][key1].y + opened[1][key1].h) << "a grid in the wide one";
+
+    Start(false, 540, 960);
+    engine::GameObject* window = OpenGame();
+    for (int turn = 0; turn < 4; ++turn) {
+        const Size to = sizes[(turn + 1) % 2];
+        SCOPED_TRACE("turned to " + std::to_string(to.w) + "x" + std::to_string(to.h));
+        platform->SetScreen(to.w, to.h, 160.f);
+        Wait(1);
+        EXPECT_EQ(moved(rects(window), opened[(turn + 1) % 2]), "");
     }
 }
 
