@@ -2,6 +2,7 @@
 
 #include "ads/ad_listeners.h"
 #include "controllers/stack_manager.h"
+#include "game/game_services.h"
 #include "services/firebase_remote_config_handler.h"
 #include "standins/analytics_service.h"
 
@@ -45,9 +46,8 @@ void BannerAdListener::HandleOnScreenStatusChangedEvent(bool isSpawn, const std:
     if (screenName.empty()) return;
     if (isSpawn) {
         curruntScreen = screenName;
-    } else if (StackManager::HasInstance()) {
-        if (engine::GameObject* top = StackManager::InstanceOrCreate()->PeekScreen())
-            curruntScreen = top->name();
+    } else if (std::string front = ServicesOf(*this).screenFlow.FrontWindowName(); !front.empty()) {
+        curruntScreen = front;
     }
     StopCoroutine("LogEventsInFirebase");
     StartCoroutine("LogEventsInFirebase", LogEventsInFirebase());

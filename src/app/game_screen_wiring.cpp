@@ -40,6 +40,38 @@ engine::Subscription StackScreenFlow::SubscribeKeyPressed(std::function<void(int
     return KeyPadUIManage::KeyPressed.Subscribe(std::move(listener));
 }
 
+engine::GameObject* StackScreenFlow::OpenWindow(const std::string& screenName) {
+    StackManager* stack = StackManager::InstanceOrCreate();
+    return stack ? stack->SpawnUIScreen(screenName, false, 0, true, true) : nullptr;
+}
+
+void StackScreenFlow::QuitGame() {
+    if (StackManager* stack = StackManager::Existing()) stack->QuitGame(0);
+}
+
+std::string StackScreenFlow::FrontWindowName() {
+    StackManager* stack = StackManager::Existing();
+    engine::GameObject* front = stack ? stack->PeekScreen() : nullptr;
+    return front ? front->name() : std::string();
+}
+
+void StackScreenFlow::CloseWindowOf(engine::GameObject& inside) {
+    StackManager* stack = StackManager::Existing();
+    if (!stack) return;
+    engine::GameObject* window = &inside;
+    while (window->parent() && !stack->StackContains(window))
+        window = window->parent();
+    stack->CloseWindow(*window);
+}
+
+void StackScreenFlow::AnnounceOpened(const std::string& windowName) {
+    if (StackManager* stack = StackManager::Existing()) stack->invokeScreenStatusMethod(true, windowName);
+}
+
+void StackScreenFlow::PushWindow(engine::GameObject& window) {
+    if (StackManager* stack = StackManager::Existing()) stack->PushScreen(&window);
+}
+
 void UIAudioTap::ButtonTap() {
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->OnButtonTap();
 }

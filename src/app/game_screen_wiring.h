@@ -14,6 +14,12 @@ class StackScreenFlow : public ScreenFlowService {
     bool CanInput() override;
     void DisableInputForDelay(double seconds) override;
     engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) override;
+    engine::GameObject* OpenWindow(const std::string& screenName) override;
+    void QuitGame() override;
+    std::string FrontWindowName() override;
+    void CloseWindowOf(engine::GameObject& inside) override;
+    void AnnounceOpened(const std::string& windowName) override;
+    void PushWindow(engine::GameObject& window) override;
 };
 
 // The music player's button tap.

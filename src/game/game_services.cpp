@@ -90,6 +90,15 @@ class HeadlessScreenFlow : public ScreenFlowService {
     engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) override {
         return KeyPadUIManage::KeyPressed.Subscribe(std::move(listener));
     }
+    engine::GameObject* OpenWindow(const std::string& name) override {
+        SpawnScreen(name);
+        return nullptr;
+    }
+    void QuitGame() override { engine::LogWarning("screen stack not wired: no quit"); }
+    std::string FrontWindowName() override { return {}; }
+    void CloseWindowOf(engine::GameObject&) override {}
+    void AnnounceOpened(const std::string&) override {}
+    void PushWindow(engine::GameObject&) override {}
 };
 
 class SilentAudio : public AudioService {

@@ -30,6 +30,18 @@ class ScreenFlowService {
     virtual void DisableInputForDelay(double seconds) = 0;
     // Adds a listener to the keypad's KeyPressed event; dropping the token removes it.
     virtual engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) = 0;
+    // As SpawnScreen, with the window opened (nullptr when none was).
+    virtual engine::GameObject* OpenWindow(const std::string& screenName) = 0;
+    // Leaves the program at once.
+    virtual void QuitGame() = 0;
+    // The name of the window in front; empty when the stack is empty.
+    virtual std::string FrontWindowName() = 0;
+    // Takes the stack's window that holds `inside` out without the back operation: the windows
+    // beneath get their pointers back and the closing is announced.
+    virtual void CloseWindowOf(engine::GameObject& inside) = 0;
+    // A pre-spawned window that shows itself: its opening announced by name, and its push.
+    virtual void AnnounceOpened(const std::string& windowName) = 0;
+    virtual void PushWindow(engine::GameObject& window) = 0;
 };
 
 class AudioService {

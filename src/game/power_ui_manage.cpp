@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/tween.h"
 #include "engine/storage/player_prefs.h"
@@ -13,8 +12,6 @@
 #include "profile/constants.h"
 #include "profile/pref_keys.h"
 #include "widgets/button_action.h"
-
-using Orchardline::Controllers::StackManager;
 
 namespace {
 
@@ -159,8 +156,7 @@ void PowerUIManage::HintButton() {
         // A tap's delayed action and the H key can ask in the same frame, before the stack shows
         // the first window: one purchase window is enough.
         if (engine::GameObject* open = purchase_.Get(); open && !open->IsDestroyed()) return;
-        engine::GameObject* window =
-            StackManager::InstanceOrCreate()->SpawnUIScreen("HintPurchase", false, true);
+        engine::GameObject* window = ServicesOf(*this).screenFlow.OpenWindow("HintPurchase");
         purchase_ = window ? window->SelfRef() : engine::Ref<engine::GameObject>();
         return;
     }

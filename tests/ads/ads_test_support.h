@@ -110,6 +110,7 @@ class AdsTest : public ::testing::Test {
         });
         // The consent-error notice opens through the screen flow, as in the game.
         services.showConsentError = [this](const std::string& m) { screenFlow.ShowConsentError(m); };
+        services.UseWindowsOf(screenFlow);
         services.Install(engine->SceneRoot());
         engine->CreateObject("InputController")->AddComponent<InputController>();
         managers = engine->CreateObject("Managers");

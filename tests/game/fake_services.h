@@ -49,6 +49,33 @@ class FakeServices : public ScreenFlowService,
     };
     std::function<engine::Subscription(std::function<void(int)>)> subscribeKeyPressed =
         [](std::function<void(int)> l) { return Headless().screenFlow.SubscribeKeyPressed(std::move(l)); };
+    std::function<engine::GameObject*(const std::string&)> openWindow = [](const std::string& n) {
+        return Headless().screenFlow.OpenWindow(n);
+    };
+    std::function<void()> quitGame = [] { Headless().screenFlow.QuitGame(); };
+    std::function<std::string()> frontWindowName = [] { return Headless().screenFlow.FrontWindowName(); };
+    std::function<void(engine::GameObject&)> closeWindowOf = [](engine::GameObject& o) {
+        Headless().screenFlow.CloseWindowOf(o);
+    };
+    std::function<void(const std::string&)> announceOpened = [](const std::string& n) {
+        Headless().screenFlow.AnnounceOpened(n);
+    };
+    std::function<void(engine::GameObject&)> pushWindow = [](engine::GameObject& w) {
+        Headless().screenFlow.PushWindow(w);
+    };
+    // Every hook of the window stack (opening, closing, the front window, quitting, the loading
+    // overlay) to a real screen flow; the input gate and the keypad stay the fake's.
+    void UseWindowsOf(ScreenFlowService& real) {
+        spawnScreen = [&real](const std::string& n) { return real.SpawnScreen(n); };
+        backButtonPressed = [&real](bool i) { real.BackButtonPressed(i); };
+        fadeLoadingOverlay = [&real](float a, double s) { real.FadeLoadingOverlay(a, s); };
+        openWindow = [&real](const std::string& n) { return real.OpenWindow(n); };
+        quitGame = [&real] { real.QuitGame(); };
+        frontWindowName = [&real] { return real.FrontWindowName(); };
+        closeWindowOf = [&real](engine::GameObject& o) { real.CloseWindowOf(o); };
+        announceOpened = [&real](const std::string& n) { real.AnnounceOpened(n); };
+        pushWindow = [&real](engine::GameObject& w) { real.PushWindow(w); };
+    }
     std::function<void()> buttonTap = [] { Headless().audio.ButtonTap(); };
     std::function<void()> gamePlayMusic = [] { Headless().audio.GamePlayMusic(); };
 
@@ -122,6 +149,12 @@ class FakeServices : public ScreenFlowService,
     engine::Subscription SubscribeKeyPressed(std::function<void(int)> l) override {
         return subscribeKeyPressed(std::move(l));
     }
+    engine::GameObject* OpenWindow(const std::string& n) override { return openWindow(n); }
+    void QuitGame() override { quitGame(); }
+    std::string FrontWindowName() override { return frontWindowName(); }
+    void CloseWindowOf(engine::GameObject& o) override { closeWindowOf(o); }
+    void AnnounceOpened(const std::string& n) override { announceOpened(n); }
+    void PushWindow(engine::GameObject& w) override { pushWindow(w); }
     void ButtonTap() override { buttonTap(); }
     void GamePlayMusic() override { gamePlayMusic(); }
     bool IsInternetAvailable() override { return isInternetAvailable(); }

@@ -18,7 +18,7 @@ class LostGameTest : public GameScreenTest {
     Orchardline::Controllers::StackScreenFlow flow;
     void SetUp() override {
         GameScreenTest::SetUp();
-        services.spawnScreen = [this](const std::string& name) { return flow.SpawnScreen(name); };
+        services.UseWindowsOf(flow);
     }
 
     // Digits given elsewhere in the cell's row or column: mistakes in either checking mode.

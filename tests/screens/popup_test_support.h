@@ -75,8 +75,7 @@ class PopupTest : public ::testing::Test {
 
         engine = std::make_unique<engine::Engine>();
         // The windows open and close on the real stack, as in the game.
-        services.spawnScreen = [this](const std::string& name) { return flow.SpawnScreen(name); };
-        services.backButtonPressed = [this](bool ignoreInput) { flow.BackButtonPressed(ignoreInput); };
+        services.UseWindowsOf(flow);
         services.Install(engine->SceneRoot());
         platform = std::make_unique<engine::HeadlessPlatform>(width, height);
         engine->SetPlatform(platform.get());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_screen_wiring.h"
 #include "app/session_store_wiring.h"
 #include "audio/audio_manager.h"
 #include "audio/ui_audio_controller.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/fake_services.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 #include "screens/review/review_screen_template.h"
@@ -46,6 +48,8 @@ class ReviewPromptTest : public ::testing::Test {
     service_test::LogCapture log;
     standins::ReviewService review;
     standins::StoreService store;
+    Orchardline::Controllers::StackScreenFlow flow; // the prompt closes itself on the real stack
+    FakeServices services;                          // outlives the engine
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::HeadlessPlatform> platform;
     std::unique_ptr<engine::sdl::OffscreenTarget> offscreen;
@@ -64,6 +68,8 @@ class ReviewPromptTest : public ::testing::Test {
         PlugStoreReviewPresenter();
 
         engine = std::make_unique<engine::Engine>();
+        services.UseWindowsOf(flow);
+        services.Install(engine->SceneRoot());
         platform = std::make_unique<engine::HeadlessPlatform>(width, height);
         engine->SetPlatform(platform.get());
         if (withOffscreen) {

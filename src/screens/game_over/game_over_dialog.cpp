@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "controllers/stack_manager.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/text.h"
 #include "game/game_services.h"
@@ -12,12 +11,10 @@
 #include "profile/user_profile.h"
 #include "widgets/button_action.h"
 
-using Orchardline::Controllers::StackManager;
-
 namespace {
 
-void Spawn(const std::string& name) {
-    StackManager::InstanceOrCreate()->SpawnUIScreen(name, false, 0, true, true);
+void Spawn(const engine::Component& from, const std::string& name) {
+    ServicesOf(from).screenFlow.SpawnScreen(name);
 }
 
 GameSelectionType CurrentType(const engine::Component& from) {
@@ -79,9 +76,9 @@ void GameOverDialog::BtnCloseClicked() {
 void GameOverDialog::WatchVideo() {
     AdService& ads = ServicesOf(*this).ads;
     if (!ads.IsInternetAvailable()) {
-        Spawn("NoInternet");
+        Spawn(*this, "NoInternet");
     } else if (!ads.IsRewardedAdAvailable()) {
-        Spawn("NoAdsAvailable");
+        Spawn(*this, "NoAdsAvailable");
     } else {
         isWatchVideo = true;
         ads.ShowRewardedAd(AdPlacement::Rescue);
@@ -134,13 +131,9 @@ void GameOverDialog::GiveUp() {
 }
 
 void GameOverDialog::RemoveThisDialog() {
-    StackManager* stack = StackManager::InstanceOrCreate();
-    engine::GameObject* window = &gameObject();
-    while (window->parent() && !stack->StackContains(window))
-        window = window->parent();
     // Not the back operation (that would close the game too): the stack takes the dialog out,
     // gives the game screen its pointer input back and announces the closing.
-    stack->CloseWindow(*window);
+    ServicesOf(*this).screenFlow.CloseWindowOf(gameObject());
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 
 #include "audio/ui_audio_controller.h"
 #include "controllers/input_controller.h"
-#include "controllers/stack_manager.h"
 #include "engine/localization/localization.h"
 #include "engine/ui/text.h"
 #include "game/game_services.h"
@@ -18,7 +17,6 @@
 #include "widgets/button_action.h"
 
 using Orchardline::Controllers::InputController;
-using Orchardline::Controllers::StackManager;
 
 namespace {
 
@@ -87,9 +85,9 @@ void LevelCompleteDialog::BtnMainClick() {
 // ---- operations -------------------------------------------------------------------------------
 
 void LevelCompleteDialog::LoadGamePlay() {
-    StackManager* stack = StackManager::InstanceOrCreate();
-    stack->OnBackButtonPressed(true);
-    stack->OnBackButtonPressed(true);
+    ScreenFlowService& flow = ServicesOf(*this).screenFlow;
+    flow.BackButtonPressed(true);
+    flow.BackButtonPressed(true);
 }
 
 void LevelCompleteDialog::MainButton() {
@@ -173,7 +171,7 @@ void LevelCompleteDialog::Start() {
     SetText(txtWords, Tr("Excellent"));
     SetBestTime();
     SetNeeded();
-    StackManager::InstanceOrCreate()->FadeLoading(0, 1.0);
+    ServicesOf(*this).screenFlow.FadeLoadingOverlay(0, 1.0);
 
     const bool reviewEnabled = FirebaseRemoteConfigHandler::HasInstance()
                                    ? FirebaseRemoteConfigHandler::InstanceOrCreate()->IsReviewEnable

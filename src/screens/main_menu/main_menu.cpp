@@ -16,8 +16,8 @@ using Orchardline::Controllers::StackManager;
 
 namespace {
 
-void Spawn(const std::string& name) {
-    StackManager::InstanceOrCreate()->SpawnUIScreen(name, false, 0, true, true);
+void Spawn(const engine::Component& from, const std::string& name) {
+    ServicesOf(from).screenFlow.SpawnScreen(name);
 }
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
@@ -76,11 +76,11 @@ void MainMenu::BtnStatisticsClick() {
 // ---- operations -------------------------------------------------------------------------------
 
 void MainMenu::LoadGamePlay() {
-    Spawn(UserProfile::InstanceOrCreate()->isDaily ? "SudokuGamePlay" : "SelectionDialog");
+    Spawn(*this, UserProfile::InstanceOrCreate()->isDaily ? "SudokuGamePlay" : "SelectionDialog");
 }
 
 void MainMenu::SettingsDialog() {
-    Spawn("SettingsDialog");
+    Spawn(*this, "SettingsDialog");
 }
 
 void MainMenu::SetDailyChallengeStatus() {
@@ -91,7 +91,7 @@ void MainMenu::SetDailyChallengeStatus() {
 }
 
 void MainMenu::PrivacyPolicyPopup() {
-    Spawn("PrivacyPolicyAsk");
+    Spawn(*this, "PrivacyPolicyAsk");
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------
@@ -120,13 +120,13 @@ void MainMenu::Start() {
 }
 
 engine::Routine MainMenu::MenuStart() {
-    StackManager* stack = StackManager::InstanceOrCreate();
+    ScreenFlowService& flow = ServicesOf(*this).screenFlow;
     UserProfile* profile = UserProfile::InstanceOrCreate();
     if (profile->isLaunch) {
         profile->isLaunch = false;
-        stack->invokeScreenStatusMethod(true, "MainMenu");
+        flow.AnnounceOpened("MainMenu");
     }
-    stack->PushScreen(&gameObject());
+    flow.PushWindow(gameObject());
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForMainMenu();
 
     if (PrefKeys::PrivacyPolicy.Get() == 0) PrivacyPolicyPopup();
@@ -138,5 +138,5 @@ engine::Routine MainMenu::MenuStart() {
     if (PrefKeys::HelpDialogDisplayed.Get() != 0) co_return;
     co_await engine::WaitForSeconds{Orchardline::Controllers::FloatSeconds(Constants::MethodInvokeDelay)};
     PrefKeys::HelpDialogDisplayed.Set(1);
-    Spawn("FirstTimeEnterHelpPopup");
+    Spawn(*this, "FirstTimeEnterHelpPopup");
 }

@@ -1,7 +1,6 @@
 #include "screens/pause/pause_dialog.h"
 
 #include "audio/audio_manager.h"
-#include "controllers/stack_manager.h"
 #include "engine/core/engine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tweens.h"
@@ -10,7 +9,6 @@
 #include "widgets/button_action.h"
 
 using Orchardline::Controllers::AudioManager;
-using Orchardline::Controllers::StackManager;
 
 // ---- button handlers --------------------------------------------------------------------------
 
@@ -54,9 +52,9 @@ void PauseDialog::HomeButton() {
         return;
     }
     if (game) game->isHomeButtonPressed = true;
-    StackManager* stack = StackManager::InstanceOrCreate();
-    stack->OnBackButtonPressed(true);
-    stack->OnBackButtonPressed(true);
+    ScreenFlowService& flow = ServicesOf(*this).screenFlow;
+    flow.BackButtonPressed(true);
+    flow.BackButtonPressed(true);
 }
 
 void PauseDialog::SwitchAnimation(engine::GameObject* control, bool on, engine::Color onColor,

@@ -4,6 +4,6 @@
 
 void CommonPopup::BtnCloseClick(engine::GameObject* pressed) {
     ButtonAction::Perform(
-        *this, "Close", [] { PopupActions::CloseFront(); }, PopupActions::TapOnButton(this, "Close"),
+        *this, "Close", [this] { PopupActions::CloseFront(*this); }, PopupActions::TapOnButton(this, "Close"),
         pressed);
 }

@@ -6,7 +6,7 @@
 
 void ConsentError::BtnCloseClick() {
     ButtonAction::Perform(
-        *this, "Close", [] { PopupActions::CloseFront(); }, PopupActions::Tap(this, "Close"));
+        *this, "Close", [this] { PopupActions::CloseFront(*this); }, PopupActions::Tap(this, "Close"));
 }
 
 void ConsentError::Start() {

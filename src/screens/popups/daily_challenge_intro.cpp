@@ -9,7 +9,7 @@ void DailyChallengeIntro::BtnOkClick() {
 }
 
 void DailyChallengeIntro::Close() {
-    PopupActions::CloseFront();
+    PopupActions::CloseFront(*this);
 }
 
 void DailyChallengeIntro::OnDisable() {

@@ -18,17 +18,17 @@ void FirstTimeEnterHelpPopup::BtnShowGameHelp(engine::GameObject* pressed) {
 }
 
 void FirstTimeEnterHelpPopup::OnCloseDialog() {
-    PopupActions::CloseFront();
+    PopupActions::CloseFront(*this);
 }
 
 void FirstTimeEnterHelpPopup::LoadGamePlay() {
     if (PrefKeys::NeverPlayedUser.Get() == 0) {
         PrefKeys::NeverPlayedUser.Set(1);
-        PopupActions::Spawn("HelpDialog");
+        PopupActions::Spawn(*this, "HelpDialog");
         return;
     }
     UserProfile* profile = UserProfile::InstanceOrCreate();
     const bool isDaily = profile && profile->isDaily;
-    PopupActions::CloseFront();
-    PopupActions::Spawn(isDaily ? "SudokuGamePlay" : "SelectionDialog");
+    PopupActions::CloseFront(*this);
+    PopupActions::Spawn(*this, isDaily ? "SudokuGamePlay" : "SelectionDialog");
 }

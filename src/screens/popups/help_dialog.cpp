@@ -11,7 +11,7 @@ void HelpDialog::OnStartButtonClicked() {
 void HelpDialog::StartButton() {
     if (UserProfile* profile = UserProfile::InstanceOrCreate())
         profile->currentGameSelectionType = GameSelectionType::Easy;
-    PopupActions::CloseFront();
-    PopupActions::CloseFront();
-    PopupActions::Spawn("SudokuGamePlay");
+    PopupActions::CloseFront(*this);
+    PopupActions::CloseFront(*this);
+    PopupActions::Spawn(*this, "SudokuGamePlay");
 }

@@ -16,9 +16,9 @@ void HintPurchase::BtnCloseClicked() {
 void HintPurchase::VideoClick() {
     AdService& ads = ServicesOf(*this).ads;
     if (!ads.IsInternetAvailable()) {
-        PopupActions::Spawn("NoInternet");
+        PopupActions::Spawn(*this, "NoInternet");
     } else if (!ads.IsRewardedAdAvailable()) {
-        PopupActions::Spawn("NoAdsAvailable");
+        PopupActions::Spawn(*this, "NoAdsAvailable");
     } else {
         ads.ShowRewardedAd(AdPlacement::HintPower);
         Close();
@@ -26,5 +26,5 @@ void HintPurchase::VideoClick() {
 }
 
 void HintPurchase::Close() {
-    PopupActions::CloseFront();
+    PopupActions::CloseFront(*this);
 }

@@ -77,5 +77,5 @@ void LanguageDialog::LanguageChange(const std::string& name, engine::GameObject*
 }
 
 void LanguageDialog::OnCloseDialog() {
-    PopupActions::CloseFront();
+    PopupActions::CloseFront(*this);
 }

@@ -4,5 +4,5 @@
 
 void NoInternet::BtnCloseClick() {
     ButtonAction::Perform(
-        *this, "Close", [] { PopupActions::CloseFront(); }, PopupActions::Tap(this, "Close"));
+        *this, "Close", [this] { PopupActions::CloseFront(*this); }, PopupActions::Tap(this, "Close"));
 }

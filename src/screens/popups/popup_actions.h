@@ -3,7 +3,7 @@
 // tap feedback of the handler tables and the close operation of every popup.
 #include <string>
 
-#include "controllers/stack_manager.h"
+#include "game/game_services.h"
 #include "widgets/button_action.h"
 
 namespace PopupActions {
@@ -30,15 +30,15 @@ inline ButtonActionOptions AtOnce(ButtonActionOptions o) {
     return o;
 }
 
-// Closes the front window: the screen stack's back operation with input checks bypassed.
-inline void CloseFront() {
-    Orchardline::Controllers::StackManager::InstanceOrCreate()->OnBackButtonPressed(true);
+// Closes the front window: the screen stack's back operation with input checks bypassed, through
+// the screen flow of the tree `from` sits in.
+inline void CloseFront(const engine::Component& from) {
+    ServicesOf(from).screenFlow.BackButtonPressed(true);
 }
 
-// Opens a window with (false, 0, true, true), as nearly every caller does.
-inline engine::GameObject* Spawn(const std::string& name) {
-    return Orchardline::Controllers::StackManager::InstanceOrCreate()->SpawnUIScreen(name, false, 0, true,
-                                                                                     true);
+// Opens a window by name over the others.
+inline void Spawn(const engine::Component& from, const std::string& name) {
+    ServicesOf(from).screenFlow.SpawnScreen(name);
 }
 
 } // namespace PopupActions

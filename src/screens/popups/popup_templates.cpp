@@ -156,7 +156,7 @@ void BindCloseOnTemplate(GameObject& button, const std::string& handlerName) {
     ButtonActionOptions options;
     options.actionName = "Close";
     ButtonAction::BindButton(
-        b, handlerName, [] { PopupActions::CloseFront(); }, options);
+        b, handlerName, [b] { PopupActions::CloseFront(*b); }, options);
 }
 
 // ---- Settings rows ------------------------------------------------------------------------------

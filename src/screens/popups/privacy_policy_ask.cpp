@@ -30,7 +30,7 @@ void PrivacyPolicyAsk::BtnPrivacyClick() {
 }
 
 void PrivacyPolicyAsk::OnClose() {
-    PopupActions::CloseFront();
+    PopupActions::CloseFront(*this);
 }
 
 void PrivacyPolicyAsk::OnPrivacy() {

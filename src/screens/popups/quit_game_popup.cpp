@@ -13,10 +13,10 @@ void QuitGamePopup::OnNoButtonPressed() {
 }
 
 void QuitGamePopup::OnYesButton() {
-    Orchardline::Controllers::StackManager::InstanceOrCreate()->QuitGame(0);
-    PopupActions::CloseFront();
+    ServicesOf(*this).screenFlow.QuitGame();
+    PopupActions::CloseFront(*this);
 }
 
 void QuitGamePopup::OnNoButton() {
-    PopupActions::CloseFront();
+    PopupActions::CloseFront(*this);
 }

@@ -149,7 +149,7 @@ void SettingsDialog::BtnCloseClick(engine::GameObject* pressed) {
 // ---- Actions ---------------------------------------------------------------------------------------
 
 void SettingsDialog::LanguageClick() {
-    PopupActions::Spawn("LanguageDialog");
+    PopupActions::Spawn(*this, "LanguageDialog");
 }
 
 void SettingsDialog::PersonalizeAds() {
@@ -163,5 +163,5 @@ void SettingsDialog::OnRateUs() {
 void SettingsDialog::OnShareGame() {}
 
 void SettingsDialog::OnCloseDialog() {
-    PopupActions::CloseFront();
+    PopupActions::CloseFront(*this);
 }

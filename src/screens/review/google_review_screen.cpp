@@ -1,6 +1,6 @@
 #include "screens/review/google_review_screen.h"
 
-#include "controllers/stack_manager.h"
+#include "game/game_services.h"
 #include "profile/user_profile.h"
 #include "widgets/button_action.h"
 
@@ -14,9 +14,8 @@ ButtonActionOptions TapOnPressed(engine::Component* invoker, const char* action)
     return o;
 }
 
-void CloseScreen() {
-    if (auto* stack = Orchardline::Controllers::StackManager::InstanceOrCreate())
-        stack->OnBackButtonPressed(true);
+void CloseScreen(const engine::Component& from) {
+    ServicesOf(from).screenFlow.BackButtonPressed(true);
 }
 
 } // namespace
@@ -32,10 +31,10 @@ void ReviewManagerController::OnLikeButtonClick(engine::GameObject* pressed) {
 }
 
 void ReviewManagerController::OnNoButton() {
-    CloseScreen();
+    CloseScreen(*this);
 }
 
 void ReviewManagerController::OnLikeButton() {
     if (UserProfile* profile = UserProfile::InstanceOrCreate()) profile->StartRequestReviewFlow();
-    CloseScreen();
+    CloseScreen(*this);
 }
