@@ -25,13 +25,23 @@ const GameServices& ServicesOf(const engine::Component& component) {
 
 // ---- the services that need no scene ---------------------------------------------------------
 
+namespace {
+
+// The run's profile: the one place the screens' profile service reaches the global (it is made
+// here when no scene made it yet, as a test's bare engine has none).
+UserProfile* Profile() {
+    return UserProfile::InstanceOrCreate();
+}
+
+} // namespace
+
 GameSelectionType InstanceProfileService::CurrentGameSelectionType() {
-    UserProfile* profile = UserProfile::InstanceOrCreate();
+    UserProfile* profile = Profile();
     return profile ? profile->currentGameSelectionType : GameSelectionType::Easy;
 }
 
 GamePlayType InstanceProfileService::CurrentGamePlayType() {
-    UserProfile* profile = UserProfile::InstanceOrCreate();
+    UserProfile* profile = Profile();
     return profile ? profile->currentGamePlayType : GamePlayType::NewGame;
 }
 
@@ -48,6 +58,34 @@ std::string InstanceProfileService::DifficultyRangeText(int type) {
 
 void InstanceProfileService::AnalyticsEvent(const std::string& name) {
     standins::AnalyticsService::DefaultInstance().LogEvent(name);
+}
+
+void InstanceProfileService::SetGameSelectionType(GameSelectionType type) {
+    if (UserProfile* profile = Profile()) profile->currentGameSelectionType = type;
+}
+
+void InstanceProfileService::SetGamePlayType(GamePlayType type) {
+    if (UserProfile* profile = Profile()) profile->currentGamePlayType = type;
+}
+
+bool InstanceProfileService::IsDaily() {
+    UserProfile* profile = Profile();
+    return profile && profile->isDaily;
+}
+
+void InstanceProfileService::SetDaily(bool daily) {
+    if (UserProfile* profile = Profile()) profile->isDaily = daily;
+}
+
+bool InstanceProfileService::TakeLaunch() {
+    UserProfile* profile = Profile();
+    if (!profile || !profile->isLaunch) return false;
+    profile->isLaunch = false;
+    return true;
+}
+
+void InstanceProfileService::StartReviewFlow() {
+    if (UserProfile* profile = Profile()) profile->StartRequestReviewFlow();
 }
 
 std::string EngineLocalizationService::Translate(std::string_view key) {

@@ -102,6 +102,15 @@ class ProfileService {
     virtual std::string DifficultyRangeText(int gameSelectionType) = 0;
     // An analytics event by name, without parameters.
     virtual void AnalyticsEvent(const std::string& eventName) = 0;
+    // The choices the menus make for the next game.
+    virtual void SetGameSelectionType(GameSelectionType type) = 0;
+    virtual void SetGamePlayType(GamePlayType type) = 0;
+    virtual bool IsDaily() = 0;
+    virtual void SetDaily(bool daily) = 0;
+    // True the first time it is asked in a run (the main menu's first showing).
+    virtual bool TakeLaunch() = 0;
+    // The store's review flow (the review prompt's yes).
+    virtual void StartReviewFlow() = 0;
 };
 
 class LocalizationService {
@@ -163,6 +172,12 @@ class InstanceProfileService : public ProfileService {
     bool IsMistakeAllow() override;
     std::string DifficultyRangeText(int gameSelectionType) override;
     void AnalyticsEvent(const std::string& eventName) override;
+    void SetGameSelectionType(GameSelectionType type) override;
+    void SetGamePlayType(GamePlayType type) override;
+    bool IsDaily() override;
+    void SetDaily(bool daily) override;
+    bool TakeLaunch() override;
+    void StartReviewFlow() override;
 };
 
 class EngineLocalizationService : public LocalizationService {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/ui/text.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
@@ -39,8 +40,7 @@ TimerManage::FinishTime TimerManage::RecordFinishTime(GameSelectionType type) {
 }
 
 GameSelectionType TimerManage::CurrentType() const {
-    UserProfile* profile = UserProfile::InstanceOrCreate();
-    return profile ? profile->currentGameSelectionType : GameSelectionType::Easy;
+    return ServicesOf(*this).profile.CurrentGameSelectionType();
 }
 
 void TimerManage::OnEnable() {

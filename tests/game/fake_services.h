@@ -109,6 +109,17 @@ class FakeServices : public ScreenFlowService,
         Headless().profile.AnalyticsEvent(e);
     };
 
+    std::function<void(GameSelectionType)> setGameSelectionType = [](GameSelectionType t) {
+        Headless().profile.SetGameSelectionType(t);
+    };
+    std::function<void(GamePlayType)> setGamePlayType = [](GamePlayType t) {
+        Headless().profile.SetGamePlayType(t);
+    };
+    std::function<bool()> isDaily = [] { return Headless().profile.IsDaily(); };
+    std::function<void(bool)> setDaily = [](bool d) { Headless().profile.SetDaily(d); };
+    std::function<bool()> takeLaunch = [] { return Headless().profile.TakeLaunch(); };
+    std::function<void()> startReviewFlow = [] { Headless().profile.StartReviewFlow(); };
+
     std::function<std::string(std::string_view)> translate = [](std::string_view k) {
         return Headless().localization.Translate(k);
     };
@@ -178,6 +189,12 @@ class FakeServices : public ScreenFlowService,
     bool IsMistakeAllow() override { return isMistakeAllow(); }
     std::string DifficultyRangeText(int t) override { return difficultyRangeText(t); }
     void AnalyticsEvent(const std::string& e) override { analyticsEvent(e); }
+    void SetGameSelectionType(GameSelectionType t) override { setGameSelectionType(t); }
+    void SetGamePlayType(GamePlayType t) override { setGamePlayType(t); }
+    bool IsDaily() override { return isDaily(); }
+    void SetDaily(bool d) override { setDaily(d); }
+    bool TakeLaunch() override { return takeLaunch(); }
+    void StartReviewFlow() override { startReviewFlow(); }
     std::string Translate(std::string_view k) override { return translate(k); }
     std::string PersistentDataPath() override { return persistentDataPath(); }
     bool Write(const std::string& p, const SaveGameData& d) override { return writeSaveGame(p, d); }

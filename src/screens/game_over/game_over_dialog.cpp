@@ -105,10 +105,10 @@ void GameOverDialog::RestartButton() {
 void GameOverDialog::NewGameButton() {
     // Our choice: New Game always starts a new puzzle. Without this, a game that had been continued
     // would reload its lost saved game, mistakes and all.
-    UserProfile* profile = UserProfile::InstanceOrCreate();
-    profile->currentGamePlayType = GamePlayType::NewGame;
+    ProfileService& profile = ServicesOf(*this).profile;
+    profile.SetGamePlayType(GamePlayType::NewGame);
     if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->RecordFinishedGame(false);
-    PrefKeys::ResetPlayTime(profile->currentGameSelectionType);
+    PrefKeys::ResetPlayTime(profile.CurrentGameSelectionType());
     if (SudokuGamePlay* game = SudokuGamePlay::Current()) game->playAgain = true;
     ServicesOf(*this).screenFlow.BackButtonPressed(true);
 }

@@ -69,13 +69,13 @@ bool LevelCompleteDialog::IsNewBest(int playTime, bool bestStored, int bestTime)
 void LevelCompleteDialog::BtnNewGameClick() {
     if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
     SetPlayAgain();
-    UserProfile::InstanceOrCreate()->isDaily = false;
+    ServicesOf(*this).profile.SetDaily(false);
 }
 
 void LevelCompleteDialog::BtnPlayAgainClick() {
     if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
     SetPlayAgain();
-    UserProfile::InstanceOrCreate()->isDaily = true;
+    ServicesOf(*this).profile.SetDaily(true);
 }
 
 void LevelCompleteDialog::BtnMainClick() {
@@ -91,7 +91,7 @@ void LevelCompleteDialog::LoadGamePlay() {
 }
 
 void LevelCompleteDialog::MainButton() {
-    UserProfile::InstanceOrCreate()->isDaily = false;
+    ServicesOf(*this).profile.SetDaily(false);
     ServicesOf(*this).screenFlow.BackButtonPressed(true);
 }
 

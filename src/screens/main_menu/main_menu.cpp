@@ -34,22 +34,22 @@ std::string MainMenu::DailySaveFilePath() const {
 
 void MainMenu::BtnPlayClick() {
     if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
-    UserProfile::InstanceOrCreate()->isDaily = false;
+    ServicesOf(*this).profile.SetDaily(false);
 }
 
 void MainMenu::BtnDailyChallengeClick() {
     if (!ButtonAction::Perform(*this, "LoadGamePlay", [this] { LoadGamePlay(); })) return;
-    UserProfile* profile = UserProfile::InstanceOrCreate();
-    profile->isDaily = true;
-    profile->currentGameSelectionType = GameSelectionType::Daily;
+    ProfileService& profile = ServicesOf(*this).profile;
+    profile.SetDaily(true);
+    profile.SetGameSelectionType(GameSelectionType::Daily);
     const std::string file = DailySaveFilePath();
     const bool exists = SaveGameFile::ExistsAtPath(file);
-    profile->currentGamePlayType = exists ? GamePlayType::Continue : GamePlayType::NewGame;
+    profile.SetGamePlayType(exists ? GamePlayType::Continue : GamePlayType::NewGame);
     AdoptDailyFileAfterReset();
     if (PrefKeys::GameStatusDaily.Get() != 1 && exists) {
         // The file outlived the end of its game (its deletion failed, or the status is damaged):
         // start afresh, but keep the file beside, since only the player ends a saved game.
-        profile->currentGamePlayType = GamePlayType::NewGame;
+        profile.SetGamePlayType(GamePlayType::NewGame);
         SaveGameFile::MoveAsideAtPath(file, "\"GameStatusDaily\" says no Daily game is in progress");
         PrefKeys::ResetPlayTime(GameSelectionType::Daily);
     }
@@ -76,7 +76,7 @@ void MainMenu::BtnStatisticsClick() {
 // ---- operations -------------------------------------------------------------------------------
 
 void MainMenu::LoadGamePlay() {
-    Spawn(*this, UserProfile::InstanceOrCreate()->isDaily ? "SudokuGamePlay" : "SelectionDialog");
+    Spawn(*this, ServicesOf(*this).profile.IsDaily() ? "SudokuGamePlay" : "SelectionDialog");
 }
 
 void MainMenu::SettingsDialog() {
@@ -121,11 +121,7 @@ void MainMenu::Start() {
 
 engine::Routine MainMenu::MenuStart() {
     ScreenFlowService& flow = ServicesOf(*this).screenFlow;
-    UserProfile* profile = UserProfile::InstanceOrCreate();
-    if (profile->isLaunch) {
-        profile->isLaunch = false;
-        flow.AnnounceOpened("MainMenu");
-    }
+    if (ServicesOf(*this).profile.TakeLaunch()) flow.AnnounceOpened("MainMenu");
     flow.PushWindow(gameObject());
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForMainMenu();
 

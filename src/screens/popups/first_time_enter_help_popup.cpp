@@ -27,8 +27,7 @@ void FirstTimeEnterHelpPopup::LoadGamePlay() {
         PopupActions::Spawn(*this, "HelpDialog");
         return;
     }
-    UserProfile* profile = UserProfile::InstanceOrCreate();
-    const bool isDaily = profile && profile->isDaily;
+    const bool isDaily = ServicesOf(*this).profile.IsDaily();
     PopupActions::CloseFront(*this);
     PopupActions::Spawn(*this, isDaily ? "SudokuGamePlay" : "SelectionDialog");
 }

@@ -9,8 +9,7 @@ void HelpDialog::OnStartButtonClicked() {
 }
 
 void HelpDialog::StartButton() {
-    if (UserProfile* profile = UserProfile::InstanceOrCreate())
-        profile->currentGameSelectionType = GameSelectionType::Easy;
+    ServicesOf(*this).profile.SetGameSelectionType(GameSelectionType::Easy);
     PopupActions::CloseFront(*this);
     PopupActions::CloseFront(*this);
     PopupActions::Spawn(*this, "SudokuGamePlay");

@@ -35,6 +35,6 @@ void ReviewManagerController::OnNoButton() {
 }
 
 void ReviewManagerController::OnLikeButton() {
-    if (UserProfile* profile = UserProfile::InstanceOrCreate()) profile->StartRequestReviewFlow();
+    ServicesOf(*this).profile.StartReviewFlow();
     CloseScreen(*this);
 }

@@ -132,12 +132,12 @@ void SelectionDialog::Start() {
 
 engine::Routine SelectionDialog::NewGameSequence(std::string mode) {
     co_await engine::WaitForSeconds{Orchardline::Controllers::FloatSeconds(Constants::MethodInvokeDelay)};
-    UserProfile* profile = UserProfile::InstanceOrCreate();
-    GameSelectionType type = profile->currentGameSelectionType;
-    if (ModeFromName(mode, type)) profile->currentGameSelectionType = type;
-    if (profile->currentGameSelectionType != GameSelectionType::Daily)
-        PrefKeys::ResetPlayTime(profile->currentGameSelectionType);
-    profile->currentGamePlayType = GamePlayType::NewGame;
+    ProfileService& profile = ServicesOf(*this).profile;
+    GameSelectionType type = profile.CurrentGameSelectionType();
+    if (ModeFromName(mode, type)) profile.SetGameSelectionType(type);
+    if (profile.CurrentGameSelectionType() != GameSelectionType::Daily)
+        PrefKeys::ResetPlayTime(profile.CurrentGameSelectionType());
+    profile.SetGamePlayType(GamePlayType::NewGame);
     BackIgnoringInput(*this); // this dialog
     BackIgnoringInput(*this); // the main menu beneath it
     ServicesOf(*this).screenFlow.SpawnScreen("SudokuGamePlay");
@@ -145,10 +145,10 @@ engine::Routine SelectionDialog::NewGameSequence(std::string mode) {
 
 engine::Routine SelectionDialog::ContinueGameSequence(std::string mode) {
     co_await engine::WaitForSeconds{Orchardline::Controllers::FloatSeconds(Constants::MethodInvokeDelay)};
-    UserProfile* profile = UserProfile::InstanceOrCreate();
-    GameSelectionType type = profile->currentGameSelectionType;
-    if (ModeFromName(mode, type)) profile->currentGameSelectionType = type;
-    profile->currentGamePlayType = GamePlayType::Continue;
+    ProfileService& profile = ServicesOf(*this).profile;
+    GameSelectionType type = profile.CurrentGameSelectionType();
+    if (ModeFromName(mode, type)) profile.SetGameSelectionType(type);
+    profile.SetGamePlayType(GamePlayType::Continue);
     BackIgnoringInput(*this);
     BackIgnoringInput(*this);
     ServicesOf(*this).screenFlow.SpawnScreen("SudokuGamePlay");
