@@ -92,6 +92,23 @@ std::string EngineLocalizationService::Translate(std::string_view key) {
     return engine::Localization::Instance().Translate(key);
 }
 
+std::vector<std::string> EngineLocalizationService::Languages() {
+    return engine::Localization::Instance().Languages();
+}
+
+std::string EngineLocalizationService::CurrentLanguage() {
+    return engine::Localization::Instance().CurrentLanguage();
+}
+
+std::optional<engine::LanguageInfo> EngineLocalizationService::FindLanguage(std::string_view name) {
+    const engine::LanguageInfo* info = engine::Localization::Instance().Find(name);
+    return info ? std::optional<engine::LanguageInfo>(*info) : std::nullopt;
+}
+
+void EngineLocalizationService::SetLanguage(const std::string& name) {
+    engine::Localization::Instance().SetLanguage(name);
+}
+
 std::string SaveGameFileService::PersistentDataPath() {
     return engine::Application::persistentDataPath().string();
 }

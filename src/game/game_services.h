@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/localization/localization.h"
 #include "game/game_types.h"
 #include "profile/game_selection.h"
 #include "rules/records.h"
@@ -117,6 +119,12 @@ class LocalizationService {
   public:
     virtual ~LocalizationService() = default;
     virtual std::string Translate(std::string_view key) = 0;
+    // The languages of the loaded tables, by name, in their order.
+    virtual std::vector<std::string> Languages() = 0;
+    virtual std::string CurrentLanguage() = 0;
+    // The language's native name and code; nothing for a name no table has.
+    virtual std::optional<engine::LanguageInfo> FindLanguage(std::string_view name) = 0;
+    virtual void SetLanguage(const std::string& name) = 0;
 };
 
 // The saved-game files: the folder the file names ("/Easy.json") are appended to, writing a whole
@@ -183,6 +191,10 @@ class InstanceProfileService : public ProfileService {
 class EngineLocalizationService : public LocalizationService {
   public:
     std::string Translate(std::string_view key) override;
+    std::vector<std::string> Languages() override;
+    std::string CurrentLanguage() override;
+    std::optional<engine::LanguageInfo> FindLanguage(std::string_view name) override;
+    void SetLanguage(const std::string& name) override;
 };
 
 class SaveGameFileService : public SavedGameService {

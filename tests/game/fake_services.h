@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
@@ -123,6 +124,13 @@ class FakeServices : public ScreenFlowService,
     std::function<std::string(std::string_view)> translate = [](std::string_view k) {
         return Headless().localization.Translate(k);
     };
+    std::function<std::vector<std::string>()> languages = [] { return Headless().localization.Languages(); };
+    std::function<std::string()> currentLanguage = [] { return Headless().localization.CurrentLanguage(); };
+    std::function<std::optional<engine::LanguageInfo>(std::string_view)> findLanguage =
+        [](std::string_view n) { return Headless().localization.FindLanguage(n); };
+    std::function<void(const std::string&)> setLanguage = [](const std::string& n) {
+        Headless().localization.SetLanguage(n);
+    };
 
     // The engine's data folder when a test has set one; else a scratch folder of this fake, removed
     // with it (a game screen saves every move, and an empty folder path would name the root).
@@ -196,6 +204,10 @@ class FakeServices : public ScreenFlowService,
     bool TakeLaunch() override { return takeLaunch(); }
     void StartReviewFlow() override { startReviewFlow(); }
     std::string Translate(std::string_view k) override { return translate(k); }
+    std::vector<std::string> Languages() override { return languages(); }
+    std::string CurrentLanguage() override { return currentLanguage(); }
+    std::optional<engine::LanguageInfo> FindLanguage(std::string_view n) override { return findLanguage(n); }
+    void SetLanguage(const std::string& n) override { setLanguage(n); }
     std::string PersistentDataPath() override { return persistentDataPath(); }
     bool Write(const std::string& p, const SaveGameData& d) override { return writeSaveGame(p, d); }
     std::optional<SaveGameData> Read(const std::string& p) override { return readSaveGame(p); }

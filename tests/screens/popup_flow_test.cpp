@@ -216,13 +216,15 @@ TEST_F(PopupFlow, ChoosingALanguageAppliesItToOpenLabelsAndKeepsIt) {
 TEST_F(PopupFlow, TheLanguageListHoldsThePackagesNames) {
     Start();
     engine::GameObject* dialog = Open("LanguageDialog");
+    auto* languages = dialog->GetComponentInChildren<LanguageDialog>(true);
+    ASSERT_TRUE(languages);
     const auto& names = engine::Localization::Instance().Languages();
     ASSERT_EQ(names.size(), 24u);
     for (const std::string& name : names) {
-        EXPECT_TRUE(LanguageDialog::IsLanguageName(name));
+        EXPECT_TRUE(languages->IsLanguageName(name));
         EXPECT_NE(dialog->FindDeep(name), nullptr) << name;
     }
-    EXPECT_FALSE(LanguageDialog::IsLanguageName("Klingon"));
+    EXPECT_FALSE(languages->IsLanguageName("Klingon"));
 }
 
 TEST_F(PopupFlow, TheHintOfferSendsToTheNoticesOrShowsAVideoForHints) {

@@ -20,8 +20,8 @@ using Orchardline::Controllers::InputController;
 
 namespace {
 
-std::string Tr(const char* key) {
-    return engine::Localization::Instance().Translate(key);
+std::string Tr(const engine::Component& from, const char* key) {
+    return ServicesOf(from).localization.Translate(key);
 }
 
 void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
@@ -102,8 +102,8 @@ void LevelCompleteDialog::ReviewScreen() {
 void LevelCompleteDialog::SetBestTime() {
     const GameSelectionType type = ServicesOf(*this).profile.CurrentGameSelectionType();
     const GameSelectionType row = InFiveTypes(type) ? type : GameSelectionType::Easy;
-    SetText(txt_CurrentMode, Tr(ModeKey(row)));
-    if (type == GameSelectionType::Daily) SetText(txtWords, Tr("Challenge Completed"));
+    SetText(txt_CurrentMode, Tr(*this, ModeKey(row)));
+    if (type == GameSelectionType::Daily) SetText(txtWords, Tr(*this, "Challenge Completed"));
 
     // Recorded once per won game: the game screen has done it already if the program began to
     // quit since the last digit.
@@ -114,7 +114,7 @@ void LevelCompleteDialog::SetBestTime() {
 
     UIAudioController* audio = UIAudioController::InstanceOrCreate();
     if (finish.newBest) {
-        SetText(txtWords, Tr("Awesome"));
+        SetText(txtWords, Tr(*this, "Awesome"));
         if (audio) audio->OnPlayAudioOneShot(Best_Score, float(kJingleDelay));
         if (engine::GameObject* confetti = ComfetiParticles.Get()) confetti->SetActive(true);
     } else {
@@ -161,14 +161,14 @@ void LevelCompleteDialog::SetNeeded() {
     if (!label) return;
     const SudokuGamePlay* game = SudokuGamePlay::Current();
     const char* key = game ? NeededKey(rules::RatePuzzle(game->Board().cellArrDefaultPuzzle)) : nullptr;
-    label->text = key ? Tr(key) : "";
+    label->text = key ? Tr(*this, key) : "";
     label->gameObject().SetActive(key != nullptr);
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------
 
 void LevelCompleteDialog::Start() {
-    SetText(txtWords, Tr("Excellent"));
+    SetText(txtWords, Tr(*this, "Excellent"));
     SetBestTime();
     SetNeeded();
     ServicesOf(*this).screenFlow.FadeLoadingOverlay(0, 1.0);

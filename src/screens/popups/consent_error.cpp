@@ -11,5 +11,5 @@ void ConsentError::BtnCloseClick() {
 
 void ConsentError::Start() {
     // The consent service's messages are keys of the game's tables; any other shows as it came.
-    if (Error_MSG) Error_MSG->text = engine::Localization::Instance().Translate(mError);
+    if (Error_MSG) Error_MSG->text = ServicesOf(*this).localization.Translate(mError);
 }

@@ -22,15 +22,15 @@ engine::ui::Toggle* ToggleOf(engine::GameObject* row) {
 
 } // namespace
 
-bool LanguageDialog::IsLanguageName(std::string_view name) {
-    const auto& names = engine::Localization::Instance().Languages();
+bool LanguageDialog::IsLanguageName(std::string_view name) const {
+    const std::vector<std::string> names = ServicesOf(*this).localization.Languages();
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 void LanguageDialog::OnEnable() {
     StartCoroutine("ListRoutine", ListRoutine());
     if (!ToggleParent) return;
-    engine::GameObject* current = ToggleParent->Find(engine::Localization::Instance().CurrentLanguage());
+    engine::GameObject* current = ToggleParent->Find(ServicesOf(*this).localization.CurrentLanguage());
     if (engine::ui::Toggle* toggle = ToggleOf(current)) toggle->SetIsOn(true);
 }
 
@@ -39,7 +39,7 @@ engine::Routine LanguageDialog::ListRoutine() {
     if (ScrollContentView) ScrollContentView->SetActive(true);
     co_await engine::WaitForSeconds{kScrollDelay};
     if (!ToggleParent) co_return;
-    engine::GameObject* current = ToggleParent->Find(engine::Localization::Instance().CurrentLanguage());
+    engine::GameObject* current = ToggleParent->Find(ServicesOf(*this).localization.CurrentLanguage());
     if (!current) co_return;
     const float d = std::fabs(current->rect().anchoredPosition.y) - current->rect().rectSize.y;
     if (d <= 0) co_return;
@@ -72,7 +72,7 @@ void LanguageDialog::LanguageChange(const std::string& name, engine::GameObject*
     for (engine::ui::Toggle* toggle : ToggleList)
         if (toggle) toggle->SetIsOn(false);
     if (engine::ui::Toggle* toggle = ToggleOf(pressed)) toggle->SetIsOn(true);
-    if (IsLanguageName(name)) engine::Localization::Instance().SetLanguage(name);
+    if (IsLanguageName(name)) ServicesOf(*this).localization.SetLanguage(name);
     UserProfile::LanguageChangedFunction(name);
 }
 

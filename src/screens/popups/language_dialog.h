@@ -18,7 +18,7 @@ class LanguageDialog : public engine::Component {
   public:
     // One of the localisation package's language names (the names of the children of
     // ToggleParent).
-    static bool IsLanguageName(std::string_view name);
+    bool IsLanguageName(std::string_view name) const;
 
     // ---- Fields ----------------------------------------------------------------------------------
     // One child per language, named by the language; each has a child "Toggle" with a toggle and

@@ -39,9 +39,10 @@ void SettingsDialog::OnDisable() {
 
 void SettingsDialog::ShowCurrentLanguage() {
     if (!currentLanguageText) return;
-    const engine::Localization& loc = engine::Localization::Instance();
-    const engine::LanguageInfo* info = loc.Find(loc.CurrentLanguage());
-    currentLanguageText->text = info ? info->nativeName : loc.CurrentLanguage();
+    LocalizationService& loc = ServicesOf(*this).localization;
+    const std::string current = loc.CurrentLanguage();
+    const std::optional<engine::LanguageInfo> info = loc.FindLanguage(current);
+    currentLanguageText->text = info ? info->nativeName : current;
     currentLanguageText->fontLanguage = info ? info->code : std::string();
 }
 
