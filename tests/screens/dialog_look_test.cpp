@@ -84,6 +84,11 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
                 ASSERT_TRUE(needed);
                 needed->SetActive(true);
                 auto* label = needed->GetComponent<engine::ui::Text>();
+                // A long wording takes a second line rather than shrinking to small print.
+                label->text = "Needed: naked singles";
+                Frames(1);
+                offscreen->Render();
+                const int full = label->LastPixelSize();
                 for (int t = -1; t < rules::kTechniqueCount; ++t) {
                     const rules::Rating rating{t >= 0,
                                                t >= 0 ? std::optional(rules::Technique(t)) : std::nullopt, 1};
@@ -93,6 +98,8 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
                     EXPECT_EQ(LabelProblems(needed, language.code, fonts, float(offscreen->Width()) / 1080.f),
                               "")
                         << language.name;
+                    EXPECT_GE(label->LastPixelSize(), full - 1)
+                        << language.name << ": '" << label->text << "'";
                 }
             }
             if (std::string(screen) == "SelectionDialog") {
