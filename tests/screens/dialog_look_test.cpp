@@ -101,6 +101,16 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
                     EXPECT_GE(label->LastPixelSize(), full - 1)
                         << language.name << ": '" << label->text << "'";
                 }
+                // The game type's chip reads at one size for every type, the Daily one too.
+                auto* mode = window->FindDeep("txt_CurrentMode")->GetComponent<engine::ui::Text>();
+                std::set<int> sizes;
+                for (const char* key : {"EASY", "MEDIUM", "HARD", "EXPERT", "DAILY"}) {
+                    mode->text = loc.Translate(key);
+                    Frames(1);
+                    offscreen->Render();
+                    sizes.insert(mode->LastPixelSize());
+                }
+                EXPECT_LE(*sizes.rbegin() - *sizes.begin(), 1) << language.name;
             }
             if (std::string(screen) == "SelectionDialog") {
                 window->GetComponent<SelectionDialog>()->isCloseClick = true;

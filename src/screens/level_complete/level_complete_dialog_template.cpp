@@ -66,9 +66,9 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
     engine::ui::Text* words = MakeLabel(*panel, "txtWords", "", kFontHeading + 4, Colors().textPrimary,
                                         {760, 100}, {0, 292}, engine::ui::TextAnchor::MiddleCenter, true);
     dialog->txtWords = words->SelfRef<engine::ui::Text>();
-    GameObject* chip = MakeRect(*panel, "ModeChip", Colors().accentSoft, {340, 68}, {0, 200}, 34)->owner();
+    GameObject* chip = MakeRect(*panel, "ModeChip", Colors().accentSoft, {480, 68}, {0, 200}, 34)->owner();
     engine::ui::Text* mode =
-        MakeLabel(*chip, "txt_CurrentMode", "", kFontSmall, Colors().accentDark, {300, 56});
+        MakeLabel(*chip, "txt_CurrentMode", "", kFontSmall, Colors().accentDark, {440, 56});
     mode->bold = true;
     dialog->txt_CurrentMode = mode->SelfRef<engine::ui::Text>();
 
