@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/fill_screen.h"
 #include "engine/ui/image.h"
 #include "engine/ui/modal_keys.h"
 #include "engine/ui/text.h"
@@ -90,13 +91,14 @@ GameObject* AddButton(GameObject& parent, const std::string& name, const std::st
     return o;
 }
 
-// A full-stretch dim layer that takes every tap and every key, so nothing behind an ad or a form
-// reacts; the back key presses closeButton when it is shown.
+// A dim layer over the whole window (past a letterboxed canvas's sides too) that takes every tap
+// and every key, so nothing behind an ad or a form reacts; the back key presses closeButton when it
+// is shown.
 GameObject* MakeRoot(const std::string& name, const std::string& closeButton) {
     GameObject* host = Host();
     if (!host) return nullptr;
     GameObject* root = host->CreateChild(name);
-    root->rect().StretchToFill();
+    root->AddComponent<engine::ui::FillScreen>();
     AddImage(*root, kBackdrop);
     auto* keys = root->AddComponent<engine::ui::ModalKeys>();
     keys->SetOrder(AdOverlay::kSortingOrder);

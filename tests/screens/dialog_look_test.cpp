@@ -84,6 +84,11 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
                 ASSERT_TRUE(needed);
                 needed->SetActive(true);
                 auto* label = needed->GetComponent<engine::ui::Text>();
+                // A long wording takes a second line rather than shrinking to small print.
+                label->text = "Needed: naked singles";
+                Frames(1);
+                offscreen->Render();
+                const int full = label->LastPixelSize();
                 for (int t = -1; t < rules::kTechniqueCount; ++t) {
                     const rules::Rating rating{t >= 0,
                                                t >= 0 ? std::optional(rules::Technique(t)) : std::nullopt, 1};
@@ -93,7 +98,19 @@ TEST_F(DialogLook, MenuAndDialogsFitInEveryLanguage) {
                     EXPECT_EQ(LabelProblems(needed, language.code, fonts, float(offscreen->Width()) / 1080.f),
                               "")
                         << language.name;
+                    EXPECT_GE(label->LastPixelSize(), full - 1)
+                        << language.name << ": '" << label->text << "'";
                 }
+                // The game type's chip reads at one size for every type, the Daily one too.
+                auto* mode = window->FindDeep("txt_CurrentMode")->GetComponent<engine::ui::Text>();
+                std::set<int> sizes;
+                for (const char* key : {"EASY", "MEDIUM", "HARD", "EXPERT", "DAILY"}) {
+                    mode->text = loc.Translate(key);
+                    Frames(1);
+                    offscreen->Render();
+                    sizes.insert(mode->LastPixelSize());
+                }
+                EXPECT_LE(*sizes.rbegin() - *sizes.begin(), 1) << language.name;
             }
             if (std::string(screen) == "SelectionDialog") {
                 window->GetComponent<SelectionDialog>()->isCloseClick = true;

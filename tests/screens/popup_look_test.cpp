@@ -50,4 +50,43 @@ TEST_F(PopupLook, EveryPopupFitsInEveryLanguage) {
     }
 }
 
+// The three theme choices sit side by side and read as one row: the long "same as the system" of
+// any language wraps onto two lines rather than shrinking below its neighbours' size.
+struct WindowSize {
+    int width, height;
+};
+class ThemeRowLook : public PopupLook, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(ThemeRowLook, TheThemeChoicesReadAtOneSizeInEveryLanguage) {
+    Start(true, GetParam().width, GetParam().height);
+    auto& loc = engine::Localization::Instance();
+    for (const engine::LanguageInfo& language : loc.LanguageList()) {
+        loc.SetLanguage(language.name);
+        engine::GameObject* window = Open("SettingsDialog");
+        ASSERT_TRUE(window);
+        Wait(0.8);
+        offscreen->Render();
+        std::ostringstream sizes;
+        int smallest = 1000, largest = 0;
+        for (const char* name : {"BtnThemeSystemClick", "BtnThemeLightClick", "BtnThemeDarkClick"}) {
+            engine::GameObject* label = window->FindDeep(name)->Find("Text");
+            ASSERT_TRUE(label) << name;
+            const int px = label->GetComponent<engine::ui::Text>()->LastPixelSize();
+            smallest = std::min(smallest, px);
+            largest = std::max(largest, px);
+            sizes << name << " " << px << " px; ";
+        }
+        EXPECT_LE(largest - smallest, 1) << language.name << ": " << sizes.str();
+        stack->OnBackButtonPressed(true);
+        Frames(2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ThemeRowLook,
+                         ::testing::Values(WindowSize{540, 960}, WindowSize{1366, 768}, WindowSize{800, 450}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
 } // namespace

@@ -82,6 +82,18 @@ class AdOverlayLook : public ::testing::TestWithParam<Phone> {
         offscreen->Screenshot(std::filesystem::path(dir) / ("ads_" + name + "_" + std::to_string(p.width) +
                                                             "x" + std::to_string(p.height) + ".png"));
     }
+    // The dim layer of a view spans the whole window, also beyond the sides of a wide window.
+    void ExpectCoversTheWindow(const char* view) {
+        offscreen->Render();
+        engine::GameObject* host = engine->PersistentRoot().Find(AdOverlay::kHostName);
+        engine::GameObject* root = host ? host->Find(view) : nullptr;
+        ASSERT_TRUE(root) << view;
+        auto rect = offscreen->Ui().ScreenRect(*root);
+        ASSERT_TRUE(rect);
+        EXPECT_NEAR(rect->x, 0, 1.5) << view;
+        EXPECT_NEAR(rect->w, GetParam().width, 1.5) << view;
+        EXPECT_NEAR(rect->h, GetParam().height, 1.5) << view;
+    }
     std::shared_ptr<standins::RewardedAd> Rewarded() {
         std::shared_ptr<standins::RewardedAd> ad;
         network.LoadRewardedAd("pub-1234567890123456/1234567890", {}, [&](auto a, auto) { ad = a; });
@@ -106,6 +118,7 @@ TEST_P(AdOverlayLook, AFullScreenTestAdCoversTheGameWithItsCloseButtonAndFits) {
     EXPECT_TRUE(offscreen->FindTappable(AdOverlay::kAdButton));
     EXPECT_FALSE(offscreen->FindTappable("GameButton"));
     EXPECT_EQ(Overflows(), "");
+    ExpectCoversTheWindow(AdOverlay::kFullScreenName);
     Shot("rewarded");
     network.CloseShowingAd();
     service_test::Frames(*engine, 2);
@@ -140,6 +153,7 @@ TEST_P(AdOverlayLook, TheConsentAndPrivacyOptionsFormsFitAndTakeTheirTaps) {
     EXPECT_TRUE(offscreen->FindTappable(standins::ConsentService::kDeclineButton));
     EXPECT_FALSE(offscreen->FindTappable("GameButton"));
     EXPECT_EQ(Overflows(), "");
+    ExpectCoversTheWindow(standins::ConsentService::kConsentForm);
     Shot("consent_form");
     ASSERT_TRUE(consent.PressFormButton(standins::ConsentService::kAcceptButton));
     service_test::Frames(*engine, 2);
@@ -202,7 +216,7 @@ TEST_P(AdOverlayLook, TheFormsAreTranslatedAndFitInEveryLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, AdOverlayLook,
                          ::testing::Values(Phone{1080, 1920, 160}, Phone{720, 1280, 320},
-                                           Phone{1080, 2400, 420}),
+                                           Phone{1080, 2400, 420}, Phone{1366, 768, 96}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

@@ -66,9 +66,9 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
     engine::ui::Text* words = MakeLabel(*panel, "txtWords", "", kFontHeading + 4, Colors().textPrimary,
                                         {760, 100}, {0, 292}, engine::ui::TextAnchor::MiddleCenter, true);
     dialog->txtWords = words->SelfRef<engine::ui::Text>();
-    GameObject* chip = MakeRect(*panel, "ModeChip", Colors().accentSoft, {340, 68}, {0, 200}, 34)->owner();
+    GameObject* chip = MakeRect(*panel, "ModeChip", Colors().accentSoft, {480, 68}, {0, 200}, 34)->owner();
     engine::ui::Text* mode =
-        MakeLabel(*chip, "txt_CurrentMode", "", kFontSmall, Colors().accentDark, {300, 56});
+        MakeLabel(*chip, "txt_CurrentMode", "", kFontSmall, Colors().accentDark, {440, 56});
     mode->bold = true;
     dialog->txt_CurrentMode = mode->SelfRef<engine::ui::Text>();
 
@@ -76,21 +76,22 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
         TimeCard(*panel, "TimeCard", "Time", "txt_Timer", {-190, 26})->SelfRef<engine::ui::Text>();
     dialog->txt_BestTime =
         TimeCard(*panel, "BestTimeCard", "Best Time", "txt_BestTime", {190, 26})->SelfRef<engine::ui::Text>();
+    // Two lines' room between the time cards and the buttons: a long wording wraps at full size.
     dialog->txt_Needed =
-        MakeLabel(*panel, "txt_Needed", "", kFontSmall, Colors().textSecondary, {760, 56}, {0, -116})
+        MakeLabel(*panel, "txt_Needed", "", kFontSmall, Colors().textSecondary, {760, 88}, {0, -126})
             ->SelfRef<engine::ui::Text>();
 
     // A Daily game offers another Daily game; the other types a new game of the same type.
     const bool daily = UserProfile::InstanceOrCreate()->currentGameSelectionType == GameSelectionType::Daily;
     GameObject* fresh = MakeButton(*panel, "BtnNewGameClick", "New Game", ButtonStyle::Primary,
-                                   {740, kButtonHeight}, {0, -250});
+                                   {740, kButtonHeight}, {0, -266});
     OnClick(*fresh, dialog, &LevelCompleteDialog::BtnNewGameClick);
     GameObject* again = MakeButton(*panel, "BtnPlayAgainClick", "Play Again", ButtonStyle::Primary,
-                                   {740, kButtonHeight}, {0, -250});
+                                   {740, kButtonHeight}, {0, -266});
     OnClick(*again, dialog, &LevelCompleteDialog::BtnPlayAgainClick);
     (daily ? fresh : again)->SetActive(false);
     GameObject* menu = MakeButton(*panel, "BtnMainClick", "Main Menu", ButtonStyle::Secondary,
-                                  {740, kButtonHeight}, {0, -402});
+                                  {740, kButtonHeight}, {0, -418});
     AddButtonIcon(*menu, "home");
     OnClick(*menu, dialog, &LevelCompleteDialog::BtnMainClick);
 

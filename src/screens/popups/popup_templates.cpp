@@ -192,10 +192,11 @@ GameObject* MakeButtonRow(GameObject& parent, const std::string& name, const std
     return row;
 }
 
-// The theme row: its label over three choices side by side, in Theme::Choice order; the dialog
-// fills the chosen one with the accent.
+// The theme row: its label over three choices side by side, in Theme::Choice order, tall enough
+// for a long choice to take two lines at its neighbours' size; the dialog fills the chosen one with
+// the accent.
 GameObject* MakeThemeRow(GameObject& panel, SettingsDialog& dialog) {
-    constexpr float kThemeRowHeight = 214, kChoiceHeight = 84, kChoiceGap = 12, kInset = 20;
+    constexpr float kThemeRowHeight = 226, kChoiceHeight = 96, kChoiceGap = 12, kInset = 20;
     GameObject* row = MakeRow(panel, "ThemeRow", "moon", "Theme", 560);
     row->rect().sizeDelta.y = kThemeRowHeight;
     for (const char* part : {"IconBg", "Label"})
@@ -216,7 +217,7 @@ GameObject* MakeThemeRow(GameObject& panel, SettingsDialog& dialog) {
         GameObject* b =
             MakeButton(*row, choices[i].name, choices[i].key, ButtonStyle::Outline, {width, kChoiceHeight});
         Anchor(*b, {0, 0}, {kInset + i * (width + kChoiceGap), kInset});
-        if (engine::ui::Text* label = ButtonLabel(*b)) label->fontSize = kFontCaption;
+        if (engine::ui::Text* label = ButtonLabel(*b)) label->fontSize = kFontCaption - 2;
         dialog.themeChoices[size_t(choices[i].choice)] = b;
         const int choice = int(choices[i].choice);
         engine::Ref<SettingsDialog> ref = dialog.SelfRef<SettingsDialog>();
