@@ -19,6 +19,7 @@ echo "Window names in the stack's logic (src/controllers, quoted window names or
 echo "  $(grep -rnE '"(MainMenu|PauseDialog|GameOverDialog|SudokuGamePlay|LevelCompleteDialog)"|kMainMenu|kPauseDialog|kGamePlay|kGameOverDialog|PeekScreenName\(\) ==' src/controllers | grep -v '^\S*:\s*//' | wc -l)"
 echo "Game flows in the stack (HandleGamePlayFlow, CloseResultDialog, SpawnGameplay): $(grep -rnE 'HandleGamePlayFlow|CloseResultDialog|SpawnGameplay\(' src/controllers | wc -l)"
 echo "Windows with a back handler of their own (AddComponent<...Back...> in templates): $(grep -rhoE 'AddComponent<[A-Za-z:]*(Back|OnBack)[A-Za-z]*>' src | sort | uniq -c | tr '\n' ';')"
+echo "Back rules of their own (classes implementing BackHandler or ClosableDialog): $(grep -rhoE 'class [A-Za-z]+ : [^{]*public (Orchardline::Controllers::)?(BackHandler|ClosableDialog)\b' src | awk '{print $2}' | sort -u | tr '\n' ' ')"
 echo "ads -> screens includes: $(grep -rlE '#include "screens/' src/ads | wc -l)"
 echo "Full-screen ad loaders (bodies that bind a loaded ad's notifications): $(grep -cE 'OnAdFullScreenContentFailed\.Add' src/ads/google_mobile_ads_controller.cpp)"
 echo "Clock resets written out (DifficultyTimer(...).Set(0)): $(grep -rnE 'DifficultyTimer\([^)]*\)\.Set\(0\)' src | wc -l)"

@@ -33,6 +33,11 @@ UserProfile* Profile() {
     return UserProfile::InstanceOrCreate();
 }
 
+// The engine's language tables, which the localisation service hands on.
+engine::Localization& Tables() {
+    return engine::Localization::Instance();
+}
+
 } // namespace
 
 GameSelectionType InstanceProfileService::CurrentGameSelectionType() {
@@ -89,24 +94,24 @@ void InstanceProfileService::StartReviewFlow() {
 }
 
 std::string EngineLocalizationService::Translate(std::string_view key) {
-    return engine::Localization::Instance().Translate(key);
+    return Tables().Translate(key);
 }
 
 std::vector<std::string> EngineLocalizationService::Languages() {
-    return engine::Localization::Instance().Languages();
+    return Tables().Languages();
 }
 
 std::string EngineLocalizationService::CurrentLanguage() {
-    return engine::Localization::Instance().CurrentLanguage();
+    return Tables().CurrentLanguage();
 }
 
 std::optional<engine::LanguageInfo> EngineLocalizationService::FindLanguage(std::string_view name) {
-    const engine::LanguageInfo* info = engine::Localization::Instance().Find(name);
+    const engine::LanguageInfo* info = Tables().Find(name);
     return info ? std::optional<engine::LanguageInfo>(*info) : std::nullopt;
 }
 
 void EngineLocalizationService::SetLanguage(const std::string& name) {
-    engine::Localization::Instance().SetLanguage(name);
+    Tables().SetLanguage(name);
 }
 
 std::string SaveGameFileService::PersistentDataPath() {
