@@ -184,3 +184,22 @@ TEST_F(MainMenuTest, ShownAgainTheDailyLabelReadsTheStatusAfresh) {
 }
 
 } // namespace
+
+// The menu's first showing in a run is announced as an opening (the banner and the screen-view
+// analytics follow it); a menu started later in the run is not announced again.
+TEST_F(MainMenuTest, OnlyTheFirstShowingInARunIsAnnounced) {
+    PrefKeys::PrivacyPolicy.Set(1);
+    PrefKeys::HelpDialogDisplayed.Set(1);
+    for (const bool launch : {true, false}) {
+        SCOPED_TRACE(launch ? "first showing" : "later showing");
+        UserProfile::InstanceOrCreate()->isLaunch = launch;
+        int announced = 0;
+        engine::Subscription heard = StackManager::OnScreenStatusChangedEvent.Subscribe(
+            [&](bool opened, const std::string& name) { announced += opened && name == "MainMenu"; });
+        StartMenu();
+        Frames(2);
+        EXPECT_EQ(announced, launch ? 1 : 0);
+        EXPECT_TRUE(stack->StackContains(menu)) << "the menu pushed itself";
+        EXPECT_FALSE(UserProfile::InstanceOrCreate()->isLaunch);
+    }
+}
