@@ -89,6 +89,17 @@ bool InstanceProfileService::TakeLaunch() {
     return true;
 }
 
+void InstanceProfileService::InitRemoteConfig() {
+    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::InstanceOrCreate())
+        config->InitFirebase();
+}
+
+bool InstanceProfileService::IsReviewEnabled() {
+    return FirebaseRemoteConfigHandler::HasInstance()
+               ? FirebaseRemoteConfigHandler::InstanceOrCreate()->IsReviewEnable
+               : true;
+}
+
 void InstanceProfileService::StartReviewFlow() {
     if (UserProfile* profile = Profile()) profile->StartRequestReviewFlow();
 }

@@ -113,6 +113,10 @@ class ProfileService {
     virtual bool TakeLaunch() = 0;
     // The store's review flow (the review prompt's yes).
     virtual void StartReviewFlow() = 0;
+    // The remote configuration's start (once the privacy policy is accepted), and its switch for
+    // the review prompt (on when there is no configuration).
+    virtual void InitRemoteConfig() = 0;
+    virtual bool IsReviewEnabled() = 0;
 };
 
 class LocalizationService {
@@ -186,6 +190,8 @@ class InstanceProfileService : public ProfileService {
     void SetDaily(bool daily) override;
     bool TakeLaunch() override;
     void StartReviewFlow() override;
+    void InitRemoteConfig() override;
+    bool IsReviewEnabled() override;
 };
 
 class EngineLocalizationService : public LocalizationService {

@@ -120,6 +120,8 @@ class FakeServices : public ScreenFlowService,
     std::function<void(bool)> setDaily = [](bool d) { Headless().profile.SetDaily(d); };
     std::function<bool()> takeLaunch = [] { return Headless().profile.TakeLaunch(); };
     std::function<void()> startReviewFlow = [] { Headless().profile.StartReviewFlow(); };
+    std::function<void()> initRemoteConfig = [] { Headless().profile.InitRemoteConfig(); };
+    std::function<bool()> isReviewEnabled = [] { return Headless().profile.IsReviewEnabled(); };
 
     std::function<std::string(std::string_view)> translate = [](std::string_view k) {
         return Headless().localization.Translate(k);
@@ -203,6 +205,8 @@ class FakeServices : public ScreenFlowService,
     void SetDaily(bool d) override { setDaily(d); }
     bool TakeLaunch() override { return takeLaunch(); }
     void StartReviewFlow() override { startReviewFlow(); }
+    void InitRemoteConfig() override { initRemoteConfig(); }
+    bool IsReviewEnabled() override { return isReviewEnabled(); }
     std::string Translate(std::string_view k) override { return translate(k); }
     std::vector<std::string> Languages() override { return languages(); }
     std::string CurrentLanguage() override { return currentLanguage(); }

@@ -13,7 +13,6 @@
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 #include "screens/game_over/game_over_dialog.h"
-#include "services/firebase_remote_config_handler.h"
 #include "widgets/button_action.h"
 
 using Orchardline::Controllers::InputController;
@@ -173,9 +172,7 @@ void LevelCompleteDialog::Start() {
     SetNeeded();
     ServicesOf(*this).screenFlow.FadeLoadingOverlay(0, 1.0);
 
-    const bool reviewEnabled = FirebaseRemoteConfigHandler::HasInstance()
-                                   ? FirebaseRemoteConfigHandler::InstanceOrCreate()->IsReviewEnable
-                                   : true;
+    const bool reviewEnabled = ServicesOf(*this).profile.IsReviewEnabled();
     if (PrefKeys::TotalStartedGamesAllTypes() > 1 && PrefKeys::ReviewDone.Get() == 0 && reviewEnabled) {
         InputController::DisableInputForDelay(float(kReviewDelay));
         PrefKeys::ReviewDone.Set(1);

@@ -5,7 +5,6 @@
 #include "game/game_services.h"
 #include "profile/pref_keys.h"
 #include "screens/popups/popup_actions.h"
-#include "services/firebase_remote_config_handler.h"
 
 using Orchardline::Controllers::InputController;
 
@@ -13,8 +12,7 @@ void PrivacyPolicyAsk::BtnAcceptClick() {
     if (!InputController::canInput()) return;
     InputController::DisableInputForDelay(0.5f);
     PrefKeys::PrivacyPolicy.Set(1);
-    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::InstanceOrCreate())
-        config->InitFirebase();
+    ServicesOf(*this).profile.InitRemoteConfig();
     ServicesOf(*this).ads.InitAdmob();
     // The gate is already closed for 0.5 s: the feedback and the delayed close follow without it.
     ButtonActionOptions options = PopupActions::Tap(this, "OnClose");
