@@ -90,15 +90,23 @@ class WindowFocus : public E2E {
         }
         return false;
     }
-    // xdotool on our display; its output.
+    // xdotool on our display; its output. On a loaded machine xdotool now and then fails to reach
+    // the server at all ("Failed creating new xdo instance"); nothing was sent then, so it is
+    // simply tried again.
     std::string Xdo(const std::string& args) {
+        const std::string err = (dir / "xdo.err").string();
         std::string out;
-        FILE* p = ::popen(("DISPLAY=" + display + " xdotool " + args).c_str(), "r");
-        if (!p) return out;
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        ::pclose(p);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            out.clear();
+            FILE* p = ::popen(("DISPLAY=" + display + " xdotool 2>" + err + " " + args).c_str(), "r");
+            if (!p) return out;
+            char buf[256];
+            while (std::fgets(buf, sizeof buf, p))
+                out += buf;
+            ::pclose(p);
+            if (Read("xdo.err").find("Failed creating new xdo instance") == std::string::npos) break;
+            Sleep(0.2);
+        }
         return out;
     }
     static void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
