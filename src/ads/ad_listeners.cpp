@@ -1,6 +1,6 @@
 #include "ads/ad_listeners.h"
 
-#include "services/firebase_remote_config_handler.h"
+#include "game/game_services.h"
 
 namespace AdListeners {
 
@@ -8,9 +8,8 @@ GoogleMobileAdsController* Controller() {
     return GoogleMobileAdsController::Existing();
 }
 
-void SendEvent(const std::string& name) {
-    if (FirebaseRemoteConfigHandler::HasInstance())
-        FirebaseRemoteConfigHandler::InstanceOrCreate()->FirebaseAnalyticsEvent(name);
+void SendEvent(const engine::Component& from, const std::string& name) {
+    ServicesOf(from).profile.AdEvent(name);
 }
 
 } // namespace AdListeners

@@ -12,8 +12,9 @@ namespace AdListeners {
 // The controller, or nullptr while it does not exist (no instance is made for a listener).
 GoogleMobileAdsController* Controller();
 
-// Ad events go through the remote configuration handler, and nowhere while it does not exist.
-void SendEvent(const std::string& name);
+// Ad events go through the remote configuration's analytics of the services `from` is handed,
+// and nowhere while there is no configuration.
+void SendEvent(const engine::Component& from, const std::string& name);
 
 // A listener's handlers of the controller's ad notifications; a null one is not subscribed.
 template <class L> struct Handlers {

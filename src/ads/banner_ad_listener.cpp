@@ -3,7 +3,6 @@
 #include "ads/ad_listeners.h"
 #include "controllers/stack_manager.h"
 #include "game/game_services.h"
-#include "services/firebase_remote_config_handler.h"
 #include "standins/analytics_service.h"
 
 namespace {
@@ -82,23 +81,24 @@ void BannerAdListener::DestroyBannerAd() {
 }
 
 void BannerAdListener::OnAdMobInitializeStart() {
-    SendEvent("ads_init_start");
+    SendEvent(*this, "ads_init_start");
 }
 
 void BannerAdListener::OnAdMobInitializeEnd() {
-    if (!FirebaseRemoteConfigHandler::HasInstance()) return;
-    SendEvent("ads_init_done");
+    const std::optional<ProfileService::AdTimings> remote = ServicesOf(*this).profile.RemoteAdTimings();
+    if (!remote) return;
+    SendEvent(*this, "ads_init_done");
     GoogleMobileAdsController* ads = AdListeners::Controller();
     if (!ads) return;
     // A lifetime of no minutes cannot be meant: such a value keeps the lifetime in force.
-    const int minutes = FirebaseRemoteConfigHandler::InstanceOrCreate()->ads_expire_time;
+    const int minutes = remote->adLifetimeMinutes;
     if (minutes > 0) ads->InterRefreshCountDown = ads->VideoRefreshCountDown = minutes;
 }
 
 void BannerAdListener::OnAdRequested(AdType type) {
     if (type != AdType::BannerAd) return;
     requestFlag = true;
-    SendEvent("ads_banner_request");
+    SendEvent(*this, "ads_banner_request");
 }
 
 void BannerAdListener::OnAdLoaded(AdType type) {
@@ -107,10 +107,10 @@ void BannerAdListener::OnAdLoaded(AdType type) {
     FailCount = 0;
     ShowBannerAd();
     if (requestFlag) {
-        SendEvent("ads_banner_loaded");
+        SendEvent(*this, "ads_banner_loaded");
         requestFlag = false;
     } else {
-        SendEvent("ads_banner_refresh");
+        SendEvent(*this, "ads_banner_refresh");
     }
 }
 
@@ -128,5 +128,5 @@ void BannerAdListener::OnAdFailedToLoaded(AdType type) {
 }
 
 void BannerAdListener::OnAdOpening(AdType type) {
-    if (type == AdType::BannerAd) SendEvent("ads_banner_open");
+    if (type == AdType::BannerAd) SendEvent(*this, "ads_banner_open");
 }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ads/ad_listeners.h"
 #include "controllers/pause_resume_handler.h"
 #include "engine/core/engine.h"
-#include "services/firebase_remote_config_handler.h"
+#include "game/game_services.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ using AdListeners::SendEvent;
 
 // The cool-down in force: the remote value (90 until a fetch says otherwise); a negative one
 // means no cool-down.
-int CoolDownSeconds() {
-    const int seconds = FirebaseRemoteConfigHandler::HasInstance()
-                            ? FirebaseRemoteConfigHandler::InstanceOrCreate()->ads_inter_cap_sec
-                            : InterstitalAdListener::kDefaultCoolDown;
+int CoolDownSeconds(const engine::Component& listener) {
+    const std::optional<ProfileService::AdTimings> remote = ServicesOf(listener).profile.RemoteAdTimings();
+    const int seconds =
+        remote ? remote->interstitialCoolDownSeconds : InterstitalAdListener::kDefaultCoolDown;
     return std::max(0, seconds);
 }
 
@@ -61,12 +62,12 @@ void InterstitalAdListener::CheckAndLoadInterstitalAds() {
 
 void InterstitalAdListener::OnShowInterstitalAds() {
     AdShowing = true;
-    SendEvent("ads_inter_show");
+    SendEvent(*this, "ads_inter_show");
 }
 
 void InterstitalAdListener::StartTimerCountdoenforShow() {
     ShowAdInInterval = false;
-    InterCountDownTimer = CoolDownSeconds();
+    InterCountDownTimer = CoolDownSeconds(*this);
     CancelInvoke(kCountdown);
     InvokeRepeating(kCountdown, 1, 1, [this] { CalculateTimeforInterstitialAds(); });
 }
@@ -100,14 +101,14 @@ void InterstitalAdListener::ShowInterstitialAdOnPause() {
 }
 
 void InterstitalAdListener::OnAdRequested(AdType type) {
-    if (type == AdType::InterstitialAd) SendEvent("ads_inter_request");
+    if (type == AdType::InterstitialAd) SendEvent(*this, "ads_inter_request");
 }
 
 void InterstitalAdListener::OnAdLoaded(AdType type) {
     if (type != AdType::InterstitialAd) return;
     FailCount = 0;
     AdShowing = false;
-    SendEvent("ads_inter_loaded");
+    SendEvent(*this, "ads_inter_loaded");
 }
 
 void InterstitalAdListener::OnAdFailedToLoaded(AdType type) {
@@ -119,19 +120,19 @@ void InterstitalAdListener::OnAdFailedToLoaded(AdType type) {
 }
 
 void InterstitalAdListener::OnAdOpening(AdType type) {
-    if (type == AdType::InterstitialAd) SendEvent("ads_inter_open");
+    if (type == AdType::InterstitialAd) SendEvent(*this, "ads_inter_open");
 }
 
 void InterstitalAdListener::OnAdClosed(AdType type) {
     if (type != AdType::InterstitialAd) return;
     AdShowing = false;
     StartTimerCountdoenforShow();
-    SendEvent("ads_inter_close");
+    SendEvent(*this, "ads_inter_close");
     Invoke(kCheckAndLoad, kReloadAfterClose, [this] { CheckAndLoadInterstitalAds(); });
 }
 
 void InterstitalAdListener::OnAdFailedToShow(AdType type) {
     if (type != AdType::InterstitialAd) return;
-    SendEvent("admob_inter_failtoshow");
+    SendEvent(*this, "admob_inter_failtoshow");
     AdShowing = false;
 }

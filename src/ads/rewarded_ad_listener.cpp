@@ -33,7 +33,7 @@ void RewardedAdListener::OnDisable() {
 
 void RewardedAdListener::OnRewardedAdShow() {
     if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->RewardedShow = true;
-    SendEvent("ads_video_show");
+    SendEvent(*this, "ads_video_show");
 }
 
 void RewardedAdListener::FalseRewardedVideo() {
@@ -41,14 +41,14 @@ void RewardedAdListener::FalseRewardedVideo() {
 }
 
 void RewardedAdListener::OnAdRequested(AdType type) {
-    if (type == AdType::RewardedAd) SendEvent("ads_video_request");
+    if (type == AdType::RewardedAd) SendEvent(*this, "ads_video_request");
 }
 
 void RewardedAdListener::OnAdLoaded(AdType type) {
     if (type != AdType::RewardedAd) return;
     FailCount = 0;
     OnVideoLoaded.Raise();
-    SendEvent("ads_video_loaded");
+    SendEvent(*this, "ads_video_loaded");
 }
 
 void RewardedAdListener::OnAdFailedToLoaded(AdType type) {
@@ -60,10 +60,10 @@ void RewardedAdListener::OnAdFailedToLoaded(AdType type) {
 void RewardedAdListener::OnAdClosed(AdType type) {
     if (type == AdType::RewardedAd) {
         if (iswatchedAdSuccesfully) {
-            SendEvent("ads_video_rewarded");
+            SendEvent(*this, "ads_video_rewarded");
             OnAdVideoCompleted.Raise(currentAd);
         } else {
-            SendEvent("ads_video_cancel");
+            SendEvent(*this, "ads_video_cancel");
             OnAdVideoFailed.Raise(currentAd);
         }
         ScheduleRewardedLoad(kAfterClose);

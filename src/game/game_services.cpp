@@ -100,6 +100,18 @@ bool InstanceProfileService::IsReviewEnabled() {
                : true;
 }
 
+std::optional<ProfileService::AdTimings> InstanceProfileService::RemoteAdTimings() {
+    const FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Existing();
+    if (!config) return std::nullopt;
+    return AdTimings{.interstitialCoolDownSeconds = config->ads_inter_cap_sec,
+                     .adLifetimeMinutes = config->ads_expire_time};
+}
+
+void InstanceProfileService::AdEvent(const std::string& name) {
+    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Existing())
+        config->FirebaseAnalyticsEvent(name);
+}
+
 void InstanceProfileService::StartReviewFlow() {
     if (UserProfile* profile = Profile()) profile->StartRequestReviewFlow();
 }

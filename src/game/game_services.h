@@ -117,6 +117,15 @@ class ProfileService {
     // the review prompt (on when there is no configuration).
     virtual void InitRemoteConfig() = 0;
     virtual bool IsReviewEnabled() = 0;
+    // The remote configuration's ad values as they stand, raw (the ad code judges them); nothing
+    // while there is no configuration.
+    struct AdTimings {
+        int interstitialCoolDownSeconds;
+        int adLifetimeMinutes;
+    };
+    virtual std::optional<AdTimings> RemoteAdTimings() = 0;
+    // An ad event through the remote configuration's analytics; dropped while there is none.
+    virtual void AdEvent(const std::string& eventName) = 0;
 };
 
 class LocalizationService {
@@ -192,6 +201,8 @@ class InstanceProfileService : public ProfileService {
     void StartReviewFlow() override;
     void InitRemoteConfig() override;
     bool IsReviewEnabled() override;
+    std::optional<AdTimings> RemoteAdTimings() override;
+    void AdEvent(const std::string& eventName) override;
 };
 
 class EngineLocalizationService : public LocalizationService {

@@ -122,6 +122,12 @@ class FakeServices : public ScreenFlowService,
     std::function<void()> startReviewFlow = [] { Headless().profile.StartReviewFlow(); };
     std::function<void()> initRemoteConfig = [] { Headless().profile.InitRemoteConfig(); };
     std::function<bool()> isReviewEnabled = [] { return Headless().profile.IsReviewEnabled(); };
+    std::function<std::optional<AdTimings>()> remoteAdTimings = [] {
+        return Headless().profile.RemoteAdTimings();
+    };
+    std::function<void(const std::string&)> adEvent = [](const std::string& e) {
+        Headless().profile.AdEvent(e);
+    };
 
     std::function<std::string(std::string_view)> translate = [](std::string_view k) {
         return Headless().localization.Translate(k);
@@ -207,6 +213,8 @@ class FakeServices : public ScreenFlowService,
     void StartReviewFlow() override { startReviewFlow(); }
     void InitRemoteConfig() override { initRemoteConfig(); }
     bool IsReviewEnabled() override { return isReviewEnabled(); }
+    std::optional<AdTimings> RemoteAdTimings() override { return remoteAdTimings(); }
+    void AdEvent(const std::string& e) override { adEvent(e); }
     std::string Translate(std::string_view k) override { return translate(k); }
     std::vector<std::string> Languages() override { return languages(); }
     std::string CurrentLanguage() override { return currentLanguage(); }
