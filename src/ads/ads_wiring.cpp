@@ -49,11 +49,14 @@ float BannerHeightInCanvasUnits() {
     return float(size.height) * standins::AdOverlay::DeviceScale() / standins::AdOverlay::CanvasScale();
 }
 
-void BuildAdvertising(engine::GameObject& managers) {
+void BuildAdvertising(engine::GameObject& managers, const AdBackends& backends) {
     auto* ads = managers.AddComponent<GoogleMobileAdsController>();
+    ads->_network = &backends.network;
     auto* consent = managers.AddComponent<GoogleMobileAdsConsentController>();
+    consent->service = &backends.consent;
     ads->_consentController = consent->SelfRef<GoogleMobileAdsConsentController>();
     auto* banner = managers.AddComponent<BannerAdListener>();
+    banner->analytics = &backends.analytics;
     managers.AddComponent<InterstitalAdListener>();
     managers.AddComponent<RewardedAdListener>();
 

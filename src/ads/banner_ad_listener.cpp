@@ -55,7 +55,7 @@ void BannerAdListener::HandleOnScreenStatusChangedEvent(bool isSpawn, const std:
 engine::Routine BannerAdListener::LogEventsInFirebase() {
     co_await engine::WaitForSeconds{kScreenSettleSeconds};
     ShowBannerAd();
-    standins::AnalyticsService::DefaultInstance().LogScreenView(curruntScreen, curruntScreen);
+    if (analytics) analytics->LogScreenView(curruntScreen, curruntScreen);
 }
 
 void BannerAdListener::ShowBannerAd() {

@@ -5,6 +5,7 @@
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "game/game_types.h"
+#include "standins/analytics_service.h"
 
 // Decides on which screens the banner shows, follows the screen stack's announcements, sends the
 // screen views and the start-up and banner events, and retries failed banner loads.
@@ -39,6 +40,9 @@ class BannerAdListener : public Orchardline::Controllers::Singleton<BannerAdList
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // Where the screen views go; set by the wiring before the scene starts, outlives the scene.
+    standins::AnalyticsService* analytics = nullptr;
 
   private:
     engine::Routine LogEventsInFirebase();

@@ -1,13 +1,11 @@
 #include "ads/google_mobile_ads_consent_controller.h"
 
+#include <cassert>
+
 #include "ads/google_mobile_ads_controller.h"
 #include "engine/core/log.h"
 
 namespace {
-
-standins::ConsentService& Service() {
-    return standins::ConsentService::DefaultInstance();
-}
 
 GoogleMobileAdsController* Ads() {
     return GoogleMobileAdsController::Existing();
@@ -19,6 +17,15 @@ std::optional<std::string> MessageOf(const std::optional<standins::FormError>& e
 }
 
 } // namespace
+
+standins::ConsentService& GoogleMobileAdsConsentController::Service() const {
+    assert(service && "BuildAdvertising hands the consent companion its service");
+    return *service;
+}
+
+std::string GoogleMobileAdsConsentController::StatusText() const {
+    return standins::ToString(Service().Status());
+}
 
 void GoogleMobileAdsConsentController::Start() {
     if (GoogleMobileAdsController* ads = Ads()) ads->PrivacyButtonFlag = false;

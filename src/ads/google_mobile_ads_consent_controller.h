@@ -6,8 +6,8 @@
 #include "engine/core/game_object.h"
 #include "standins/consent_service.h"
 
-// The ad controller's consent companion: asks the consent service (standins::ConsentService::
-// DefaultInstance()) for the consent information when it starts, gathers consent through the
+// The ad controller's consent companion: asks the consent service (the one BuildAdvertising hands
+// it) for the consent information when it starts, gathers consent through the
 // consent form when one is required, shows the privacy-options form, and keeps the ad
 // controller's PrivacyButtonFlag in step with the service.
 class GoogleMobileAdsConsentController : public engine::Component {
@@ -20,8 +20,13 @@ class GoogleMobileAdsConsentController : public engine::Component {
     // The consent-information update reported an error.
     bool mConsentError = false;
 
+    // The consent service it asks; set by the wiring before the scene starts, outlives the scene.
+    standins::ConsentService* service = nullptr;
+
     // The consent service's answer to whether ads may be requested now.
     bool CanRequestAds() const;
+    // The consent status as the service names it, for the log.
+    std::string StatusText() const;
     // Shows the consent form if one is required; onComplete at once when ads may already be
     // requested.
     void GatherConsent(Completion onComplete);
@@ -35,4 +40,7 @@ class GoogleMobileAdsConsentController : public engine::Component {
     void UpdatePrivacyButton();
 
     void Start() override;
+
+  private:
+    standins::ConsentService& Service() const;
 };

@@ -1,5 +1,7 @@
 #include "ads/google_mobile_ads_controller.h"
 
+#include <cassert>
+
 #include "ads/google_mobile_ads_consent_controller.h"
 #include "ads/interstital_ad_listener.h"
 #include "ads/rewarded_ad_listener.h"
@@ -14,10 +16,6 @@ namespace {
 
 using standins::AdFormat;
 
-standins::AdNetworkService& Network() {
-    return standins::AdNetworkService::DefaultInstance();
-}
-
 InterstitalAdListener* InterListener() {
     return InterstitalAdListener::Existing();
 }
@@ -27,6 +25,11 @@ RewardedAdListener* VideoListener() {
 }
 
 } // namespace
+
+standins::AdNetworkService& GoogleMobileAdsController::Network() {
+    assert(_network && "BuildAdvertising hands the controller its ad network");
+    return *_network;
+}
 
 // ---- start-up ----
 
@@ -110,8 +113,7 @@ void GoogleMobileAdsController::InitializeGoogleMobileAdsConsent() {
             engine::LogWarning("Failed to gather consent with error: " + *error);
             c->InitializeGoogleMobileAds();
         } else {
-            engine::LogInfo(std::string("Consent status: ") +
-                            standins::ToString(standins::ConsentService::DefaultInstance().Status()));
+            engine::LogInfo(std::string("Consent status: ") + c->Consent()->StatusText());
         }
         if (!c->ConsentAllowsAds()) return;
         c->InitializeGoogleMobileAds();
@@ -277,8 +279,8 @@ void GoogleMobileAdsController::RequestAndLoadInterstitialAd() {
                                                    &GoogleMobileAdsController::InterstitialRequested,
                                                    &GoogleMobileAdsController::InterRefreshCountDown_Local,
                                                    &GoogleMobileAdsController::InterRefreshCountDown},
-        [](const std::string& unit, const standins::AdRequest& request, auto onLoaded) {
-            Network().LoadInterstitialAd(unit, request, std::move(onLoaded));
+        [network = &Network()](const std::string& unit, const standins::AdRequest& request, auto onLoaded) {
+            network->LoadInterstitialAd(unit, request, std::move(onLoaded));
         });
 }
 
@@ -292,8 +294,8 @@ void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
                                                &GoogleMobileAdsController::VideoRequested,
                                                &GoogleMobileAdsController::VideoRefreshCountDown_Local,
                                                &GoogleMobileAdsController::VideoRefreshCountDown},
-        [](const std::string& unit, const standins::AdRequest& request, auto onLoaded) {
-            Network().LoadRewardedAd(unit, request, std::move(onLoaded));
+        [network = &Network()](const std::string& unit, const standins::AdRequest& request, auto onLoaded) {
+            network->LoadRewardedAd(unit, request, std::move(onLoaded));
         });
 }
 

@@ -14,7 +14,7 @@
 
 class GoogleMobileAdsConsentController;
 
-// The one component that talks to the ad network (standins::AdNetworkService::DefaultInstance()):
+// The one component that talks to the ad network (the one BuildAdvertising hands it):
 // once the privacy policy is accepted it gathers consent through its companion, starts the
 // network, keeps one banner, one interstitial and one rewarded ad loaded, replaces loaded
 // full-screen ads after their lifetime, restarts loading when the network comes back after a trip
@@ -32,6 +32,8 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     // ---- settings and state, in field order ----
     std::string _GdprPrefName = AdSettings::kGdprPrefName;
     engine::Ref<GoogleMobileAdsConsentController> _consentController;
+    // The ad network it talks to; set by the wiring before the scene starts, outlives the scene.
+    standins::AdNetworkService* _network = nullptr;
     // The player must be offered a way back to the privacy choices (written by the consent
     // controller, read by the settings dialog).
     bool PrivacyButtonFlag = false;
@@ -132,6 +134,7 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     GoogleMobileAdsConsentController* Consent();
 
   private:
+    standins::AdNetworkService& Network();
     engine::Routine TimerForAdExpireCheck();
     engine::Routine InternetConnectionCheck();
     void OnInitializationComplete(const standins::InitializationStatus* status);

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ads/ads_wiring.h"
 #include "app/app_services.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
@@ -37,6 +38,7 @@
 #include "scenes/app_scenes.h"
 #include "standins/ad_network_service.h"
 #include "standins/analytics_service.h"
+#include "standins/consent_service.h"
 #include "standins/remote_config_service.h"
 #include "standins/store_service.h"
 
@@ -361,7 +363,9 @@ int main(int argc, char** argv) {
     SudokuGamePlay::SetDefaultRandomSource(&random);
 
     PlugStoreReviewPresenter();
-    scenes::RegisterScenes(engine, services.Set());
+    scenes::RegisterScenes(engine, services.Set(),
+                           {standins::AdNetworkService::DefaultInstance(),
+                            standins::ConsentService::DefaultInstance(), analytics});
     engine.LoadScene(scenes::kLaunchScene);
 
     int status = 0;

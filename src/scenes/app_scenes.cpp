@@ -71,7 +71,7 @@ template <class R> void FollowTheme(GameObject& canvas, R (*build)(GameObject&))
     };
 }
 
-void BuildMainScene(GameObject& root, const GameServices& services) {
+void BuildMainScene(GameObject& root, const GameServices& services, const AdBackends& ads) {
     using namespace Orchardline::Controllers;
     ServiceRoot::Install(root, services);
     // The long-lived single instances, kept for the whole run.
@@ -85,7 +85,7 @@ void BuildMainScene(GameObject& root, const GameServices& services) {
     managers->AddComponent<FirebaseRemoteConfigHandler>();
     managers->AddComponent<LaunchSessionCounter>();
     managers->AddComponent<UpdateGame>();
-    BuildAdvertising(*managers);
+    BuildAdvertising(*managers, ads);
 
     // Effects play on the controller's own source; music on a source of its own.
     GameObject* audioObject = managers->CreateChild("UIAudioController");
@@ -127,13 +127,14 @@ void BuildMainScene(GameObject& root, const GameServices& services) {
 
 } // namespace
 
-void RegisterScenes(Engine& engine, const GameServices& services) {
+void RegisterScenes(Engine& engine, const GameServices& services, const AdBackends& ads) {
     RegisterDialogTemplates(engine);
     RegisterPopupTemplates(engine);
     RegisterGameScreenTemplate(engine);
     RegisterReviewTemplates(engine);
     engine.RegisterScene(kLaunchScene, BuildLaunchScene);
-    engine.RegisterScene(kMainScene, [services](GameObject& root) { BuildMainScene(root, services); });
+    engine.RegisterScene(kMainScene,
+                         [services, ads](GameObject& root) { BuildMainScene(root, services, ads); });
 }
 
 } // namespace scenes

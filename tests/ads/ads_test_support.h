@@ -75,8 +75,10 @@ class AdsTest : public ::testing::Test {
         engine::PlayerPrefs::Install(nullptr);
         engine::Application::SetReachable(true);
     }
-    // A new ad network (counts from zero); refreshes only where a test asks for them.
+    // A new ad network (counts from zero); refreshes only where a test asks for them. The running
+    // game, which talks to the old one, ends first.
     void FreshNetwork() {
+        engine.reset();
         auto next = std::make_unique<standins::AdNetworkService>();
         next->SetBannerRefreshSeconds(0);
         standins::AdNetworkService::Install(next.get());
@@ -118,7 +120,7 @@ class AdsTest : public ::testing::Test {
         stack->UICanvas = engine->CreateObject("UICanvas")->SelfRef();
         managers->AddComponent<PauseResumeHandler>();
         config = withRemoteConfig ? managers->AddComponent<FirebaseRemoteConfigHandler>() : nullptr;
-        BuildAdvertising(*managers);
+        BuildAdvertising(*managers, {network(), consent, analytics});
         ads = managers->GetComponent<GoogleMobileAdsController>();
         consentController = managers->GetComponent<GoogleMobileAdsConsentController>();
         banner = managers->GetComponent<BannerAdListener>();

@@ -89,7 +89,10 @@ struct Launch {
         loc.Start("en_US.UTF-8");
         SudokuGamePlay::SetDefaultRandomSource(&random);
         PlugStoreReviewPresenter();
-        scenes::RegisterScenes(engine, services.Set());
+        scenes::RegisterScenes(engine, services.Set(),
+                               {standins::AdNetworkService::DefaultInstance(),
+                                standins::ConsentService::DefaultInstance(),
+                                standins::AnalyticsService::DefaultInstance()});
         engine.LoadScene(scenes::kLaunchScene);
         engine.SetPlatform(&platform);
         audio =
