@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_game_screen.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/fake_services.h"
@@ -79,12 +80,7 @@ std::vector<double> TimeGameStarts(benchmark::State& state, const std::function<
             s.analyticsEvent = [](const std::string&) {};
             s.translate = [](std::string_view k) { return std::string(k); };
             setUp(s);
-            engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
-            engine::GameObject* area = screen->CreateChild("BoardArea");
-            area->rect().sizeDelta = {1080, 1500};
-            engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
-            auto* game = screen->AddComponent<SudokuGamePlay>();
-            GameBoardTemplate::Install(*game, board);
+            auto* game = BenchGameScreen(eng);
             state.ResumeTiming();
             const auto t0 = std::chrono::steady_clock::now();
             game->CreateGrid();

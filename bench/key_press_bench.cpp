@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench_game_screen.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
@@ -61,12 +62,7 @@ void BM_KeyPress(benchmark::State& state) {
     listeners += SudokuGamePlay::KeyHide.Subscribe([&](bool h, int d) { hidden[size_t(d)] = h; });
     listeners += SudokuGamePlay::WrongCellSelectUI.Subscribe([&](int, int, int, int) { ++mistakes; });
 
-    engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
-    engine::GameObject* area = screen->CreateChild("BoardArea");
-    area->rect().sizeDelta = {1080, 1500};
-    engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
-    auto* game = screen->AddComponent<SudokuGamePlay>();
-    GameBoardTemplate::Install(*game, board);
+    auto* game = BenchGameScreen(eng);
     for (int i = 0; i < 3 && !game->isGridGenerated; ++i)
         eng.Step(1.0 / 60);
     if (game->_cellDataList.size() != 81) {

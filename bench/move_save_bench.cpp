@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_game_screen.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
@@ -92,13 +93,8 @@ void BM_MoveFrame(benchmark::State& state) {
         engine::Subscription clock = SudokuGamePlay::OnGameSaved.Subscribe(
             [&] { engine::PlayerPrefs::SetInt("EasyDifficultyTimer", ++seconds); });
 
-        engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
-        engine::GameObject* area = screen->CreateChild("BoardArea");
-        area->rect().sizeDelta = {1080, 1500};
-        engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
-        auto* game = screen->AddComponent<SudokuGamePlay>();
-        GameBoardTemplate::Install(*game, board);
-        auto* press = screen->AddComponent<PressInFrame>();
+        auto* game = BenchGameScreen(eng);
+        auto* press = game->gameObject().AddComponent<PressInFrame>();
         for (int i = 0; i < 3 && !game->isGridGenerated; ++i)
             eng.Step(1.0 / 60);
         if (game->_cellDataList.size() != 81) {

@@ -1,0 +1,16 @@
+// The game screen the in-process benchmarks time: the component and its board views, as the game
+// screen's template builds them, on a board area of the reference canvas's size.
+#pragma once
+#include "engine/core/engine.h"
+#include "game/game_board_template.h"
+#include "game/sudoku_game_play.h"
+
+inline SudokuGamePlay* BenchGameScreen(engine::Engine& eng) {
+    engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
+    engine::GameObject* area = screen->CreateChild("BoardArea");
+    area->rect().sizeDelta = {1080, 1500};
+    engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
+    auto* game = screen->AddComponent<SudokuGamePlay>();
+    GameBoardTemplate::Install(*game, board);
+    return game;
+}
