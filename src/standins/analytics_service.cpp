@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/plain_file.h"
 #include "engine/platform/application.h"
 #include "engine/storage/data_folder.h"
 
@@ -80,21 +81,13 @@ bool CutTornTail(int fd, off_t size) {
 // device is refused without blocking.
 AppendResult Append(const std::filesystem::path& file, const std::string& text, bool checkTail,
                     std::string* why) {
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0) {
-        const int err = errno;
-        *why = std::strerror(err);
-        // ELOOP: a symbolic link; ENXIO: a FIFO nobody reads; EISDIR: a folder.
-        return err == ELOOP || err == ENXIO || err == EISDIR ? AppendResult::NotPlainFile
-                                                             : AppendResult::Failed;
+    const engine::PlainAppendFile plain = engine::OpenPlainForAppend(file, /*readToo=*/true);
+    if (plain.fd < 0) {
+        *why = plain.error ? std::strerror(plain.error) : "not a regular file";
+        return plain.notPlain ? AppendResult::NotPlainFile : AppendResult::Failed;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        *why = "not a regular file";
-        return AppendResult::NotPlainFile;
-    }
-    if (checkTail && CutTornTail(fd, st.st_size))
+    const int fd = plain.fd;
+    if (checkTail && CutTornTail(fd, plain.size))
         engine::LogWarning("analytics: cut off the torn last line of " + file.string() +
                            " that an interrupted run left");
     const off_t start = ::lseek(fd, 0, SEEK_END);

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/core/plain_file.h"
 
 namespace engine {
 namespace {
@@ -40,26 +40,17 @@ void Log(LogLevel level, std::string_view message) {
 namespace {
 // The file opened for appending, or nullptr with the reason.
 std::FILE* OpenPlainFile(const std::filesystem::path& file, std::string& why) {
-    const int fd =
-        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0) {
-        const int err = errno;
-        // A FIFO without a reader refuses a non-blocking writer with ENXIO.
-        why = err == ELOOP   ? "it is a symbolic link"
-              : err == ENXIO ? "it is not a regular file"
-                             : std::strerror(err);
+    const PlainAppendFile plain = OpenPlainForAppend(file);
+    if (plain.fd < 0) {
+        why = plain.error == ELOOP                       ? "it is a symbolic link"
+              : plain.error == ENXIO || plain.error == 0 ? "it is not a regular file"
+                                                         : std::strerror(plain.error);
         return nullptr;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        why = "it is not a regular file";
-        return nullptr;
-    }
-    std::FILE* f = ::fdopen(fd, "a");
+    std::FILE* f = ::fdopen(plain.fd, "a");
     if (!f) {
         why = std::strerror(errno);
-        ::close(fd);
+        ::close(plain.fd);
     }
     return f;
 }
