@@ -10,7 +10,8 @@ namespace engine {
 PlainAppendFile OpenPlainForAppend(const std::filesystem::path& file, bool readToo) {
     PlainAppendFile out;
     const int mode = readToo ? O_RDWR : O_WRONLY;
-    const int fd = ::open(file.c_str(), mode | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int fd =
+        ::open(file.c_str(), mode | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
         out.error = errno;
         // ELOOP: a symbolic link; ENXIO: a FIFO nobody reads; EISDIR: a folder.

@@ -7,8 +7,8 @@ namespace engine {
 // A file opened for appending, made with mode 0600 when missing, only if it is a regular file: a
 // symbolic link is not followed and a FIFO nobody reads refuses at once instead of blocking.
 struct PlainAppendFile {
-    int fd = -1;          // -1 when refused
-    int error = 0;        // errno of the refused open; 0 when the open worked but it is no regular file
+    int fd = -1;           // -1 when refused
+    int error = 0;         // errno of the refused open; 0 when the open worked but it is no regular file
     bool notPlain = false; // refused because it is a link, a FIFO, a folder or a device
     off_t size = 0;        // the file's size when opened
 };
