@@ -111,6 +111,13 @@ TEST_P(HostileDataFolder, TheGameStartsPlaysAndQuitsAndKeepsTheBadFileAside) {
     const bool readOnly = c.harm == Harm::ReadOnlyFolder;
     if (readOnly && ::geteuid() == 0 && !fs::exists("/usr/bin/setpriv"))
         GTEST_SKIP() << "root, and no setpriv to run as another user";
+    // A build under a private folder (a checkout in a mode 0700 temporary folder) is out of the
+    // other user's reach.
+    if (readOnly && ::geteuid() == 0 &&
+        std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups -- " +
+                     Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") + " --version >/dev/null 2>&1")
+                        .c_str()) != 0)
+        GTEST_SKIP() << "the other user cannot run the build where it lies";
 
     // The outside file a link points at: the folder's own good version, so that reading through
     // the link would go unnoticed.
