@@ -114,8 +114,9 @@ TEST_P(HostileDataFolder, TheGameStartsPlaysAndQuitsAndKeepsTheBadFileAside) {
     // A build under a private folder (a checkout in a mode 0700 temporary folder) is out of the
     // other user's reach.
     if (readOnly && ::geteuid() == 0 &&
-        std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups -- " +
-                     Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") + " --version >/dev/null 2>&1")
+        std::system(("setpriv --reuid=65534 --regid=65534 --clear-groups -- sh -c " +
+                     Quote("exec " + Quote(std::string(SUDOKU_BIN_DIR) + "/sudoku") + " --version") +
+                     " >/dev/null 2>&1")
                         .c_str()) != 0)
         GTEST_SKIP() << "the other user cannot run the build where it lies";
 
