@@ -85,11 +85,13 @@ void UIAudioTap::MainMenuMusic() {
 }
 
 void UIAudioTap::PlayOneShot(const engine::AudioClipPtr& clip, float delay) {
-    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->OnPlayAudioOneShot(clip, delay);
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
+        audio->OnPlayAudioOneShot(clip, delay);
 }
 
 void UIAudioTap::PressButton(engine::GameObject* button, bool withTapSound) {
-    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->OnButtonTap(button, withTapSound);
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
+        audio->OnButtonTap(button, withTapSound);
 }
 
 } // namespace Orchardline::Controllers

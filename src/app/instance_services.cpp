@@ -124,7 +124,7 @@ void InstallRunHeadlessServices() {
     static EngineLocalizationService localization;
     static Orchardline::Controllers::UIAudioTap audio;
     static const GameServices& base = BuiltInHeadlessServices();
-    static const GameServices services{base.screenFlow, audio, base.ads, base.session, profile, localization,
-                                       base.savedGames};
+    static const GameServices services{base.screenFlow, audio,        base.ads,       base.session,
+                                       profile,         localization, base.savedGames};
     SetHeadlessServices(&services);
 }

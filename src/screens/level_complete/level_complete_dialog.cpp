@@ -166,6 +166,12 @@ void LevelCompleteDialog::SetNeeded() {
 
 // ---- lifecycle --------------------------------------------------------------------------------
 
+void LevelCompleteDialog::OnEnable() {
+    const bool daily = ServicesOf(*this).profile.CurrentGameSelectionType() == GameSelectionType::Daily;
+    if (engine::GameObject* fresh = newGameButton.Get()) fresh->SetActive(!daily);
+    if (engine::GameObject* again = playAgainButton.Get()) again->SetActive(daily);
+}
+
 void LevelCompleteDialog::Start() {
     SetText(txtWords, Tr(*this, "Excellent"));
     SetBestTime();
