@@ -2,11 +2,13 @@
 // screen's template builds them, on a board area of the reference canvas's size.
 #pragma once
 #include "engine/core/engine.h"
+#include "game/board_events.h"
 #include "game/game_board_template.h"
 #include "game/sudoku_game_play.h"
 
 inline SudokuGamePlay* BenchGameScreen(engine::Engine& eng) {
     engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
+    screen->AddComponent<BoardEvents>();
     engine::GameObject* area = screen->CreateChild("BoardArea");
     area->rect().sizeDelta = {1080, 1500};
     engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);

@@ -57,12 +57,12 @@ void BM_KeyPress(benchmark::State& state) {
     std::array<int, 10> remain{};
     std::array<bool, 10> hidden{};
     int mistakes = 0;
-    engine::Subscriptions listeners;
-    listeners += SudokuGamePlay::RemainNumbers.Subscribe([&](int d, int n) { remain[size_t(d)] = n; });
-    listeners += SudokuGamePlay::KeyHide.Subscribe([&](bool h, int d) { hidden[size_t(d)] = h; });
-    listeners += SudokuGamePlay::WrongCellSelectUI.Subscribe([&](int, int, int, int) { ++mistakes; });
-
     auto* game = BenchGameScreen(eng);
+    BoardEvents& events = game->Events();
+    engine::Subscriptions listeners;
+    listeners += events.RemainNumbers.Subscribe([&](int d, int n) { remain[size_t(d)] = n; });
+    listeners += events.KeyHide.Subscribe([&](bool h, int d) { hidden[size_t(d)] = h; });
+    listeners += events.WrongCellSelectUI.Subscribe([&](int, int, int, int) { ++mistakes; });
     for (int i = 0; i < 3 && !game->isGridGenerated; ++i)
         eng.Step(1.0 / 60);
     if (game->_cellDataList.size() != 81) {

@@ -90,10 +90,9 @@ void BM_MoveFrame(benchmark::State& state) {
         SudokuGamePlay::SetDefaultRandomSource(&random);
         // The clock's part of a save: its time into the preferences.
         int seconds = 0;
-        engine::Subscription clock = SudokuGamePlay::OnGameSaved.Subscribe(
-            [&] { engine::PlayerPrefs::SetInt("EasyDifficultyTimer", ++seconds); });
-
         auto* game = BenchGameScreen(eng);
+        engine::Subscription clock = game->Events().OnGameSaved.Subscribe(
+            [&] { engine::PlayerPrefs::SetInt("EasyDifficultyTimer", ++seconds); });
         auto* press = game->gameObject().AddComponent<PressInFrame>();
         for (int i = 0; i < 3 && !game->isGridGenerated; ++i)
             eng.Step(1.0 / 60);

@@ -3,7 +3,7 @@
 #include "audio/ui_audio_controller.h"
 #include "controllers/input_controller.h"
 #include "controllers/stack_manager.h"
-#include "game/key_pad_ui_manage.h"
+#include "game/board_events.h"
 #include "screens/popups/consent_error.h"
 
 namespace Orchardline::Controllers {
@@ -36,8 +36,9 @@ void StackScreenFlow::DisableInputForDelay(double seconds) {
     InputController::DisableInputForDelay(float(seconds));
 }
 
-engine::Subscription StackScreenFlow::SubscribeKeyPressed(std::function<void(int)> listener) {
-    return KeyPadUIManage::KeyPressed.Subscribe(std::move(listener));
+engine::Subscription StackScreenFlow::SubscribeKeyPressed(BoardEvents& screen,
+                                                          std::function<void(int)> listener) {
+    return screen.KeyPressed.Subscribe(std::move(listener));
 }
 
 engine::GameObject* StackScreenFlow::OpenWindow(const std::string& screenName) {

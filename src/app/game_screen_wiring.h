@@ -13,7 +13,7 @@ class StackScreenFlow : public ScreenFlowService {
     void FadeLoadingOverlay(float alpha, double seconds) override;
     bool CanInput() override;
     void DisableInputForDelay(double seconds) override;
-    engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) override;
+    engine::Subscription SubscribeKeyPressed(BoardEvents& screen, std::function<void(int)> listener) override;
     engine::GameObject* OpenWindow(const std::string& screenName) override;
     void QuitGame() override;
     std::string FrontWindowName() override;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/board_events.h"
 #include "game/cell_details.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
@@ -79,10 +80,11 @@ std::string BoardNoticeUI::DeadEndText(int undos, LocalizationService& tr) {
 
 void BoardNoticeUI::OnEnable() {
     engine::Ref<BoardNoticeUI> self = SelfRef<BoardNoticeUI>();
-    listeners_ += SudokuGamePlay::HintPlacedUI.Subscribe([self](int r, int c) {
+    BoardEvents& events = BoardEvents::Of(*this);
+    listeners_ += events.HintPlacedUI.Subscribe([self](int r, int c) {
         if (BoardNoticeUI* n = self.Get()) n->OnHintPlaced(r, c);
     });
-    listeners_ += SudokuGamePlay::OnDeadEndUI.Subscribe([self](int undos) {
+    listeners_ += events.OnDeadEndUI.Subscribe([self](int undos) {
         if (BoardNoticeUI* n = self.Get()) n->OnDeadEnd(undos);
     });
 }

@@ -2,8 +2,8 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/board_events.h"
 #include "game/game_services.h"
-#include "game/key_pad_ui_manage.h"
 #include "game/sudoku_game_play.h"
 #include "widgets/theme.h"
 
@@ -28,14 +28,14 @@ void CellDetails::Awake() {
 
 void CellDetails::OnEnable() {
     BindChildren();
-    subscriptions_ +=
-        SudokuGamePlay::CellSelectUI.Subscribe([this](int r, int c, int b) { CellSelect(r, c, b); });
-    subscriptions_ += SudokuGamePlay::CellDeselectUI.Subscribe([this] { CellDeselect(); });
-    subscriptions_ += SudokuGamePlay::WrongCellSelectUI.Subscribe(
+    BoardEvents& events = BoardEvents::Of(*this);
+    subscriptions_ += events.CellSelectUI.Subscribe([this](int r, int c, int b) { CellSelect(r, c, b); });
+    subscriptions_ += events.CellDeselectUI.Subscribe([this] { CellDeselect(); });
+    subscriptions_ += events.WrongCellSelectUI.Subscribe(
         [this](int r, int c, int b, int v) { WrongCellSelect(r, c, b, v); });
-    subscriptions_ += SudokuGamePlay::HighlightCellUI.Subscribe([this](int d) { HighlightCellNumber(d); });
-    subscriptions_ += SudokuGamePlay::OnResetGameUI.Subscribe([this] { ResetGameUI(); });
-    subscriptions_ += KeyPadUIManage::KeyHeld.Subscribe([this](int d) { OnKeyHeld(d); });
+    subscriptions_ += events.HighlightCellUI.Subscribe([this](int d) { HighlightCellNumber(d); });
+    subscriptions_ += events.OnResetGameUI.Subscribe([this] { ResetGameUI(); });
+    subscriptions_ += events.KeyHeld.Subscribe([this](int d) { OnKeyHeld(d); });
 }
 
 void CellDetails::OnDisable() {

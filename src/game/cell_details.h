@@ -103,7 +103,7 @@ class CellDetails : public engine::Component {
     // The marks of `digit` are drawn lit (the accent colour, bold, a ring), those of others plain;
     // 0 lights none. The selected cell's digit lights its marks everywhere (HighlightCellUI), a new
     // selection puts them out (CellDeselectUI); a digit key held down, on the keypad or the
-    // keyboard, lights its digit's marks until it is let go (KeyPadUIManage::KeyHeld).
+    // keyboard, lights its digit's marks until it is let go (KeyHeld of its screen).
     void LightMarks(int digit);
     void OnKeyHeld(int digit);
     int LitDigit() const { return litDigit_; }

@@ -19,6 +19,7 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/board_events.h"
 #include "game/board_notice_ui.h"
 #include "game/cell_details.h"
 #include "game/game_board_template.h"
@@ -653,6 +654,8 @@ std::shared_ptr<GameObject> BuildKey() {
 
 std::shared_ptr<GameObject> BuildGameScreen() {
     std::shared_ptr<GameObject> window = MakeWindow("SudokuGamePlay");
+    // First, so that every view below finds its screen's events whenever it is enabled.
+    window->AddComponent<BoardEvents>();
     window->AddComponent<Orchardline::Controllers::GamePlayBack>();
     window->AddComponent<Orchardline::Controllers::TakesItsOwnKeys>();
     MakeScreenBackground(*window);

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
-#include "game/key_pad_ui_manage.h"
+#include "game/board_events.h"
 #include "game/save_game_io.h"
 #include "rules/sudoku_board.h"
 
@@ -56,8 +56,9 @@ class HeadlessScreenFlow : public ScreenFlowService {
     void FadeLoadingOverlay(float, double) override {}
     bool CanInput() override { return true; }
     void DisableInputForDelay(double) override {}
-    engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) override {
-        return KeyPadUIManage::KeyPressed.Subscribe(std::move(listener));
+    engine::Subscription SubscribeKeyPressed(BoardEvents& screen,
+                                             std::function<void(int)> listener) override {
+        return screen.KeyPressed.Subscribe(std::move(listener));
     }
     engine::GameObject* OpenWindow(const std::string& name) override {
         SpawnScreen(name);

@@ -13,6 +13,8 @@
 #include "profile/game_selection.h"
 #include "rules/records.h"
 
+class BoardEvents;
+
 // The services the screens and the game screen use but do not own, one interface per owner. The
 // app builds the real ones in main and hands the set to the main scene's root (ServiceRoot);
 // components reach it through ServicesOf(*this). Tests hand in fakes the same way.
@@ -31,8 +33,10 @@ class ScreenFlowService {
     virtual void FadeLoadingOverlay(float alpha, double seconds) = 0;
     virtual bool CanInput() = 0;
     virtual void DisableInputForDelay(double seconds) = 0;
-    // Adds a listener to the keypad's KeyPressed event; dropping the token removes it.
-    virtual engine::Subscription SubscribeKeyPressed(std::function<void(int)> listener) = 0;
+    // Adds a listener to the KeyPressed event of a game screen's keypad (its BoardEvents);
+    // dropping the token removes it.
+    virtual engine::Subscription SubscribeKeyPressed(BoardEvents& screen,
+                                                     std::function<void(int)> listener) = 0;
     // As SpawnScreen, with the window opened (nullptr when none was).
     virtual engine::GameObject* OpenWindow(const std::string& screenName) = 0;
     // Leaves the program at once.

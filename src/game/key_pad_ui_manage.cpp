@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/text.h"
+#include "game/board_events.h"
 #include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "rules/sudoku_board.h"
@@ -23,9 +24,10 @@ engine::ui::Text* LabelOf(engine::GameObject* o) {
 } // namespace
 
 void KeyPadUIManage::OnEnable() {
-    subs_ += SudokuGamePlay::KeyHide.Subscribe([this](bool hide, int number) { KeyHideShow(hide, number); });
-    subs_ += SudokuGamePlay::RemainNumbers.Subscribe(
-        [this](int number, int count) { KeyRemainCountShow(number, count); });
+    BoardEvents& events = BoardEvents::Of(*this);
+    subs_ += events.KeyHide.Subscribe([this](bool hide, int number) { KeyHideShow(hide, number); });
+    subs_ +=
+        events.RemainNumbers.Subscribe([this](int number, int count) { KeyRemainCountShow(number, count); });
     GenerateGridUI();
 }
 
@@ -52,7 +54,7 @@ void KeyPadUIManage::HoldFromKeyboard(int digit) {
 void KeyPadUIManage::TellHeld(int digit) {
     if (digit == heldDigit_) return;
     heldDigit_ = digit;
-    KeyHeld.Raise(digit);
+    BoardEvents::Of(*this).KeyHeld.Raise(digit);
 }
 
 void KeyPadUIManage::GenerateGridUI() {
@@ -126,7 +128,7 @@ void KeyPadUIManage::OnKeyTapped(engine::GameObject* key) {
     if (!InputController::canInput()) return;
     InputController::DisableInputForDelay(kTapBlockSeconds);
     ServicesOf(*this).audio.PlayOneShot(tapSound, 0);
-    if (KeyPressed.HasListeners() && key) KeyPressed.Raise(NumberOfKeyName(key->name()));
+    if (key) BoardEvents::Of(*this).KeyPressed.Raise(NumberOfKeyName(key->name()));
 }
 
 void KeyPadUIManage::PressFromKeyboard(int digit) {
@@ -136,7 +138,7 @@ void KeyPadUIManage::PressFromKeyboard(int digit) {
     AudioService& audio = ServicesOf(*this).audio;
     audio.PlayOneShot(tapSound, 0);
     audio.PressButton(key, false);
-    KeyPressed.Raise(digit);
+    BoardEvents::Of(*this).KeyPressed.Raise(digit);
 }
 
 int KeyPadUIManage::NumberOfKeyName(const std::string& name) {

@@ -16,20 +16,13 @@ class Text;
 
 // The row of number keys 1..9 under the board. Keys are copies of keyTemplate named
 // "Key_1".."Key_9", each with the children "Text" (the digit) and "NoOfRemainCount" (how many of
-// that digit are still to be placed). A tap is reported through the static KeyPressed event; the
-// game screen adds its KeyPressedUI to it while it is enabled.
+// that digit are still to be placed). Taps and held keys are told on the KeyPressed and KeyHeld
+// events of its screen (BoardEvents); the game takes KeyPressed while it is enabled.
 //
-// While enabled the keypad follows SudokuGamePlay::KeyHide (KeyHideShow) and
-// SudokuGamePlay::RemainNumbers (KeyRemainCountShow); the tokens are dropped on disable.
+// While enabled the keypad follows its screen's KeyHide (KeyHideShow) and RemainNumbers
+// (KeyRemainCountShow); the tokens are dropped on disable.
 class KeyPadUIManage : public engine::Component {
   public:
-    // Raised with the digit of a tapped key (0 if the key's name carries no number).
-    static inline engine::Event<int> KeyPressed;
-    // Raised with the digit of the key now held down (pressed and not yet released, with the
-    // pointer or on the keyboard), and with 0 when none is held any more: the board lights that
-    // digit's pencil marks meanwhile. A key held with the pointer goes before the keyboard's.
-    static inline engine::Event<int> KeyHeld;
-
     // Parent of the keys; carries a GridLayoutGroup (spacing, padding, fixed column count).
     engine::GameObject* containerTrans = nullptr;
     // The key copied once per digit: a Button on its root, its first child the digit label, and

@@ -1,7 +1,7 @@
 #include "game/mistake_ui_manage.h"
 
 #include "engine/ui/text.h"
-#include "game/sudoku_game_play.h"
+#include "game/board_events.h"
 #include "profile/pref_keys.h"
 
 int MistakeUIManage::EffectiveLimit(int stored) {
@@ -12,9 +12,10 @@ int MistakeUIManage::EffectiveLimit(int stored) {
 
 void MistakeUIManage::OnEnable() {
     totalMistakeCount = EffectiveLimit(PrefKeys::TotalMistake.Get(totalMistakeCount));
-    subs_ += SudokuGamePlay::OnResetGameUI.Subscribe([this] { ResetGameUI(); });
-    subs_ += SudokuGamePlay::OnMistakeRest.Subscribe([this] { ResetGameUI(); });
-    subs_ += SudokuGamePlay::OnMistakeSet.Subscribe([this](int count) { setGameUI(count); });
+    BoardEvents& events = BoardEvents::Of(*this);
+    subs_ += events.OnResetGameUI.Subscribe([this] { ResetGameUI(); });
+    subs_ += events.OnMistakeRest.Subscribe([this] { ResetGameUI(); });
+    subs_ += events.OnMistakeSet.Subscribe([this](int count) { setGameUI(count); });
     mistakeText = gameObject().GetComponent<engine::ui::Text>();
     ShowCount();
 }

@@ -10,7 +10,7 @@ class Text;
 }
 
 // The mistake counter of the game screen: a label "count/limit". It shows the count the game tells
-// (SudokuGamePlay::OnMistakeSet, after a wrong number and when a game is loaded) and 0 after a
+// (OnMistakeSet of its screen's BoardEvents, after a wrong number and when a game is loaded) and 0 after a
 // restart or a second chance; the game judges the count against the limit itself.
 class MistakeUIManage : public engine::Component {
   public:

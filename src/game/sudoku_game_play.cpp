@@ -71,7 +71,7 @@ void SudokuGamePlay::OnEnable() {
     state_.SetMistakeLimit(PrefKeys::TotalMistake.Get());
     isHelpAvailable = false;
     keyPressedSubscription_ =
-        Services().screenFlow.SubscribeKeyPressed([this](int number) { KeyPressedUI(number); });
+        Services().screenFlow.SubscribeKeyPressed(Events(), [this](int number) { KeyPressedUI(number); });
     const GameCounters counters(Services());
     SetLabelText(titleText, Services().localization.Translate(counters.TitleKey()));
     counters.CountOpened();
@@ -155,7 +155,7 @@ void SudokuGamePlay::CreateGrid() {
     // Every new puzzle, also one that replaces an unreadable saved game, starts its clock at zero;
     // the timer view may have loaded the type's old time already.
     PrefKeys::ResetPlayTime(type);
-    OnTimerReset.Raise();
+    Events().OnTimerReset.Raise();
     board_.GenerateFromDiagonal(kept);
 }
 
@@ -198,7 +198,7 @@ std::string SudokuGamePlay::SaveFilePath() const {
 }
 
 void SudokuGamePlay::SaveCurrentGame() {
-    if (SavedGameSlot(Services()).Save(state_)) OnGameSaved.Raise();
+    if (SavedGameSlot(Services()).Save(state_)) Events().OnGameSaved.Raise();
 }
 
 void SudokuGamePlay::DeleteContinueFile() {
@@ -208,11 +208,12 @@ void SudokuGamePlay::DeleteContinueFile() {
 void SudokuGamePlay::LoadSavedPuzzleValues(const SaveGameData& data) {
     const std::array<bool, 10> usedUp =
         SavedGameSlot::Restore(data, PrefKeys::TotalMistake.Get(), board_, state_);
-    OnMistakeSet.Raise(state_.MistakeCount());
+    BoardEvents& events = Events();
+    events.OnMistakeSet.Raise(state_.MistakeCount());
     // Its dialog opens once the board is built.
     if (state_.IsGameLost()) Invoke("LoadedGameOver", 0, [this] { OpenGameOverDialog(); });
     for (int d = 1; d <= 9; ++d)
-        if (usedUp[static_cast<size_t>(d)]) KeyHide.Raise(true, d);
+        if (usedUp[static_cast<size_t>(d)]) events.KeyHide.Raise(true, d);
 }
 
 void SudokuGamePlay::OpenGameOverDialog() {
@@ -224,24 +225,25 @@ void SudokuGamePlay::OpenGameOverDialog() {
 
 void SudokuGamePlay::OnPauseTimer() {
     SaveCurrentGame();
-    OnTimerPause.Raise();
+    Events().OnTimerPause.Raise();
 }
 
 void SudokuGamePlay::OnResumeTimer() {
-    if (!state_.IsLevelCompleted()) OnTimerResume.Raise(); // a finished game's time stays as it ended
+    if (!state_.IsLevelCompleted())
+        Events().OnTimerResume.Raise(); // a finished game's time stays as it ended
 }
 
 void SudokuGamePlay::OnRescue() {
     OnResumeTimer();
     state_.SecondChance();
-    OnMistakeRest.Raise();
+    Events().OnMistakeRest.Raise();
     SaveProgressAtFrameEnd(); // the second chance is kept: the file no longer holds a lost game
 }
 
 void SudokuGamePlay::RestartGame() {
     rules::Restart(state_);
     continued_ = false; // the puzzle starts again as a new one does
-    OnResetGameUI.Raise();
+    Events().OnResetGameUI.Raise();
     board_.cellArrFillPuzzle = board_.cellArrDefaultPuzzle;
     SaveProgressAtFrameEnd();
     Invoke("InvokeResetFunction", 0.3, [this] { InvokeResetFunction(); });

@@ -9,6 +9,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "game/board_events.h"
 #include "game/game_ads.h"
 #include "game/game_types.h"
 #include "game/timer_manage.h"
@@ -30,7 +31,8 @@ class Text;
 // read the game through State(); none writes it.
 //
 // One instance per game screen, reached through Current(); a second one removes itself. The
-// board views (CellDetails, keypad, mistake counter, timer) follow it through its static events.
+// board views (CellDetails, keypad, mistake counter, timer) follow it through the events of its
+// screen (Events()).
 // Services owned by other units are reached through ServicesOf (game_services.h).
 class SudokuGamePlay : public engine::Component {
   public:
@@ -45,26 +47,9 @@ class SudokuGamePlay : public engine::Component {
     static void SetDefaultRandomSource(RandomSource* source);
     static RandomSource& DefaultRandom();
 
-    // ---- Static events ---------------------------------------------------------------------
-    static inline engine::Event<int, int, int> CellSelectUI;           // row, column, box
-    static inline engine::Event<> CellDeselectUI;                      //
-    static inline engine::Event<int, int, int, int> WrongCellSelectUI; // row, column, box, number
-    static inline engine::Event<int> HighlightCellUI;                  // digit
-    static inline engine::Event<int> OnMistakeSet;                     // the count, changed or loaded
-    static inline engine::Event<> OnMistakeRest;                       //
-    static inline engine::Event<> OnResetGameUI;                       //
-    static inline engine::Event<bool, int> KeyHide;                    // hide, digit
-    static inline engine::Event<int, int> RemainNumbers;               // digit, remaining count
-    static inline engine::Event<> OnTimerPause;                        //
-    static inline engine::Event<> OnTimerResume;                       //
-    static inline engine::Event<> OnTimerReset;                        // a new puzzle: clock at 0
-    // Beyond the board's own events: a hint has placed its digit, and the board has become
-    // one that cannot be finished (conflict-checked mode; with the undos back to one that can,
-    // or -1 when that is unknown).
-    static inline engine::Event<int, int> HintPlacedUI; // row, column
-    static inline engine::Event<int> OnDeadEndUI;       // undos back to a finishable board
-    // The game in progress has just been written: the clock stores its time beside it.
-    static inline engine::Event<> OnGameSaved;
+    // The events of the game screen this game sits in (BoardEvents::Of): the board's views and
+    // the keypad of that screen follow them.
+    BoardEvents& Events() const { return BoardEvents::Of(*this); }
 
     // ---- Board model and the game in progress -----------------------------------------------
     // The generator's grids (cellArrGrid, cellArrFillPuzzle, cellArrDefaultPuzzle) and geometry.

@@ -18,7 +18,7 @@ void SudokuGamePlay::PlayCompletion(const rules::CompletionOutcome& out) {
         if (CellDetails* cell = CellAt(f.row, f.col)) FlashCell(*cell, f.distance);
     if (out.finished) {
         engine::LogInfo("Complete Game");
-        OnTimerPause.Raise();
+        Events().OnTimerPause.Raise();
         SetPrefOfTotalCompletedGames();
         RecordFinishedGame(true);
         StartCoroutine("LevelComplete", LevelComplete(1.5));
@@ -31,8 +31,9 @@ void SudokuGamePlay::RecordFinishedGame(bool won) {
 }
 
 void SudokuGamePlay::RaiseKeyHide(const std::array<bool, 10>& usedUp) {
+    BoardEvents& events = Events();
     for (int d = 1; d <= totalGrid; ++d)
-        KeyHide.Raise(usedUp[static_cast<size_t>(d)], d);
+        events.KeyHide.Raise(usedUp[static_cast<size_t>(d)], d);
 }
 
 void SudokuGamePlay::FlashCell(CellDetails& cell, int distance) {

@@ -72,11 +72,12 @@ void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
         }
     }
     if (!cell) return;
+    BoardEvents& events = Events();
     state_.Deselect();
-    CellDeselectUI.Raise();
+    events.CellDeselectUI.Raise();
     state_.Select(cell->cellRow, cell->cellColumn);
-    CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
-    if (cell->cellValue > 0) HighlightCellUI.Raise(cell->cellValue);
+    events.CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
+    if (cell->cellValue > 0) events.HighlightCellUI.Raise(cell->cellValue);
 }
 
 void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
@@ -87,8 +88,9 @@ void SudokuGamePlay::FirstCellSelection(CellDetails* cell) {
         state_.Select(cell->cellRow, cell->cellColumn);
     else
         rules::SelectFirst(state_, cell->cellRow, cell->cellColumn);
-    CellDeselectUI.Raise();
-    CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
+    BoardEvents& events = Events();
+    events.CellDeselectUI.Raise();
+    events.CellSelectUI.Raise(cell->cellRow, cell->cellColumn, cell->cellBox);
 }
 
 // ---- the moves ---------------------------------------------------------------------------------
@@ -99,6 +101,7 @@ void SudokuGamePlay::SyncMode() {
 }
 
 void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
+    BoardEvents& events = Events();
     CellDetails* cell = CellAt(out.row, out.col);
     if (cell) {
         if (out.pencilShown) cell->SetPencilShown(*out.pencilShown);
@@ -107,17 +110,17 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
                 BoardViewBuilder::ShowMarks(*cell, *state);
     }
     if (out.reselect) {
-        CellDeselectUI.Raise();
-        CellSelectUI.Raise(out.row, out.col, out.box);
-        if (out.highlight) HighlightCellUI.Raise(out.highlight);
+        events.CellDeselectUI.Raise();
+        events.CellSelectUI.Raise(out.row, out.col, out.box);
+        if (out.highlight) events.HighlightCellUI.Raise(out.highlight);
     }
     if (out.valueChanged && cell) cell->UpdateValue(out.value, out.wrong, false);
     for (int pos : out.peerMarks)
         if (CellDetails* other = byPosition_[static_cast<size_t>(pos)])
             BoardViewBuilder::ShowMarks(*other, state_.Cells()[static_cast<size_t>(pos)]);
     if (out.wrongDigit) {
-        WrongCellSelectUI.Raise(out.row, out.col, out.box, out.wrongDigit);
-        OnMistakeSet.Raise(state_.MistakeCount());
+        events.WrongCellSelectUI.Raise(out.row, out.col, out.box, out.wrongDigit);
+        events.OnMistakeSet.Raise(state_.MistakeCount());
     }
     if (out.lost) OpenGameOverDialog();
     if (out.keysUsedUp) RaiseKeyHide(*out.keysUsedUp);
@@ -126,8 +129,8 @@ void SudokuGamePlay::Play(const rules::MoveOutcome& out) {
         if (CellDetails* other = byPosition_[static_cast<size_t>(pos)])
             other->UpdateValue(other->cellValue, false, false);
     if (out.remainChanged) SetRemainNumber();
-    if (out.deadEnd) OnDeadEndUI.Raise(*out.deadEnd);
-    if (out.hintPlaced) HintPlacedUI.Raise(out.row, out.col);
+    if (out.deadEnd) events.OnDeadEndUI.Raise(*out.deadEnd);
+    if (out.hintPlaced) events.HintPlacedUI.Raise(out.row, out.col);
 }
 
 void SudokuGamePlay::KeyPressedUI(int number) {
@@ -145,8 +148,9 @@ void SudokuGamePlay::CheckPlacedNumerIsRight() {
 
 void SudokuGamePlay::SetRemainNumber() {
     const std::array<int, 10> remain = rules::RemainingCounts(state_);
+    BoardEvents& events = Events();
     for (int d = 1; d <= totalGrid; ++d)
-        RemainNumbers.Raise(d, remain[static_cast<size_t>(d)]);
+        events.RemainNumbers.Raise(d, remain[static_cast<size_t>(d)]);
 }
 
 // ---- hint, erase, undo -------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/ui/text.h"
+#include "game/board_events.h"
 #include "game/game_services.h"
-#include "game/sudoku_game_play.h"
 #include "profile/pref_keys.h"
 #include "profile/user_profile.h"
 
@@ -50,11 +50,12 @@ void TimerManage::OnEnable() {
     currentTime = PrefKeys::PlayTime(CurrentType(), PrefKeys::kDifficultyTimerAtGameTimer);
     ShowTime();
     StartTicking();
-    subs_ += SudokuGamePlay::OnTimerPause.Subscribe([this] { TimerPause(); });
-    subs_ += SudokuGamePlay::OnTimerResume.Subscribe([this] { TimerResume(); });
-    subs_ += SudokuGamePlay::OnTimerReset.Subscribe([this] { TimerReset(); });
+    BoardEvents& events = BoardEvents::Of(*this);
+    subs_ += events.OnTimerPause.Subscribe([this] { TimerPause(); });
+    subs_ += events.OnTimerResume.Subscribe([this] { TimerResume(); });
+    subs_ += events.OnTimerReset.Subscribe([this] { TimerReset(); });
     // Each move writes the game; its time goes beside it, so a crash keeps the clock too.
-    subs_ += SudokuGamePlay::OnGameSaved.Subscribe([this] { StoreIfTicking(); });
+    subs_ += events.OnGameSaved.Subscribe([this] { StoreIfTicking(); });
 }
 
 void TimerManage::OnDisable() {

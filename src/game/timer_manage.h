@@ -15,8 +15,8 @@ class Text;
 // progress (each move) and when the program goes to the background or quits, so that it survives leaving
 // and continuing a game, and a crash; the level-complete dialog reads the same key.
 //
-// Driven only by SudokuGamePlay::OnTimerPause, OnTimerResume, OnTimerReset and OnGameSaved, followed
-// while enabled.
+// Driven only by its screen's BoardEvents: OnTimerPause, OnTimerResume, OnTimerReset and OnGameSaved,
+// followed while enabled.
 class TimerManage : public engine::Component {
   public:
     // The label showing the time; set up with the screen (if unset, the Text on this object).

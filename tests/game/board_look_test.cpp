@@ -122,7 +122,7 @@ TEST_F(BoardLookTest, AUsedUpDigitsKeyShowsItsDigitDimmed) {
     ASSERT_TRUE(keypad);
     engine::GameObject* key = keypad->KeyOf(4);
     ASSERT_TRUE(key);
-    SudokuGamePlay::KeyHide.Raise(true, 4);
+    BoardEvents::Of(*keypad).KeyHide.Raise(true, 4);
     Frames(1);
     engine::GameObject* used = key->Find("UsedDigit");
     ASSERT_TRUE(used && used->activeInHierarchy()) << "a blank tile";
@@ -130,7 +130,7 @@ TEST_F(BoardLookTest, AUsedUpDigitsKeyShowsItsDigitDimmed) {
     EXPECT_EQ(label->text, "4");
     EXPECT_LT(label->color.a, 255);
     EXPECT_FALSE(key->GetComponent<engine::ui::Button>()->interactable);
-    SudokuGamePlay::KeyHide.Raise(false, 4);
+    BoardEvents::Of(*keypad).KeyHide.Raise(false, 4);
     Frames(1);
     EXPECT_FALSE(used->activeSelf());
     EXPECT_TRUE(key->Find("Text")->activeSelf());

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/board_events.h"
 #include "game/cell_details.h"
 #include "game/fake_services.h"
 #include "game/game_board_template.h"
@@ -35,6 +36,8 @@ class CellView : public ::testing::Test {
         c->cellValue = value, c->cellInitialValue = initial, c->cellValueOriginal = original;
         return c;
     }
+    // The events the cells follow: they sit in no game screen, so those of their tree.
+    BoardEvents& Events() { return BoardEvents::Of(engine.SceneRoot()); }
 };
 
 TEST_F(CellView, UpdateValueTable) {
@@ -101,7 +104,7 @@ TEST_F(CellView, ResetGameUI) {
     CellDetails* open = Make(0, 1, 1, 0, 0, 5);
     given->UpdateValue(0, false, false);
     open->UpdateValue(8, true, false);
-    SudokuGamePlay::OnResetGameUI.Raise();
+    Events().OnResetGameUI.Raise();
     EXPECT_TRUE(given->IsNotChangable());
     EXPECT_EQ(given->LabelText(), "3");
     EXPECT_FALSE(open->IsNotChangable());
@@ -117,9 +120,9 @@ TEST_F(CellView, SelectionColours) {
     CellDetails* box = Make(3, 3, 5, 0);
     CellDetails* other = Make(0, 0, 1, 0);
     other->cellColor = {1, 2, 3, 255};
-    SudokuGamePlay::CellDeselectUI.Raise();
+    Events().CellDeselectUI.Raise();
     EXPECT_EQ(other->BackgroundColor(), (Color{1, 2, 3, 255}));
-    SudokuGamePlay::CellSelectUI.Raise(4, 4, 5);
+    Events().CellSelectUI.Raise(4, 4, 5);
     EXPECT_EQ(self->BackgroundColor(), CellDetails::kSelected);
     for (CellDetails* c : {row, col, box})
         EXPECT_EQ(c->BackgroundColor(), (Color{239, 250, 255, 255}));
@@ -153,7 +156,7 @@ TEST_F(CellView, WrongCellSelectTable) {
 TEST_F(CellView, HighlightPaintsOnlyMatchingCells) {
     CellDetails* empty = Make(0, 0, 1, 0);
     CellDetails* five = Make(0, 1, 1, 5);
-    SudokuGamePlay::HighlightCellUI.Raise(0);
+    Events().HighlightCellUI.Raise(0);
     EXPECT_EQ(empty->BackgroundColor(), CellDetails::kHighlight) << "digit 0 paints the empty cells";
     EXPECT_EQ(five->BackgroundColor(), (Color{255, 255, 255, 255}));
 }
@@ -161,10 +164,10 @@ TEST_F(CellView, HighlightPaintsOnlyMatchingCells) {
 TEST_F(CellView, ListensOnlyWhileEnabled) {
     CellDetails* cell = Make(0, 0, 1, 0);
     cell->gameObject().SetActive(false);
-    SudokuGamePlay::CellSelectUI.Raise(0, 0, 1);
+    Events().CellSelectUI.Raise(0, 0, 1);
     EXPECT_EQ(cell->BackgroundColor(), (Color{255, 255, 255, 255}));
     cell->gameObject().SetActive(true);
-    SudokuGamePlay::CellSelectUI.Raise(0, 0, 1);
+    Events().CellSelectUI.Raise(0, 0, 1);
     EXPECT_EQ(cell->BackgroundColor(), CellDetails::kSelected);
     EXPECT_EQ(cell->BackgroundColor(), cell->gameObject().GetComponent<engine::ui::Image>()->color)
         << "the background is the cell object's image";
@@ -195,7 +198,7 @@ TEST_F(CellView, TheHighlightedDigitLightsItsMarks) {
         return c->gameObject().Find("Pencil/" + std::to_string(d))->GetComponent<engine::ui::Text>();
     };
     const Color plain = text(a, 5)->color;
-    SudokuGamePlay::HighlightCellUI.Raise(5);
+    Events().HighlightCellUI.Raise(5);
     EXPECT_TRUE(ring(a, 5));
     EXPECT_TRUE(text(a, 5)->bold);
     EXPECT_NE(text(a, 5)->color, plain);
@@ -208,13 +211,13 @@ TEST_F(CellView, TheHighlightedDigitLightsItsMarks) {
     EXPECT_FALSE(ring(a, 5));
     a->SetMark(5, true);
     // A keypad key held down lights its digit over the selection's, until it is let go.
-    KeyPadUIManage::KeyHeld.Raise(3);
+    Events().KeyHeld.Raise(3);
     EXPECT_TRUE(ring(a, 3));
     EXPECT_FALSE(ring(a, 5));
-    KeyPadUIManage::KeyHeld.Raise(0);
+    Events().KeyHeld.Raise(0);
     EXPECT_FALSE(ring(a, 3));
     EXPECT_TRUE(ring(a, 5)) << "back to the selected digit";
-    SudokuGamePlay::CellDeselectUI.Raise();
+    Events().CellDeselectUI.Raise();
     EXPECT_FALSE(ring(a, 5));
     EXPECT_FALSE(ring(b, 5));
     EXPECT_FALSE(text(a, 5)->bold);

@@ -48,8 +48,10 @@ class FakeServices : public ScreenFlowService,
     std::function<void(double)> disableInputForDelay = [](double s) {
         Headless().screenFlow.DisableInputForDelay(s);
     };
-    std::function<engine::Subscription(std::function<void(int)>)> subscribeKeyPressed =
-        [](std::function<void(int)> l) { return Headless().screenFlow.SubscribeKeyPressed(std::move(l)); };
+    std::function<engine::Subscription(BoardEvents&, std::function<void(int)>)> subscribeKeyPressed =
+        [](BoardEvents& e, std::function<void(int)> l) {
+            return Headless().screenFlow.SubscribeKeyPressed(e, std::move(l));
+        };
     std::function<engine::GameObject*(const std::string&)> openWindow = [](const std::string& n) {
         return Headless().screenFlow.OpenWindow(n);
     };
@@ -179,8 +181,8 @@ class FakeServices : public ScreenFlowService,
     void FadeLoadingOverlay(float a, double s) override { fadeLoadingOverlay(a, s); }
     bool CanInput() override { return canInput(); }
     void DisableInputForDelay(double s) override { disableInputForDelay(s); }
-    engine::Subscription SubscribeKeyPressed(std::function<void(int)> l) override {
-        return subscribeKeyPressed(std::move(l));
+    engine::Subscription SubscribeKeyPressed(BoardEvents& e, std::function<void(int)> l) override {
+        return subscribeKeyPressed(e, std::move(l));
     }
     engine::GameObject* OpenWindow(const std::string& n) override { return openWindow(n); }
     void QuitGame() override { quitGame(); }

@@ -15,8 +15,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/board_events.h"
 #include "game/key_pad_ui_manage.h"
-#include "game/sudoku_game_play.h"
 
 using namespace controllers_test;
 using engine::GameObject;
@@ -70,7 +70,7 @@ class KeyPadTest : public ScreenFlowTest {
         canvas = engine->CreateObject("Canvas");
         canvas->AddComponent<engine::ui::Canvas>();
         canvas->AddComponent<engine::ui::CanvasScaler>();
-        pressedToken = KeyPadUIManage::KeyPressed.Subscribe([this](int d) { pressed.push_back(d); });
+        pressedToken = Events().KeyPressed.Subscribe([this](int d) { pressed.push_back(d); });
         Frames(1);
     }
     void TearDown() override {
@@ -99,6 +99,8 @@ class KeyPadTest : public ScreenFlowTest {
         Frames(1);
     }
     GameObject* Key(int d) const { return row->Find("Key_" + std::to_string(d)); }
+    // The events the keypad follows: it sits in no game screen, so those of its tree.
+    BoardEvents& Events() const { return BoardEvents::Of(*canvas); }
     std::string Label(int d, const char* child) const {
         return Key(d)->Find(child)->GetComponent<Text>()->text;
     }
@@ -185,7 +187,7 @@ TEST_F(KeyPadTest, TheDigitComesFromTheKeysName) {
 
 TEST_F(KeyPadTest, AHiddenKeyStaysVisibleWithoutLabelCountOrTap) {
     MakePad();
-    SudokuGamePlay::KeyHide.Raise(true, 7);
+    Events().KeyHide.Raise(true, 7);
     GameObject* k = Key(7);
     EXPECT_TRUE(k->activeSelf());
     EXPECT_FALSE(k->Find("Text")->activeSelf());
@@ -199,7 +201,7 @@ TEST_F(KeyPadTest, AHiddenKeyStaysVisibleWithoutLabelCountOrTap) {
     EXPECT_TRUE(Key(6)->Find("Text")->activeSelf());
     EXPECT_TRUE(Key(6)->GetComponent<Button>()->interactable);
 
-    SudokuGamePlay::KeyHide.Raise(false, 7);
+    Events().KeyHide.Raise(false, 7);
     EXPECT_TRUE(k->Find("Text")->activeSelf());
     EXPECT_TRUE(k->Find("NoOfRemainCount")->activeSelf());
     EXPECT_TRUE(k->GetComponent<Button>()->interactable);
@@ -212,9 +214,9 @@ TEST_F(KeyPadTest, AHiddenKeyStaysVisibleWithoutLabelCountOrTap) {
 
 TEST_F(KeyPadTest, RemainingCountShowsZeroForNegatives) {
     MakePad();
-    SudokuGamePlay::RemainNumbers.Raise(4, -1);
+    Events().RemainNumbers.Raise(4, -1);
     EXPECT_EQ(Label(4, "NoOfRemainCount"), "0");
-    SudokuGamePlay::RemainNumbers.Raise(4, 6);
+    Events().RemainNumbers.Raise(4, 6);
     EXPECT_EQ(Label(4, "NoOfRemainCount"), "6");
     pad->KeyRemainCountShow(9, 0);
     EXPECT_EQ(Label(9, "NoOfRemainCount"), "0");
@@ -225,8 +227,8 @@ TEST_F(KeyPadTest, RemainingCountShowsZeroForNegatives) {
 TEST_F(KeyPadTest, ADisabledKeypadDoesNotListen) {
     MakePad();
     area->SetActive(false);
-    SudokuGamePlay::RemainNumbers.Raise(4, 2);
-    SudokuGamePlay::KeyHide.Raise(true, 4);
+    Events().RemainNumbers.Raise(4, 2);
+    Events().KeyHide.Raise(true, 4);
     EXPECT_EQ(Label(4, "NoOfRemainCount"), "9");
     EXPECT_TRUE(Key(4)->Find("Text")->activeSelf());
 }

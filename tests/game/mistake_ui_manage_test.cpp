@@ -6,8 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/text.h"
+#include "game/board_events.h"
 #include "game/mistake_ui_manage.h"
-#include "game/sudoku_game_play.h"
 
 namespace {
 
@@ -27,6 +27,8 @@ class MistakeTest : public ::testing::Test {
         counter = counterObject->AddComponent<MistakeUIManage>();
     }
     std::string Label() const { return counterObject->GetComponent<engine::ui::Text>()->text; }
+    // The events the counter follows: it sits in no game screen, so those of its tree.
+    BoardEvents& Events() { return BoardEvents::Of(engine.SceneRoot()); }
 };
 
 } // namespace
@@ -42,7 +44,7 @@ TEST_F(MistakeTest, TheLabelShowsTheToldCountAgainstTheStoredLimit) {
         engine::PlayerPrefs::SetInt("total_mistake", c.stored);
         MakeCounter();
         EXPECT_EQ(Label(), c.empty) << c.stored;
-        SudokuGamePlay::OnMistakeSet.Raise(2);
+        Events().OnMistakeSet.Raise(2);
         EXPECT_EQ(Label(), c.two) << c.stored;
         counterObject->SetActive(false);
     }
@@ -52,17 +54,17 @@ TEST_F(MistakeTest, TheLabelShowsTheToldCountAgainstTheStoredLimit) {
 
 TEST_F(MistakeTest, RestartAndSecondChanceShowZeroAndADisabledCounterDoesNotListen) {
     MakeCounter();
-    SudokuGamePlay::OnMistakeSet.Raise(4);
+    Events().OnMistakeSet.Raise(4);
     EXPECT_EQ(Label(), "4/3") << "a count past the limit is shown as told";
-    SudokuGamePlay::OnResetGameUI.Raise();
+    Events().OnResetGameUI.Raise();
     EXPECT_EQ(Label(), "0/3");
-    SudokuGamePlay::OnMistakeSet.Raise(2);
-    SudokuGamePlay::OnMistakeRest.Raise(); // the second chance
+    Events().OnMistakeSet.Raise(2);
+    Events().OnMistakeRest.Raise(); // the second chance
     EXPECT_EQ(Label(), "0/3");
     counterObject->SetActive(false);
-    EXPECT_EQ(SudokuGamePlay::OnResetGameUI.ListenerCount(), 0u);
-    EXPECT_EQ(SudokuGamePlay::OnMistakeRest.ListenerCount(), 0u);
-    EXPECT_EQ(SudokuGamePlay::OnMistakeSet.ListenerCount(), 0u);
-    SudokuGamePlay::OnMistakeSet.Raise(1);
+    EXPECT_EQ(Events().OnResetGameUI.ListenerCount(), 0u);
+    EXPECT_EQ(Events().OnMistakeRest.ListenerCount(), 0u);
+    EXPECT_EQ(Events().OnMistakeSet.ListenerCount(), 0u);
+    Events().OnMistakeSet.Raise(1);
     EXPECT_EQ(counter->currentMistakeCount, 0);
 }

@@ -230,7 +230,7 @@ TEST_F(PowerUIManageTest, KeyboardShortcutsActAtOnceAndTheNextDigitCounts) {
 
         const int next = c.valueAfterKey < 0 ? 0 : wrong;
         int raised = 0;
-        auto counted = KeyPadUIManage::KeyPressed.Subscribe([&](int) { ++raised; });
+        auto counted = game->Events().KeyPressed.Subscribe([&](int) { ++raised; });
         if (c.valueAfterKey < 0) {
             // The hinted cell is done: the digit goes to another empty cell.
             CellDetails* other = FindCell(false);

@@ -311,8 +311,8 @@ using EntryConflictMode = GameFixture;
 // way), the board can be finished again, so the same dead end made again is told again.
 TEST_F(EntryConflictMode, AnEraseOutOfADeadEndLetsTheNextOneBeTold) {
     std::vector<int> told;
-    subs += SudokuGamePlay::OnDeadEndUI.Subscribe([&](int undos) { told.push_back(undos); });
     StartKnown(kEmpty);
+    subs += game->Events().OnDeadEndUI.Subscribe([&](int undos) { told.push_back(undos); });
     Place(0, 0, 2);
     ASSERT_EQ(told, std::vector<int>{1});
     game->EraseManage();

@@ -1,7 +1,7 @@
 #pragma once
 // A game screen built headless: the SudokuGamePlay component on its screen object, the board
 // container in a 1080 x 1500 area, the board templates, the fake services steered by the test, and
-// a recorder of the game's static events. The known puzzle is the pattern solution below with
+// a recorder of the events of the game's screen. The known puzzle is the pattern solution below with
 // chosen cells emptied, loaded as a continued game; a new game draws from a seeded source.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/storage/player_prefs.h"
+#include "game/board_events.h"
 #include "game/cell_details.h"
 #include "game/fake_services.h"
 #include "game/game_board_template.h"
@@ -135,11 +136,10 @@ class GameFixture : public ::testing::Test {
             return it->second;
         };
         s.deleteSaveGame = [this](const std::string& path) { files.erase(path); };
-        s.subscribeKeyPressed = [this](std::function<void(int)> listener) {
+        s.subscribeKeyPressed = [this](BoardEvents&, std::function<void(int)> listener) {
             keypad = std::move(listener);
             return engine::Subscription([this] { keypad = nullptr; });
         };
-        RecordEvents();
     }
 
     void TearDown() override {
@@ -152,6 +152,7 @@ class GameFixture : public ::testing::Test {
     void StartGame(std::optional<SaveGameData> saved, int design = 0) {
         if (saved) files["/data/Easy.json"] = *saved;
         screen = engine.CreateObject("SudokuGamePlay", screenParent);
+        RecordEvents(*screen->AddComponent<BoardEvents>()); // on the screen, as its template puts them
         area = screen->CreateChild("BoardArea");
         area->rect().sizeDelta = {1080, 1500};
         board = GameBoardTemplate::BuildBoardContainer(*area);
@@ -216,27 +217,27 @@ class GameFixture : public ::testing::Test {
     engine::Subscriptions subs;
 
   private:
-    void RecordEvents() {
-        using G = SudokuGamePlay;
+    void RecordEvents(BoardEvents& screenEvents) {
         auto add = [this](std::string s) { events.push_back(std::move(s)); };
         auto n = [](auto... v) {
             std::string s;
             ((s += (s.empty() ? "" : ",") + std::to_string(v)), ...);
             return s;
         };
-        subs +=
-            G::CellSelectUI.Subscribe([=](int r, int c, int b) { add("CellSelectUI(" + n(r, c, b) + ")"); });
-        subs += G::CellDeselectUI.Subscribe([=] { add("CellDeselectUI()"); });
-        subs += G::WrongCellSelectUI.Subscribe(
+        subs += screenEvents.CellSelectUI.Subscribe(
+            [=](int r, int c, int b) { add("CellSelectUI(" + n(r, c, b) + ")"); });
+        subs += screenEvents.CellDeselectUI.Subscribe([=] { add("CellDeselectUI()"); });
+        subs += screenEvents.WrongCellSelectUI.Subscribe(
             [=](int r, int c, int b, int v) { add("WrongCellSelectUI(" + n(r, c, b, v) + ")"); });
-        subs += G::HighlightCellUI.Subscribe([=](int d) { add("HighlightCellUI(" + n(d) + ")"); });
-        subs += G::OnMistakeSet.Subscribe([=](int m) { add("OnMistakeSet(" + n(m) + ")"); });
-        subs += G::OnMistakeRest.Subscribe([=] { add("OnMistakeRest()"); });
-        subs += G::OnResetGameUI.Subscribe([=] { add("OnResetGameUI()"); });
-        subs += G::KeyHide.Subscribe([=](bool h, int d) { add("KeyHide(" + n(int(h), d) + ")"); });
-        subs += G::RemainNumbers.Subscribe([=](int d, int k) { add("RemainNumbers(" + n(d, k) + ")"); });
-        subs += G::OnTimerPause.Subscribe([=] { add("OnTimerPause()"); });
-        subs += G::OnTimerResume.Subscribe([=] { add("OnTimerResume()"); });
+        subs += screenEvents.HighlightCellUI.Subscribe([=](int d) { add("HighlightCellUI(" + n(d) + ")"); });
+        subs += screenEvents.OnMistakeSet.Subscribe([=](int m) { add("OnMistakeSet(" + n(m) + ")"); });
+        subs += screenEvents.OnMistakeRest.Subscribe([=] { add("OnMistakeRest()"); });
+        subs += screenEvents.OnResetGameUI.Subscribe([=] { add("OnResetGameUI()"); });
+        subs += screenEvents.KeyHide.Subscribe([=](bool h, int d) { add("KeyHide(" + n(int(h), d) + ")"); });
+        subs += screenEvents.RemainNumbers.Subscribe(
+            [=](int d, int k) { add("RemainNumbers(" + n(d, k) + ")"); });
+        subs += screenEvents.OnTimerPause.Subscribe([=] { add("OnTimerPause()"); });
+        subs += screenEvents.OnTimerResume.Subscribe([=] { add("OnTimerResume()"); });
     }
 };
 

@@ -9,7 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/text.h"
-#include "game/sudoku_game_play.h"
+#include "game/board_events.h"
 #include "profile/user_profile.h"
 
 using engine::PlayerPrefs;
@@ -40,6 +40,8 @@ class TimerTest : public ::testing::Test {
             Frame();
     }
     std::string Shown() const { return label->text; }
+    // The events the timer follows: it sits in no game screen, so those of its tree.
+    BoardEvents& Events() { return BoardEvents::Of(engine.SceneRoot()); }
 
     engine::Engine engine;
     engine::GameObject* obj = nullptr;
@@ -92,9 +94,9 @@ TEST_F(TimerTest, AStoredTimeOutOfRangeIsClampedWhereItIsRead) {
         Run(1);
         EXPECT_EQ(Shown(), c.afterTwoTicks);
         // The same when a resume reads it again.
-        SudokuGamePlay::OnTimerPause.Raise();
+        Events().OnTimerPause.Raise();
         PlayerPrefs::SetInt("EasyDifficultyTimer", c.stored);
-        SudokuGamePlay::OnTimerResume.Raise();
+        Events().OnTimerResume.Raise();
         EXPECT_EQ(t->currentTime, c.loaded) << "when resumed";
         ::engine::Destroy(obj);
         Frame();
@@ -106,22 +108,22 @@ TEST_F(TimerTest, PauseStoresAndResumeGoesOnFromTheStoredValue) {
     Frame();
     Run(3);
     EXPECT_EQ(t->currentTime, 4); // ticks at 0, 1, 2 and 3 s
-    SudokuGamePlay::OnTimerPause.Raise();
+    Events().OnTimerPause.Raise();
     EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 4);
     Run(5);
     EXPECT_EQ(Shown(), "00:00:04") << "paused";
     // Something else (the level-complete dialog, a new game) changed the stored time meanwhile.
     PlayerPrefs::SetInt("EasyDifficultyTimer", 30);
-    SudokuGamePlay::OnTimerResume.Raise();
+    Events().OnTimerResume.Raise();
     EXPECT_EQ(t->currentTime, 30);
     Frame(); // first tick at the moment of resuming
     EXPECT_EQ(Shown(), "00:00:31");
     Run(1);
     EXPECT_EQ(Shown(), "00:00:32");
     // A resume without a stored key keeps the current value.
-    SudokuGamePlay::OnTimerPause.Raise();
+    Events().OnTimerPause.Raise();
     PlayerPrefs::DeleteKey("EasyDifficultyTimer");
-    SudokuGamePlay::OnTimerResume.Raise();
+    Events().OnTimerResume.Raise();
     EXPECT_EQ(t->currentTime, 32);
     Frame();
     EXPECT_EQ(Shown(), "00:00:33");
@@ -130,8 +132,8 @@ TEST_F(TimerTest, PauseStoresAndResumeGoesOnFromTheStoredValue) {
 TEST_F(TimerTest, ASecondResumeDoesNotDoubleTheSpeed) {
     TimerManage* t = MakeTimer();
     Frame();
-    SudokuGamePlay::OnTimerResume.Raise();
-    SudokuGamePlay::OnTimerResume.Raise();
+    Events().OnTimerResume.Raise();
+    Events().OnTimerResume.Raise();
     const int at = t->currentTime;
     Run(10);
     EXPECT_LE(t->currentTime - at, 11);
@@ -164,7 +166,7 @@ TEST_F(TimerTest, EachGameTypeHasItsKeyAndAnUnknownTypeNone) {
         TimerManage* t = MakeTimer();
         EXPECT_EQ(t->currentTime, stored) << key;
         Frame();
-        SudokuGamePlay::OnTimerPause.Raise();
+        Events().OnTimerPause.Raise();
         EXPECT_EQ(PlayerPrefs::GetInt(key, -1), stored + 1) << key;
         obj->SetActive(false);
         ++stored;
@@ -173,7 +175,7 @@ TEST_F(TimerTest, EachGameTypeHasItsKeyAndAnUnknownTypeNone) {
     TimerManage* t = MakeTimer();
     EXPECT_EQ(t->currentTime, 0);
     Frame();
-    SudokuGamePlay::OnTimerPause.Raise();
+    Events().OnTimerPause.Raise();
     stored = 100;
     for (auto [type, key] : types)
         EXPECT_EQ(PlayerPrefs::GetInt(key, -1), ++stored) << key;
@@ -185,9 +187,9 @@ TEST_F(TimerTest, DisabledViewNeitherListensNorTicks) {
     TimerManage* t = MakeTimer();
     Frame();
     obj->SetActive(false);
-    EXPECT_EQ(SudokuGamePlay::OnTimerPause.ListenerCount(), 0u);
-    EXPECT_EQ(SudokuGamePlay::OnTimerResume.ListenerCount(), 0u);
-    SudokuGamePlay::OnTimerPause.Raise();
+    EXPECT_EQ(Events().OnTimerPause.ListenerCount(), 0u);
+    EXPECT_EQ(Events().OnTimerResume.ListenerCount(), 0u);
+    Events().OnTimerPause.Raise();
     EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), 10);
     Run(3);
     EXPECT_EQ(t->currentTime, 11);
@@ -204,7 +206,7 @@ TEST_F(TimerTest, TheBackgroundAQuitAndEachSavedMoveStoreTheRunningTime) {
     TimerManage* t = MakeTimer();
     Run(2);
     ASSERT_GT(t->currentTime, 7);
-    SudokuGamePlay::OnGameSaved.Raise();
+    Events().OnGameSaved.Raise();
     EXPECT_EQ(PlayerPrefs::GetInt("EasyDifficultyTimer", -1), t->currentTime) << "beside the saved board";
     Run(2);
     engine.SendPause(true);
@@ -219,10 +221,10 @@ TEST_F(TimerTest, TheBackgroundAQuitAndEachSavedMoveStoreTheRunningTime) {
 TEST_F(TimerTest, APausedClockIsNotOverwrittenByTheBackground) {
     TimerManage* t = MakeTimer();
     Run(2);
-    SudokuGamePlay::OnTimerPause.Raise();
+    Events().OnTimerPause.Raise();
     const int stored = PlayerPrefs::GetInt("EasyDifficultyTimer", -1);
     PlayerPrefs::SetInt("EasyDifficultyTimer", 0); // the result dialog has read and cleared it
-    SudokuGamePlay::OnGameSaved.Raise();
+    Events().OnGameSaved.Raise();
     engine.SendPause(true);
     engine.RequestQuit();
     EXPECT_EQ(stored, t->currentTime);

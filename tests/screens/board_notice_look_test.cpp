@@ -127,7 +127,7 @@ TEST_F(BoardNoticeLook, TheDeadEndNoticeComesOnceWithTheUndosBack) {
     SudokuGamePlay* game = SudokuGamePlay::Current();
     ASSERT_TRUE(game);
     std::vector<int> undosTold;
-    engine::Subscription told = SudokuGamePlay::OnDeadEndUI.Subscribe([&](int n) { undosTold.push_back(n); });
+    engine::Subscription told = game->Events().OnDeadEndUI.Subscribe([&](int n) { undosTold.push_back(n); });
     DefaultRandomSource play(5);
     bool deadEnd = false;
     for (int move = 0; move < 81 && !deadEnd; ++move) {

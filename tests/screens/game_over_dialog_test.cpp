@@ -29,10 +29,6 @@ class GameOverDialogTest : public DialogTest {
             return true;
         };
         ads.showRewardedAd = [this](AdPlacement p) { rewarded.push_back(p); };
-        spies += SudokuGamePlay::OnTimerPause.Subscribe([this] { ++timerPauses; });
-        spies += SudokuGamePlay::OnTimerResume.Subscribe([this] { ++timerResumes; });
-        spies += SudokuGamePlay::OnMistakeRest.Subscribe([this] { ++mistakeResets; });
-        spies += SudokuGamePlay::OnResetGameUI.Subscribe([this] { ++boardResets; });
     }
     void TearDown() override {
         spies.Clear();
@@ -45,6 +41,11 @@ class GameOverDialogTest : public DialogTest {
         Wait(0.5);                        // and its input block ends
         game = OpenGame(type);
         ASSERT_TRUE(game);
+        BoardEvents& events = game->Events();
+        spies += events.OnTimerPause.Subscribe([this] { ++timerPauses; });
+        spies += events.OnTimerResume.Subscribe([this] { ++timerResumes; });
+        spies += events.OnMistakeRest.Subscribe([this] { ++mistakeResets; });
+        spies += events.OnResetGameUI.Subscribe([this] { ++boardResets; });
         game->OnPauseTimer();
         dialog = Open("GameOverDialog");
         Frames(1);

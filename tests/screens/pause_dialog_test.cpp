@@ -22,12 +22,13 @@ class PauseDialogTest : public DialogTest {
         PrefKeys::PrivacyPolicy.Set(1);
         PrefKeys::HelpDialogDisplayed.Set(1);
         RegisterGameScreen();
-        spies += SudokuGamePlay::OnTimerPause.Subscribe([this] { ++timerPauses; });
-        spies += SudokuGamePlay::OnTimerResume.Subscribe([this] { ++timerResumes; });
         StartMenu();
         stack->OnBackButtonPressed(true);
         Wait(0.5);
         game = OpenGame(GameSelectionType::Expert);
+        ASSERT_TRUE(game);
+        spies += game->Events().OnTimerPause.Subscribe([this] { ++timerPauses; });
+        spies += game->Events().OnTimerResume.Subscribe([this] { ++timerResumes; });
     }
     void TearDown() override {
         spies.Clear();
