@@ -65,7 +65,7 @@ SaveGameData MakeGame() {
     return data;
 }
 
-// One game screen's start per iteration: CreateGrid, GenerateGridUI and GirdSizeCalculate timed, the
+// One game screen's start per iteration: CreateGrid, GenerateGridUI and the board's fitting timed, the
 // scene around them built and torn down untimed. `setUp` tunes the services; `check` says whether
 // the board came out whole. Returns the timed samples in microseconds.
 std::vector<double> TimeGameStarts(benchmark::State& state, const std::function<void(FakeServices&)>& setUp,
@@ -85,7 +85,7 @@ std::vector<double> TimeGameStarts(benchmark::State& state, const std::function<
             const auto t0 = std::chrono::steady_clock::now();
             game->CreateGrid();
             game->GenerateGridUI();
-            game->GirdSizeCalculate();
+            game->boardBuilder.FitToSpace();
             const auto t1 = std::chrono::steady_clock::now();
             state.PauseTiming();
             samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());

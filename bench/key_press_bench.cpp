@@ -63,7 +63,7 @@ void BM_KeyPress(benchmark::State& state) {
     listeners += events.RemainNumbers.Subscribe([&](int d, int n) { remain[size_t(d)] = n; });
     listeners += events.KeyHide.Subscribe([&](bool h, int d) { hidden[size_t(d)] = h; });
     listeners += events.WrongCellSelectUI.Subscribe([&](int, int, int, int) { ++mistakes; });
-    for (int i = 0; i < 3 && !game->isGridGenerated; ++i)
+    for (int i = 0; i < 3 && !game->IsGridGenerated(); ++i)
         eng.Step(1.0 / 60);
     if (game->_cellDataList.size() != 81) {
         state.SkipWithError("board not built");

@@ -94,7 +94,7 @@ void BM_MoveFrame(benchmark::State& state) {
         engine::Subscription clock = game->Events().OnGameSaved.Subscribe(
             [&] { engine::PlayerPrefs::SetInt("EasyDifficultyTimer", ++seconds); });
         auto* press = game->gameObject().AddComponent<PressInFrame>();
-        for (int i = 0; i < 3 && !game->isGridGenerated; ++i)
+        for (int i = 0; i < 3 && !game->IsGridGenerated(); ++i)
             eng.Step(1.0 / 60);
         if (game->_cellDataList.size() != 81) {
             state.SkipWithError("board not built");

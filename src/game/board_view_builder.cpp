@@ -63,28 +63,34 @@ void BoardViewBuilder::ShowMarks(CellDetails& cell, const rules::CellState& stat
         if (cell.IsMarkOn(d) != state.MarkOn(d)) cell.SetMark(d, state.MarkOn(d));
 }
 
-bool BoardViewBuilder::Complete(const BoardTemplates& t) {
-    const bool alternative = t.design != 0;
-    return t.container && (alternative && t.box1 ? t.box1 : t.box) &&
-           (alternative && t.cell1 ? t.cell1 : t.cell);
+const engine::TemplateFactory& BoardViewBuilder::BoxOfStyle() const {
+    return design != 0 && boxTemplate_1 ? boxTemplate_1 : boxTemplate;
 }
 
-bool BoardViewBuilder::Build(const BoardTemplates& t, const SudokuBoard& board, const rules::GameState& state,
-                             int recordsBefore, std::vector<CellDetails*>& inOrder,
-                             std::array<CellDetails*, 81>& byPosition) {
-    const bool alternative = t.design != 0;
-    const engine::TemplateFactory& makeBox = alternative && t.box1 ? t.box1 : t.box;
-    const engine::TemplateFactory& makeCell = alternative && t.cell1 ? t.cell1 : t.cell;
-    if (!Complete(t)) {
+const engine::TemplateFactory& BoardViewBuilder::CellOfStyle() const {
+    return design != 0 && cellTemplate_1 ? cellTemplate_1 : cellTemplate;
+}
+
+bool BoardViewBuilder::Complete() const {
+    return containerTrans && BoxOfStyle() && CellOfStyle();
+}
+
+bool BoardViewBuilder::Build(const SudokuBoard& board, const rules::GameState& state, int recordsBefore,
+                             std::vector<CellDetails*>& inOrder, std::array<CellDetails*, 81>& byPosition) {
+    built_ = false;
+    if (!Complete()) {
         engine::LogError("GenerateGridUI: the board container or its templates are missing");
         return false;
     }
-    const StyleNumbers& style = StyleOf(t.design);
-    const float boxSize = BoxSizeFor(t.design, board.cellWidth);
-    const float boardSize = BoardSizeFor(t.design, board.cellWidth);
+    const bool alternative = design != 0;
+    const engine::TemplateFactory& makeBox = BoxOfStyle();
+    const engine::TemplateFactory& makeCell = CellOfStyle();
+    const StyleNumbers& style = StyleOf(design);
+    const float boxSize = BoxSizeFor(design, board.cellWidth);
+    const float boardSize = BoardSizeFor(design, board.cellWidth);
     const int N = SudokuBoard::totalGrid;
 
-    SetGrid(*t.container, boxSize, style.boxSpacing, style.boardPadding, SudokuBoard::boxRow);
+    SetGrid(*containerTrans, boxSize, style.boxSpacing, style.boardPadding, SudokuBoard::boxRow);
     // The rules' cells first: a record missing for a position is added, and the views follow them.
     const int boxRow = SudokuBoard::boxRow, boxCol = SudokuBoard::boxCol;
     const SudokuGrid& cellArrGrid = board.cellArrGrid;
@@ -95,7 +101,7 @@ bool BoardViewBuilder::Build(const BoardTemplates& t, const SudokuBoard& board, 
     int running = 0;
     for (int l = 0; l < N; ++l) {
         std::shared_ptr<engine::GameObject> boxObject = makeBox();
-        engine::GameObject* box = t.container->AddChild(std::move(boxObject));
+        engine::GameObject* box = containerTrans->AddChild(std::move(boxObject));
         box->SetName("Box_" + std::to_string(l));
         box->rect().sizeDelta = {boxSize, boxSize};
         SetGrid(*box, float(board.cellWidth), style.cellSpacing, 0, boxCol);
@@ -151,13 +157,14 @@ bool BoardViewBuilder::Build(const BoardTemplates& t, const SudokuBoard& board, 
         box->SetActive(true);
     }
     if (alternative)
-        if (auto* background = t.container->GetComponent<engine::ui::Image>()) background->SetEnabled(false);
-    t.container->rect().sizeDelta = {boardSize, boardSize};
-
+        if (auto* background = containerTrans->GetComponent<engine::ui::Image>())
+            background->SetEnabled(false);
+    containerTrans->rect().sizeDelta = {boardSize, boardSize};
+    built_ = true;
     return true;
 }
 
-void BoardViewBuilder::FitToSpace(engine::GameObject* containerTrans) {
+void BoardViewBuilder::FitToSpace() const {
     if (!containerTrans) return;
     const engine::Vec2 space = RectSizeOf(containerTrans->parent());
     const engine::Vec2 board = RectSizeOf(containerTrans);

@@ -119,11 +119,12 @@ engine::GameObject* BuildBoardContainer(engine::GameObject& area) {
 }
 
 void Install(SudokuGamePlay& game, engine::GameObject* container) {
-    game.containerTrans = container;
-    game.boxTemplate = [] { return BuildBox(0); };
-    game.boxTemplate_1 = [] { return BuildBox(1); };
-    game.cellTemplate = [] { return BuildCell(0); };
-    game.cellTemplate_1 = [] { return BuildCell(1); };
+    BoardViewBuilder& board = game.boardBuilder;
+    board.containerTrans = container;
+    board.boxTemplate = [] { return BuildBox(0); };
+    board.boxTemplate_1 = [] { return BuildBox(1); };
+    board.cellTemplate = [] { return BuildCell(0); };
+    board.cellTemplate_1 = [] { return BuildCell(1); };
 }
 
 } // namespace GameBoardTemplate

@@ -108,8 +108,8 @@ class GameScreenLayout : public engine::Component {
         const float board = SetTabletView::IsWide() && W > H ? LayOutWide(W, H, bannerHeight)
                                                              : LayOutTall(W, H, bannerHeight);
         // The board follows its space when the window changes size.
-        if (SudokuGamePlay* g = game.Get(); g && g->isGridGenerated && board != lastBoard_)
-            g->GirdSizeCalculate();
+        if (SudokuGamePlay* g = game.Get(); g && g->IsGridGenerated() && board != lastBoard_)
+            g->boardBuilder.FitToSpace();
         lastBoard_ = board;
     }
 
@@ -337,7 +337,7 @@ class GameScreenLook : public engine::Component {
         if (MistakeUIManage* m = mistakes.Get())
             if (m->mistakeText)
                 m->mistakeText->color = m->currentMistakeCount > 0 ? Colors().warning : Colors().textPrimary;
-        const bool built = g && g->isGridGenerated;
+        const bool built = g && g->IsGridGenerated();
         if (board) board->alpha = built && !Paused() ? 1.f : 0.f;
         if (info) info->alpha = built ? 1.f : 0.f;
         // Keys and power-ups under an empty space would show for the frame before the board.
@@ -403,7 +403,7 @@ class GameKeyboardShortcuts : public engine::Component {
 
     void Update() override {
         SudokuGamePlay* g = game.Get();
-        const bool live = g && g->isGridGenerated && InFront();
+        const bool live = g && g->IsGridGenerated() && InFront();
         HoldDigit(live);
         if (!live) return;
         for (const engine::KeyPress& press : engine::Input::KeysDown()) {

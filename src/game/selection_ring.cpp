@@ -11,7 +11,7 @@ engine::GameObject* SelectionRing::RingedCell() const {
 
 void SelectionRing::OnLayout() {
     SudokuGamePlay* g = game.Get();
-    CellDetails* cell = g && g->isGridGenerated ? g->LastSelectedCell() : nullptr;
+    CellDetails* cell = g && g->IsGridGenerated() ? g->LastSelectedCell() : nullptr;
     engine::GameObject* ring = ring_.Get();
     if (!cell) {
         if (ring) ring->SetActive(false);

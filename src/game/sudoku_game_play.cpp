@@ -60,7 +60,6 @@ void SudokuGamePlay::Awake() {
         return;
     }
     instance_ = SelfRef<SudokuGamePlay>();
-    isGridGenerated = false;
 }
 
 void SudokuGamePlay::OnEnable() {
@@ -101,7 +100,7 @@ engine::Routine SudokuGamePlay::StartRoutine() {
     co_await engine::WaitForEndOfFrame{};
     CreateGrid();
     GenerateGridUI();
-    GirdSizeCalculate();
+    boardBuilder.FitToSpace();
     // A new puzzle replaces the saved game of its type at once: a crash from now on brings back
     // this game, never the one given up.
     if (!continued_) SaveCurrentGame();
@@ -111,12 +110,12 @@ engine::Routine SudokuGamePlay::StartRoutine() {
 }
 
 void SudokuGamePlay::OnApplicationPause(bool paused) {
-    if (duplicate_ || !paused || !isGridGenerated) return;
+    if (duplicate_ || !paused || !IsGridGenerated()) return;
     if (!Services().ads.InterstitialShowing()) SaveCurrentGame();
 }
 
 void SudokuGamePlay::OnApplicationQuit() {
-    if (duplicate_ || !isGridGenerated) return;
+    if (duplicate_ || !IsGridGenerated()) return;
     // The win is counted with the last digit; its time is recorded by the result dialog, which a
     // quit in the seconds before it never shows.
     if (state_.IsLevelCompleted()) RecordFinishTime();
@@ -170,7 +169,7 @@ void SudokuGamePlay::SetPrefOfTotalCompletedGames() {
 }
 
 void SudokuGamePlay::SaveProgressAtFrameEnd() {
-    if (duplicate_ || !isGridGenerated || IsGameOver()) return;
+    if (duplicate_ || !IsGridGenerated() || IsGameOver()) return;
     engine::Engine* eng = engine::Engine::Current();
     if (!eng || !eng->InFrame()) {
         SaveCurrentGame();

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "game/board_events.h"
+#include "game/board_view_builder.h"
 #include "game/game_ads.h"
 #include "game/game_types.h"
 #include "game/timer_manage.h"
@@ -26,14 +27,13 @@ class Text;
 
 // The central component of the game screen "SudokuGamePlay": it holds the board model (a
 // SudokuBoard, the generator's grids) and the game in progress (a rules::GameState, changed only by
-// the rules core's moves), plays what a move changed on the board's events and the cell views, and
-// runs the session lifecycle with its saved games and the construction of the 81 cell views. Views
-// read the game through State(); none writes it.
+// the rules core's moves), plays what a move changed on its screen's events and the cell views, and
+// runs the session lifecycle with its saved games; its BoardViewBuilder builds the 81 cell views.
+// Views read the game through State(); none writes it.
 //
 // One instance per game screen, reached through Current(); a second one removes itself. The
 // board views (CellDetails, keypad, mistake counter, timer) follow it through the events of its
-// screen (Events()).
-// Services owned by other units are reached through ServicesOf (game_services.h).
+// screen (Events()). Services owned by other units are reached through ServicesOf (game_services.h).
 class SudokuGamePlay : public engine::Component {
   public:
     SudokuGamePlay();
@@ -154,26 +154,17 @@ class SudokuGamePlay : public engine::Component {
     std::string SaveFilePath() const;
 
     // ---- Grid construction and layout -------------------------------------------------------
-    // The board container (a grid layout with a background image); its parent's rectangle is
-    // the space the board fits into.
-    engine::GameObject* containerTrans = nullptr;
-    // Templates: a box (a grid layout, built empty), its alternative style, and one cell (cell
-    // view, background image, "Text", "Pencil" with "1".."9"), with its alternative style.
-    engine::TemplateFactory boxTemplate;
-    engine::TemplateFactory boxTemplate_1;
-    engine::TemplateFactory cellTemplate;
-    engine::TemplateFactory cellTemplate_1;
-    int design = 0; // 0 the normal style, any other value the alternative style
-    bool isGridGenerated = false;
+    // The board's container and templates (set by the game screen's template), and the views'
+    // construction and fitting.
+    BoardViewBuilder boardBuilder;
+    // The board's views are built for the game in progress.
+    bool IsGridGenerated() const { return boardBuilder.Built(); }
 
+    // Builds the board's views for the game (the rules' cells first), selects the first cell and
+    // tells the remaining counts.
     void GenerateGridUI();
-    void GirdSizeCalculate();
     void FirstCellFind();
     void InvokeResetFunction();
-
-    // The board's sizes for a style: box size and board size (square, in layout units).
-    static float BoxSizeFor(int design, int cellSize = 64);
-    static float BoardSizeFor(int design, int cellSize = 64);
 
     // ---- The rules core's view of the board ----------------------------------------------------
     // The digits shown now (0 for empty) and the stored solution, row by row.

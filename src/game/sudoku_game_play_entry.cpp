@@ -65,7 +65,8 @@ void SudokuGamePlay::ManageCellSelection(engine::GameObject* hit) {
     // A child of a cell (its digit, its marks) stands for the cell: climb to the object carrying
     // the cell view, but never past the board or this component's object.
     CellDetails* cell = nullptr;
-    for (engine::GameObject* o = hit; o && o != containerTrans && o != owner(); o = o->parent()) {
+    for (engine::GameObject* o = hit; o && o != boardBuilder.containerTrans && o != owner();
+         o = o->parent()) {
         if (auto* c = o->GetComponent<CellDetails>()) {
             if (c->cellBox >= 1) cell = c; // one of the board's, placed in its box
             break;

@@ -190,7 +190,7 @@ class Soak : public ::testing::Test {
     void Solve(int cells) {
         for (int i = 0; i < cells; ++i) {
             SudokuGamePlay* game = SudokuGamePlay::Current();
-            if (!game || !game->isGridGenerated || app->engine.QuitRequested()) return;
+            if (!game || !game->IsGridGenerated() || app->engine.QuitRequested()) return;
             std::vector<const CellDetails*> open;
             for (const CellDetails* c : game->_cellDataList)
                 if (c && !c->IsNotChangable() && c->CellValue() != c->CellValueOriginal()) open.push_back(c);
@@ -292,7 +292,7 @@ class Soak : public ::testing::Test {
         // The input gate never stays closed: every block reopens within a few seconds.
         ASSERT_LT(app->gateClosedFrames, 10 * 60) << where << ": input blocked for 10 s" << Windows();
         SudokuGamePlay* game = SudokuGamePlay::Current();
-        if (!game || !game->isGridGenerated) return;
+        if (!game || !game->IsGridGenerated()) return;
         // Each cell view shows its record.
         for (CellDetails* view : game->_cellDataList) {
             if (!view) continue;
@@ -348,7 +348,7 @@ class Soak : public ::testing::Test {
     // full-screen ad was up, which keeps the game as it was last saved).
     void CheckSaved(bool adShowing) {
         SudokuGamePlay* game = SudokuGamePlay::Current();
-        if (!game || !game->isGridGenerated || game->IsLevelCompleted() || adShowing || FullScreenAdUp())
+        if (!game || !game->IsGridGenerated() || game->IsLevelCompleted() || adShowing || FullScreenAdUp())
             return;
         if (auto saved = ReadSave(game->SaveFilePath())) {
             ASSERT_EQ(Board(game->State().CellDataList()), Board(saved->cellDataList))

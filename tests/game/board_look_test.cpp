@@ -93,7 +93,7 @@ TEST_F(BoardLookTest, NothingHalfBuiltIsDrawnOnEnteringAGame) {
         EXPECT_TRUE(Alpha("InfoRow") == 0.f || built) << "the mistakes are drawn before the game's count";
         EXPECT_TRUE(Alpha("PowerBar") == 0.f || built) << "the power-ups are drawn without a board";
         EXPECT_TRUE(Alpha("KeyPad") == 0.f || built) << "the keys are drawn without a board";
-        built = g && g->isGridGenerated;
+        built = g && g->IsGridGenerated();
     }
     EXPECT_TRUE(built);
     EXPECT_EQ(Alpha("BoardArea"), 1.f);

@@ -40,7 +40,7 @@ class GameScreenTest : public PopupTest {
         Wait(0.5);
         game = SudokuGamePlay::Current();
         ASSERT_TRUE(game);
-        ASSERT_TRUE(game->isGridGenerated);
+        ASSERT_TRUE(game->IsGridGenerated());
         bar = window->GetComponentInChildren<PowerUIManage>();
         ASSERT_TRUE(bar);
     }

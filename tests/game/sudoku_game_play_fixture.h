@@ -158,10 +158,10 @@ class GameFixture : public ::testing::Test {
         board = GameBoardTemplate::BuildBoardContainer(*area);
         game = screen->AddComponent<SudokuGamePlay>();
         GameBoardTemplate::Install(*game, board);
-        game->design = design;
-        for (int i = 0; i < 5 && !game->isGridGenerated; ++i)
+        game->boardBuilder.design = design;
+        for (int i = 0; i < 5 && !game->IsGridGenerated(); ++i)
             Frame();
-        ASSERT_TRUE(game->isGridGenerated);
+        ASSERT_TRUE(game->IsGridGenerated());
         startEvents = std::move(events);
         events.clear();
     }

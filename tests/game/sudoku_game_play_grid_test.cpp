@@ -37,6 +37,27 @@ TEST_F(Grid, ObjectsAreNamedBoxByBox) {
     EXPECT_EQ(std::make_pair(tenth->cellRow, tenth->cellColumn), std::make_pair(0, 3));
 }
 
+// The builder is ready only with its container and the templates of its style (the alternative
+// style falls back to the normal ones); a build that cannot be made leaves the game without a
+// board, not with the last build's.
+TEST_F(Grid, TheBuilderWantsItsContainerAndTheTemplatesOfItsStyle) {
+    StartKnown({{0, 0}});
+    BoardViewBuilder& builder = game->boardBuilder;
+    builder.design = 1;
+    builder.boxTemplate_1 = nullptr;
+    builder.cellTemplate_1 = nullptr;
+    EXPECT_TRUE(builder.Complete()) << "the alternative style falls back to the normal templates";
+    builder.cellTemplate = nullptr;
+    EXPECT_FALSE(builder.Complete());
+    LogCapture log;
+    game->GenerateGridUI();
+    EXPECT_FALSE(game->IsGridGenerated());
+    EXPECT_NE(log.Text().find("templates are missing"), std::string::npos);
+    builder.cellTemplate = [] { return GameBoardTemplate::BuildCell(0); };
+    builder.containerTrans = nullptr;
+    EXPECT_FALSE(builder.Complete());
+}
+
 TEST_F(Grid, GivenCellsAreLockedAndShown) {
     StartKnown({{0, 0}});
     EXPECT_TRUE(Cell(1, 1)->IsNotChangable());
@@ -97,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Styles,
                                            StyleCase{1, 190, 576, false, -1, 0}),
                          [](const auto& info) { return info.param.design ? "alternative" : "normal"; });
 
-TEST_F(Grid, GirdSizeCalculateTable) {
+TEST_F(Grid, FitToSpaceTable) {
     StartKnown({{0, 0}});
     struct Case {
         engine::Vec2 area, board;
@@ -114,7 +135,7 @@ TEST_F(Grid, GirdSizeCalculateTable) {
         area->rect().sizeDelta = c.area;
         board->rect().sizeDelta = c.board;
         board->rect().localScale = {1, 1, 1};
-        game->GirdSizeCalculate();
+        game->boardBuilder.FitToSpace();
         EXPECT_FLOAT_EQ(board->rect().localScale.x, c.scale) << c.area.x << "x" << c.area.y;
         EXPECT_EQ(board->rect().localScale.x, board->rect().localScale.z);
     }

@@ -57,7 +57,7 @@ TEST_P(Types, TitleAnalyticsFileAndCounters) {
     EXPECT_EQ(analytics, std::string(c.analytics).empty() ? std::vector<std::string>{}
                                                           : std::vector<std::string>{c.analytics});
     Frame();
-    ASSERT_TRUE(game->isGridGenerated);
+    ASSERT_TRUE(game->IsGridGenerated());
     EXPECT_EQ(game->SaveFilePath(), c.file);
     const char* names[] = {"Easy", "Medium", "Hard", "Expert", "Daily"};
     for (int t = 0; t < 5; ++t)

@@ -102,7 +102,7 @@ TEST_F(MainMenuTest, BackFromADailyGameTheCardReadsContinue) {
     Wait(0.3);
     Frames(2);
     SudokuGamePlay* game = SudokuGamePlay::Current();
-    ASSERT_TRUE(game && game->isGridGenerated);
+    ASSERT_TRUE(game && game->IsGridGenerated());
     EXPECT_TRUE(menu->activeSelf()) << "the menu stays under the Daily game";
     game->BtnBackfromGameplay();
     Wait(0.5);

@@ -147,7 +147,7 @@ TEST(UiLayout, GridOfBoxesWithPaddingMatchesTheBoardSize) {
     EXPECT_EQ(g->PreferredSize(9), (Vec2{600, 600}));
     w.ui.LayoutNow();
     ExpectRect(*w.ui.ScreenRect(*boxes[4]), 540 - 300 + 202, 960 - 300 + 202, 196, 196);
-    // Scaling the board (GirdSizeCalculate) scales every box about the board's centre.
+    // Scaling the board (BoardViewBuilder::FitToSpace) scales every box about the board's centre.
     board->rect().localScale = {1.5f, 1.5f, 1};
     w.ui.LayoutNow();
     ExpectRect(*w.ui.ScreenRect(*boxes[0]), 540 - 450 + 4.5f, 960 - 450 + 4.5f, 294, 294);
