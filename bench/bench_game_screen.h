@@ -9,10 +9,11 @@
 inline SudokuGamePlay* BenchGameScreen(engine::Engine& eng) {
     engine::GameObject* screen = eng.CreateObject("SudokuGamePlay");
     screen->AddComponent<BoardEvents>();
-    engine::GameObject* area = screen->CreateChild("BoardArea");
+    // The game sits where the template puts it, two levels below its screen's events.
+    engine::GameObject* area = screen->CreateChild("SafeArea")->CreateChild("BoardArea");
     area->rect().sizeDelta = {1080, 1500};
     engine::GameObject* board = GameBoardTemplate::BuildBoardContainer(*area);
-    auto* game = screen->AddComponent<SudokuGamePlay>();
+    auto* game = area->AddComponent<SudokuGamePlay>();
     GameBoardTemplate::Install(*game, board);
     return game;
 }
