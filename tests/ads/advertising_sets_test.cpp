@@ -10,7 +10,7 @@ class AdvertisingSetsTest : public AdsTest {
     // A second set on an object of its own, with the same backends as the fixture's.
     engine::GameObject* BuildSecondSet() {
         engine::GameObject* other = engine->CreateObject("OtherManagers");
-        BuildAdvertising(*other, {network(), consent, analytics});
+        BuildAdvertising(*other, {network(), consent, analytics, adService});
         return other;
     }
 };
