@@ -1,6 +1,7 @@
 #pragma once
 #include "ads/ads_wiring.h"
 #include "app/game_screen_wiring.h"
+#include "app/instance_services.h"
 #include "app/session_store_wiring.h"
 #include "game/game_services.h"
 

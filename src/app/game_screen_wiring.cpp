@@ -80,4 +80,18 @@ void UIAudioTap::GamePlayMusic() {
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForGamePlay();
 }
 
+void UIAudioTap::MainMenuMusic() {
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForMainMenu();
+}
+
+void UIAudioTap::PlayOneShot(const engine::AudioClipPtr& clip, float delay) {
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
+        audio->OnPlayAudioOneShot(clip, delay);
+}
+
+void UIAudioTap::PressButton(engine::GameObject* button, bool withTapSound) {
+    if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
+        audio->OnButtonTap(button, withTapSound);
+}
+
 } // namespace Orchardline::Controllers

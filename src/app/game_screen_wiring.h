@@ -22,11 +22,14 @@ class StackScreenFlow : public ScreenFlowService {
     void PushWindow(engine::GameObject& window) override;
 };
 
-// The music player's button tap.
+// The music player (made on first use when the scene has none yet).
 class UIAudioTap : public AudioService {
   public:
     void ButtonTap() override;
     void GamePlayMusic() override;
+    void MainMenuMusic() override;
+    void PlayOneShot(const engine::AudioClipPtr& clip, float delay) override;
+    void PressButton(engine::GameObject* button, bool withTapSound) override;
 };
 
 } // namespace Orchardline::Controllers

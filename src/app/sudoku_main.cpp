@@ -333,6 +333,7 @@ int main(int argc, char** argv) {
 
     // Built before the engine, so that they outlive every scene and its last saves.
     AppServices services;
+    InstallRunHeadlessServices();
     engine::Engine engine;
     if (!opt.now.empty())
         engine.SetVirtualClockStart(nowStart);

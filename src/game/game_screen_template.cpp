@@ -479,8 +479,7 @@ class GameKeyboardShortcuts : public engine::Component {
     PowerUIManage* Pressed(const Ref<GameObject>& button) {
         PowerUIManage* p = power.Get();
         if (!p) return nullptr;
-        if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
-            audio->OnButtonTap(button.Get(), true);
+        ServicesOf(*this).audio.PressButton(button.Get(), true);
         return p;
     }
 

@@ -1,14 +1,12 @@
 #include "game/game_services.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
-#include "engine/localization/localization.h"
 #include "engine/platform/application.h"
 #include "game/key_pad_ui_manage.h"
 #include "game/save_game_io.h"
-#include "profile/user_profile.h"
 #include "rules/sudoku_board.h"
-#include "services/firebase_remote_config_handler.h"
-#include "standins/analytics_service.h"
 
 ServiceRoot& ServiceRoot::Install(engine::GameObject& root, const GameServices& services) {
     ServiceRoot* holder = root.GetComponent<ServiceRoot>();
@@ -23,119 +21,7 @@ const GameServices& ServicesOf(const engine::Component& component) {
     return HeadlessServices();
 }
 
-// ---- the services that need no scene ---------------------------------------------------------
-
-namespace {
-
-// The run's profile: the one place the screens' profile service reaches the global (it is made
-// here when no scene made it yet, as a test's bare engine has none).
-UserProfile* Profile() {
-    return UserProfile::InstanceOrCreate();
-}
-
-// The engine's language tables, which the localisation service hands on.
-engine::Localization& Tables() {
-    return engine::Localization::Instance();
-}
-
-} // namespace
-
-GameSelectionType InstanceProfileService::CurrentGameSelectionType() {
-    UserProfile* profile = Profile();
-    return profile ? profile->currentGameSelectionType : GameSelectionType::Easy;
-}
-
-GamePlayType InstanceProfileService::CurrentGamePlayType() {
-    UserProfile* profile = Profile();
-    return profile ? profile->currentGamePlayType : GamePlayType::NewGame;
-}
-
-bool InstanceProfileService::IsMistakeAllow() {
-    FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::InstanceOrCreate();
-    return config && config->isMistakeAllow;
-}
-
-std::string InstanceProfileService::DifficultyRangeText(int type) {
-    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::InstanceOrCreate())
-        return config->DifficultyRange(static_cast<GameSelectionType>(type));
-    return std::string(SudokuBoard::RangeSettingFor(type).defaultText);
-}
-
-void InstanceProfileService::AnalyticsEvent(const std::string& name) {
-    standins::AnalyticsService::DefaultInstance().LogEvent(name);
-}
-
-void InstanceProfileService::SetGameSelectionType(GameSelectionType type) {
-    if (UserProfile* profile = Profile()) profile->currentGameSelectionType = type;
-}
-
-void InstanceProfileService::SetGamePlayType(GamePlayType type) {
-    if (UserProfile* profile = Profile()) profile->currentGamePlayType = type;
-}
-
-bool InstanceProfileService::IsDaily() {
-    UserProfile* profile = Profile();
-    return profile && profile->isDaily;
-}
-
-void InstanceProfileService::SetDaily(bool daily) {
-    if (UserProfile* profile = Profile()) profile->isDaily = daily;
-}
-
-bool InstanceProfileService::TakeLaunch() {
-    UserProfile* profile = Profile();
-    if (!profile || !profile->isLaunch) return false;
-    profile->isLaunch = false;
-    return true;
-}
-
-void InstanceProfileService::InitRemoteConfig() {
-    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::InstanceOrCreate())
-        config->InitFirebase();
-}
-
-bool InstanceProfileService::IsReviewEnabled() {
-    return FirebaseRemoteConfigHandler::HasInstance()
-               ? FirebaseRemoteConfigHandler::InstanceOrCreate()->IsReviewEnable
-               : true;
-}
-
-std::optional<ProfileService::AdTimings> InstanceProfileService::RemoteAdTimings() {
-    const FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Existing();
-    if (!config) return std::nullopt;
-    return AdTimings{.interstitialCoolDownSeconds = config->ads_inter_cap_sec,
-                     .adLifetimeMinutes = config->ads_expire_time};
-}
-
-void InstanceProfileService::AdEvent(const std::string& name) {
-    if (FirebaseRemoteConfigHandler* config = FirebaseRemoteConfigHandler::Existing())
-        config->FirebaseAnalyticsEvent(name);
-}
-
-void InstanceProfileService::StartReviewFlow() {
-    if (UserProfile* profile = Profile()) profile->StartRequestReviewFlow();
-}
-
-std::string EngineLocalizationService::Translate(std::string_view key) {
-    return Tables().Translate(key);
-}
-
-std::vector<std::string> EngineLocalizationService::Languages() {
-    return Tables().Languages();
-}
-
-std::string EngineLocalizationService::CurrentLanguage() {
-    return Tables().CurrentLanguage();
-}
-
-std::optional<engine::LanguageInfo> EngineLocalizationService::FindLanguage(std::string_view name) {
-    const engine::LanguageInfo* info = Tables().Find(name);
-    return info ? std::optional<engine::LanguageInfo>(*info) : std::nullopt;
-}
-
-void EngineLocalizationService::SetLanguage(const std::string& name) {
-    Tables().SetLanguage(name);
-}
+// ---- the saved-game files ------------------------------------------------------------------
 
 std::string SaveGameFileService::PersistentDataPath() {
     return engine::Application::persistentDataPath().string();
@@ -188,6 +74,9 @@ class SilentAudio : public AudioService {
   public:
     void ButtonTap() override {}
     void GamePlayMusic() override {}
+    void MainMenuMusic() override {}
+    void PlayOneShot(const engine::AudioClipPtr&, float) override {}
+    void PressButton(engine::GameObject*, bool) override {}
 };
 
 class NoAds : public AdService {
@@ -222,16 +111,65 @@ class FirstSession : public SessionService {
     int CurrentSessionCount() override { return 1; } // no interstitial at the start
 };
 
+// The choices a run starts with, kept here; no remote configuration (so the review prompt is on
+// and mistakes are conflict-checked) and no analytics.
+class DefaultProfile : public ProfileService {
+  public:
+    GameSelectionType CurrentGameSelectionType() override { return selection_; }
+    GamePlayType CurrentGamePlayType() override { return playType_; }
+    bool IsMistakeAllow() override { return false; }
+    std::string DifficultyRangeText(int type) override {
+        return std::string(SudokuBoard::RangeSettingFor(type).defaultText);
+    }
+    void AnalyticsEvent(const std::string&) override {}
+    void SetGameSelectionType(GameSelectionType type) override { selection_ = type; }
+    void SetGamePlayType(GamePlayType type) override { playType_ = type; }
+    bool IsDaily() override { return daily_; }
+    void SetDaily(bool daily) override { daily_ = daily; }
+    bool TakeLaunch() override { return std::exchange(launch_, false); }
+    void StartReviewFlow() override { engine::LogInfo("no store; no review flow"); }
+    void InitRemoteConfig() override {}
+    bool IsReviewEnabled() override { return true; }
+    std::optional<AdTimings> RemoteAdTimings() override { return std::nullopt; }
+    void AdEvent(const std::string&) override {}
+
+  private:
+    GameSelectionType selection_ = GameSelectionType::Easy;
+    GamePlayType playType_ = GamePlayType::NewGame;
+    bool daily_ = false;
+    bool launch_ = true;
+};
+
+// No language tables: a text is its key.
+class KeysAsTexts : public LocalizationService {
+  public:
+    std::string Translate(std::string_view key) override { return std::string(key); }
+    std::vector<std::string> Languages() override { return {}; }
+    std::string CurrentLanguage() override { return "English"; }
+    std::optional<engine::LanguageInfo> FindLanguage(std::string_view) override { return std::nullopt; }
+    void SetLanguage(const std::string&) override {}
+};
+
+const GameServices* installedHeadless = nullptr;
+
 } // namespace
 
-const GameServices& HeadlessServices() {
+const GameServices& BuiltInHeadlessServices() {
     static HeadlessScreenFlow screenFlow;
     static SilentAudio audio;
     static NoAds ads;
     static FirstSession session;
-    static InstanceProfileService profile;
-    static EngineLocalizationService localization;
+    static DefaultProfile profile;
+    static KeysAsTexts localization;
     static SaveGameFileService savedGames;
     static const GameServices services{screenFlow, audio, ads, session, profile, localization, savedGames};
     return services;
+}
+
+const GameServices& HeadlessServices() {
+    return installedHeadless ? *installedHeadless : BuiltInHeadlessServices();
+}
+
+void SetHeadlessServices(const GameServices* services) {
+    installedHeadless = services;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/localization/localization.h"
@@ -53,6 +54,13 @@ class AudioService {
     virtual void ButtonTap() = 0;
     // The game's music track in place of the menu's (a game screen has opened).
     virtual void GamePlayMusic() = 0;
+    // The menus' track in place of the game's (the main menu shows again).
+    virtual void MainMenuMusic() = 0;
+    // `clip` once after `delay` seconds (at once when 0), if sound is on then.
+    virtual void PlayOneShot(const engine::AudioClipPtr& clip, float delay) = 0;
+    // The press animation of `button` (may be nullptr), with the tap sound when `withTapSound` and
+    // sound is on.
+    virtual void PressButton(engine::GameObject* button, bool withTapSound) = 0;
 };
 
 // The ad controller and its listeners, as the screens see them.
@@ -177,42 +185,17 @@ class ServiceRoot : public engine::Component {
 // built by a test that hands in nothing) gets HeadlessServices().
 const GameServices& ServicesOf(const engine::Component& component);
 
-// No screen stack, input gate, audio, ads or session counter: windows are not opened (logged),
-// input is open, the session count is 1 and no ad is ever ready. The profile, remote
-// configuration, analytics, localisation and saved-game files are the real ones, reached through
-// their instances when those exist.
+// The set a component with no ServiceRoot above it gets: the one installed with
+// SetHeadlessServices (the app and the test runners install one that reaches the run's profile,
+// texts and music player), else the built-in one: no screen stack, input gate, audio, ads or
+// session counter (windows are not opened but logged, input is open, the session count is 1, no ad
+// is ever ready), a profile of defaults held in memory, texts that are their keys, and the
+// saved-game files in the persistent data folder.
 const GameServices& HeadlessServices();
-
-// The services that need no scene: the profile's and remote configuration's instances (with the
-// defaults when absent), the installed analytics, the engine's localisation and the saved-game
-// files in the persistent data folder. The app hands these in as they are.
-class InstanceProfileService : public ProfileService {
-  public:
-    GameSelectionType CurrentGameSelectionType() override;
-    GamePlayType CurrentGamePlayType() override;
-    bool IsMistakeAllow() override;
-    std::string DifficultyRangeText(int gameSelectionType) override;
-    void AnalyticsEvent(const std::string& eventName) override;
-    void SetGameSelectionType(GameSelectionType type) override;
-    void SetGamePlayType(GamePlayType type) override;
-    bool IsDaily() override;
-    void SetDaily(bool daily) override;
-    bool TakeLaunch() override;
-    void StartReviewFlow() override;
-    void InitRemoteConfig() override;
-    bool IsReviewEnabled() override;
-    std::optional<AdTimings> RemoteAdTimings() override;
-    void AdEvent(const std::string& eventName) override;
-};
-
-class EngineLocalizationService : public LocalizationService {
-  public:
-    std::string Translate(std::string_view key) override;
-    std::vector<std::string> Languages() override;
-    std::string CurrentLanguage() override;
-    std::optional<engine::LanguageInfo> FindLanguage(std::string_view name) override;
-    void SetLanguage(const std::string& name) override;
-};
+// The built-in headless set, for an installer to take its parts from.
+const GameServices& BuiltInHeadlessServices();
+// Replaces the headless set (nullptr goes back to the built-in one). The set must outlive its use.
+void SetHeadlessServices(const GameServices* services);
 
 class SaveGameFileService : public SavedGameService {
   public:

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <cmath>
 
-#include "audio/ui_audio_controller.h"
 #include "controllers/input_controller.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/text.h"
+#include "game/game_services.h"
 #include "game/sudoku_game_play.h"
 #include "rules/sudoku_board.h"
 
@@ -125,8 +125,7 @@ engine::GameObject* KeyPadUIManage::KeyOf(int number) const {
 void KeyPadUIManage::OnKeyTapped(engine::GameObject* key) {
     if (!InputController::canInput()) return;
     InputController::DisableInputForDelay(kTapBlockSeconds);
-    if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
-        audio->OnPlayAudioOneShot(tapSound, 0);
+    ServicesOf(*this).audio.PlayOneShot(tapSound, 0);
     if (KeyPressed.HasListeners() && key) KeyPressed.Raise(NumberOfKeyName(key->name()));
 }
 
@@ -134,10 +133,9 @@ void KeyPadUIManage::PressFromKeyboard(int digit) {
     engine::GameObject* key = KeyOf(digit);
     auto* button = key ? key->GetComponent<engine::ui::Button>() : nullptr;
     if (!button || !button->interactable || !key->activeInHierarchy()) return;
-    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) {
-        audio->OnPlayAudioOneShot(tapSound, 0);
-        audio->OnButtonTap(key, false);
-    }
+    AudioService& audio = ServicesOf(*this).audio;
+    audio.PlayOneShot(tapSound, 0);
+    audio.PressButton(key, false);
     KeyPressed.Raise(digit);
 }
 

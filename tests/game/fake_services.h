@@ -79,6 +79,12 @@ class FakeServices : public ScreenFlowService,
     }
     std::function<void()> buttonTap = [] { Headless().audio.ButtonTap(); };
     std::function<void()> gamePlayMusic = [] { Headless().audio.GamePlayMusic(); };
+    std::function<void()> mainMenuMusic = [] { Headless().audio.MainMenuMusic(); };
+    std::function<void(const engine::AudioClipPtr&, float)> playOneShot =
+        [](const engine::AudioClipPtr& c, float d) { Headless().audio.PlayOneShot(c, d); };
+    std::function<void(engine::GameObject*, bool)> pressButton = [](engine::GameObject* b, bool s) {
+        Headless().audio.PressButton(b, s);
+    };
 
     std::function<bool()> isInternetAvailable = [] { return Headless().ads.IsInternetAvailable(); };
     std::function<bool()> isRewardedAdAvailable = [] { return Headless().ads.IsRewardedAdAvailable(); };
@@ -184,6 +190,11 @@ class FakeServices : public ScreenFlowService,
     void PushWindow(engine::GameObject& w) override { pushWindow(w); }
     void ButtonTap() override { buttonTap(); }
     void GamePlayMusic() override { gamePlayMusic(); }
+    void MainMenuMusic() override { mainMenuMusic(); }
+    void PlayOneShot(const engine::AudioClipPtr& clip, float delay) override { playOneShot(clip, delay); }
+    void PressButton(engine::GameObject* button, bool withTapSound) override {
+        pressButton(button, withTapSound);
+    }
     bool IsInternetAvailable() override { return isInternetAvailable(); }
     bool IsRewardedAdAvailable() override { return isRewardedAdAvailable(); }
     void ShowRewardedAd(AdPlacement p) override { showRewardedAd(p); }

@@ -227,6 +227,18 @@ TEST_F(PopupFlow, TheLanguageListHoldsThePackagesNames) {
     EXPECT_FALSE(languages->IsLanguageName("Klingon"));
 }
 
+TEST_F(PopupFlow, TheLanguageListIsTheHandedServicesLanguages) {
+    services.languages = [] { return std::vector<std::string>{"German", "English", "Klingon"}; };
+    Start();
+    engine::GameObject* dialog = Open("LanguageDialog");
+    auto* languages = dialog->GetComponentInChildren<LanguageDialog>(true);
+    ASSERT_TRUE(languages);
+    EXPECT_EQ(languages->ToggleList.size(), 2u) << "a name no table has gets no row";
+    ASSERT_NE(dialog->FindDeep("German"), nullptr);
+    EXPECT_EQ(dialog->FindDeep("German")->Find("Name")->GetComponent<engine::ui::Text>()->text, "Deutsch");
+    EXPECT_EQ(dialog->FindDeep("Dutch"), nullptr);
+}
+
 TEST_F(PopupFlow, TheHintOfferSendsToTheNoticesOrShowsAVideoForHints) {
     Start();
     std::vector<AdPlacement> shown;

@@ -111,13 +111,13 @@ void LevelCompleteDialog::SetBestTime() {
     const TimerManage::FinishTime finish = recorded ? *recorded : TimerManage::RecordFinishTime(row);
     SetText(txt_Timer, FormatTime(finish.playTime));
 
-    UIAudioController* audio = UIAudioController::InstanceOrCreate();
+    AudioService& audio = ServicesOf(*this).audio;
     if (finish.newBest) {
         SetText(txtWords, Tr(*this, "Awesome"));
-        if (audio) audio->OnPlayAudioOneShot(Best_Score, float(kJingleDelay));
+        audio.PlayOneShot(Best_Score, float(kJingleDelay));
         if (engine::GameObject* confetti = ComfetiParticles.Get()) confetti->SetActive(true);
     } else {
-        if (audio) audio->OnPlayAudioOneShot(Audio_LevelComplete, float(kJingleDelay));
+        audio.PlayOneShot(Audio_LevelComplete, float(kJingleDelay));
     }
     SetText(txt_BestTime, FormatTime(finish.bestTime));
 }
@@ -165,6 +165,12 @@ void LevelCompleteDialog::SetNeeded() {
 }
 
 // ---- lifecycle --------------------------------------------------------------------------------
+
+void LevelCompleteDialog::OnEnable() {
+    const bool daily = ServicesOf(*this).profile.CurrentGameSelectionType() == GameSelectionType::Daily;
+    if (engine::GameObject* fresh = newGameButton.Get()) fresh->SetActive(!daily);
+    if (engine::GameObject* again = playAgainButton.Get()) again->SetActive(daily);
+}
 
 void LevelCompleteDialog::Start() {
     SetText(txtWords, Tr(*this, "Excellent"));

@@ -24,6 +24,10 @@ class LevelCompleteDialog : public engine::Component {
     engine::Ref<engine::ui::Text> txtWords;        // headline
     // What the finished puzzle needed, under the times: the hardest technique of its rating.
     engine::Ref<engine::ui::Text> txt_Needed;
+    // A Daily game offers another Daily game (Play Again), the other types a new game of the same
+    // type (New Game): the one that fits shows when the dialog does.
+    engine::Ref<engine::GameObject> newGameButton;
+    engine::Ref<engine::GameObject> playAgainButton;
     engine::AudioClipPtr Best_Score;          // played on a new best time
     engine::AudioClipPtr Audio_LevelComplete; // played otherwise
 
@@ -58,6 +62,7 @@ class LevelCompleteDialog : public engine::Component {
     // or when no best time is stored yet (our choice; see the .cpp).
     static bool IsNewBest(int playTime, bool bestStored, int bestTime);
 
+    void OnEnable() override;
     void Start() override;
 
     static constexpr double kJingleDelay = 0.1;

@@ -4,7 +4,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/game_screen_back.h"
-#include "profile/user_profile.h"
 #include "screens/dialog_templates.h"
 #include "screens/level_complete/level_complete_dialog.h"
 #include "screens/level_complete/level_complete_dialog_confetti.h"
@@ -81,15 +80,14 @@ std::shared_ptr<GameObject> BuildLevelCompleteDialog() {
         MakeLabel(*panel, "txt_Needed", "", kFontSmall, Colors().textSecondary, {760, 88}, {0, -126})
             ->SelfRef<engine::ui::Text>();
 
-    // A Daily game offers another Daily game; the other types a new game of the same type.
-    const bool daily = UserProfile::InstanceOrCreate()->currentGameSelectionType == GameSelectionType::Daily;
     GameObject* fresh = MakeButton(*panel, "BtnNewGameClick", "New Game", ButtonStyle::Primary,
                                    {740, kButtonHeight}, {0, -266});
     OnClick(*fresh, dialog, &LevelCompleteDialog::BtnNewGameClick);
     GameObject* again = MakeButton(*panel, "BtnPlayAgainClick", "Play Again", ButtonStyle::Primary,
                                    {740, kButtonHeight}, {0, -266});
     OnClick(*again, dialog, &LevelCompleteDialog::BtnPlayAgainClick);
-    (daily ? fresh : again)->SetActive(false);
+    dialog->newGameButton = fresh->SelfRef();
+    dialog->playAgainButton = again->SelfRef();
     GameObject* menu = MakeButton(*panel, "BtnMainClick", "Main Menu", ButtonStyle::Secondary,
                                   {740, kButtonHeight}, {0, -418});
     AddButtonIcon(*menu, "home");

@@ -106,8 +106,7 @@ void MainMenu::OnEnable() {
             if (!opened || name != "MainMenu" || !dailyStatusShown_) return;
             SetDailyChallengeStatus();
             // Back from a game: the menu's music again.
-            if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
-                audio->EnableBGSoundForMainMenu();
+            ServicesOf(*this).audio.MainMenuMusic();
         });
 }
 
@@ -123,7 +122,7 @@ engine::Routine MainMenu::MenuStart() {
     ScreenFlowService& flow = ServicesOf(*this).screenFlow;
     if (ServicesOf(*this).profile.TakeLaunch()) flow.AnnounceOpened("MainMenu");
     flow.PushWindow(gameObject());
-    if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForMainMenu();
+    ServicesOf(*this).audio.MainMenuMusic();
 
     if (PrefKeys::PrivacyPolicy.Get() == 0) PrivacyPolicyPopup();
     engine::WaitUntil accepted{[] { return PrefKeys::PrivacyPolicy.Get() == 1; }};

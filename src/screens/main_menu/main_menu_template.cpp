@@ -2,7 +2,6 @@
 // Play button, the settings and the statistics buttons.
 #include "controllers/window_back.h"
 #include "controllers/window_traits.h"
-#include "engine/localization/localization.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -145,7 +144,6 @@ GameObject* BuildMainMenu(GameObject& parent) {
     continueWording->minFontSize = playWording->minFontSize;
     continueWording->bold = true;
     continueWording->color = playWording->color;
-    continueWording->text = engine::Localization::Instance().Translate("Continue");
     continueObject->AddComponent<LocalizedText>()->key = "Continue";
     menu->DCPlayTxt = playWording->owner()->SelfRef();
     menu->DCCountinuetxt = continueObject->SelfRef();

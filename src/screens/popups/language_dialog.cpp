@@ -30,6 +30,11 @@ bool LanguageDialog::IsLanguageName(std::string_view name) const {
 void LanguageDialog::OnEnable() {
     StartCoroutine("ListRoutine", ListRoutine());
     if (!ToggleParent) return;
+    LocalizationService& texts = ServicesOf(*this).localization;
+    if (ToggleList.empty() && makeRow)
+        for (const std::string& name : texts.Languages())
+            if (std::optional<engine::LanguageInfo> language = texts.FindLanguage(name))
+                makeRow(*ToggleParent, *this, *language);
     engine::GameObject* current = ToggleParent->Find(ServicesOf(*this).localization.CurrentLanguage());
     if (engine::ui::Toggle* toggle = ToggleOf(current)) toggle->SetIsOn(true);
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/localization/localization.h"
 
 namespace engine::ui {
 class Toggle;
@@ -26,8 +28,13 @@ class LanguageDialog : public engine::Component {
     engine::GameObject* ToggleParent = nullptr;
     // The scrolling list (carries the ScrollRect); shown 0.13 s after the dialog is enabled.
     engine::GameObject* ScrollContentView = nullptr;
-    // Every language toggle (filled on the template).
+    // Every language toggle (filled with the rows).
     std::vector<engine::ui::Toggle*> ToggleList;
+    // Builds one language's row under ToggleParent (set on the template). The rows are built at the
+    // first showing, from the languages of the localisation service the dialog is handed.
+    std::function<void(engine::GameObject& list, LanguageDialog& dialog,
+                       const engine::LanguageInfo& language)>
+        makeRow;
 
     // ---- Handlers ----------------------------------------------------------------------------------
     // Tap (no argument); at once, if the currently selected object exists and carries a button:

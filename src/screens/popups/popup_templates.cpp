@@ -420,8 +420,7 @@ std::shared_ptr<GameObject> BuildLanguageDialog() {
     grid->fitHeightToContent = true;
     scroll->SetContent(list);
 
-    for (const engine::LanguageInfo& language : engine::Localization::Instance().LanguageList())
-        MakeLanguageRow(*list, *dialog, language);
+    dialog->makeRow = MakeLanguageRow;
 
     dialog->ToggleParent = list;
     dialog->ScrollContentView = view;
