@@ -17,6 +17,8 @@ class AdvertisingSetsTest : public AdsTest {
 
 TEST_F(AdvertisingSetsTest, ASetRebuiltAfterTheFirstWasTornDownStartsTheNetworkAgain) {
     LaunchReady();
+    int screensLoaded = 0; // a screen's subscription outlives the set it was made under
+    engine::Subscription screens = adService.OnVideoLoaded().Subscribe([&] { ++screensLoaded; });
     engine::Destroy(managers);
     Frames(*engine, 1);
     engine::GameObject* rebuilt = BuildSecondSet();
@@ -27,6 +29,8 @@ TEST_F(AdvertisingSetsTest, ASetRebuiltAfterTheFirstWasTornDownStartsTheNetworkA
     EXPECT_TRUE(second->IsInitialized);
     EXPECT_TRUE(second->isInterstitalLoaded());
     EXPECT_TRUE(second->isRewardedAdAvailable());
+    EXPECT_EQ(screensLoaded, 1) << "the rebuilt set's video reaches the screens";
+    EXPECT_TRUE(adService.IsRewardedAdAvailable());
 }
 
 TEST_F(AdvertisingSetsTest, TwoSetsHearOnlyTheirOwnControllersNotifications) {
@@ -40,10 +44,12 @@ TEST_F(AdvertisingSetsTest, TwoSetsHearOnlyTheirOwnControllersNotifications) {
     EXPECT_FALSE(secondAds->_isInitialized.has_value()) << "the first set's start-up is not shared";
     EXPECT_FALSE(secondAds->IsInitialized);
 
-    int firstLoaded = 0, secondLoaded = 0;
+    int firstLoaded = 0, secondLoaded = 0, screensLoaded = 0;
     engine::Subscriptions subs;
     subs += rewarded->OnVideoLoaded.Subscribe([&] { ++firstLoaded; });
     subs += secondVideos->OnVideoLoaded.Subscribe([&] { ++secondLoaded; });
+    // The screens' service serves the set built last.
+    subs += adService.OnVideoLoaded().Subscribe([&] { ++screensLoaded; });
     const int firstFails = rewarded->FailCount;
 
     secondAds->OnAdLoadedEvent.Raise(AdType::RewardedAd);
@@ -56,6 +62,7 @@ TEST_F(AdvertisingSetsTest, TwoSetsHearOnlyTheirOwnControllersNotifications) {
     ads->OnAdLoadedEvent.Raise(AdType::RewardedAd);
     EXPECT_EQ(firstLoaded, 1);
     EXPECT_EQ(secondLoaded, 1) << "the second set's rewarded listener heard the first controller";
+    EXPECT_EQ(screensLoaded, 1) << "the screens hear the attached set only";
 }
 
 } // namespace
