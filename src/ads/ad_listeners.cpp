@@ -4,8 +4,8 @@
 
 namespace AdListeners {
 
-GoogleMobileAdsController* Controller() {
-    return GoogleMobileAdsController::Existing();
+GoogleMobileAdsController* Controller(const engine::Component& listener) {
+    return listener.gameObject().GetComponent<GoogleMobileAdsController>();
 }
 
 void SendEvent(const engine::Component& from, const std::string& name) {

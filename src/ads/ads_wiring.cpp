@@ -1,5 +1,6 @@
 #include "ads/ads_wiring.h"
 
+#include "ads/ad_listeners.h"
 #include "ads/banner_ad_listener.h"
 #include "ads/google_mobile_ads_consent_controller.h"
 #include "ads/google_mobile_ads_controller.h"
@@ -14,14 +15,6 @@
 #include "standins/ad_overlay.h"
 
 namespace {
-
-GoogleMobileAdsController* Ads() {
-    return GoogleMobileAdsController::Existing();
-}
-
-InterstitalAdListener* Interstitials() {
-    return InterstitalAdListener::Existing();
-}
 
 bool Reachable() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
@@ -79,6 +72,31 @@ void BuildAdvertising(engine::GameObject& managers, const AdBackends& backends) 
     bg->AddComponent<BannerBackground>();
     bg->SetActive(false);
     banner->BannerBG = bg->SelfRef();
+    backends.screens.Attach(managers);
+}
+
+void ControllerAdService::Attach(engine::GameObject& set) {
+    using AdListeners::SubscribeTo;
+    relay_.Clear();
+    auto* ads = set.GetComponent<GoogleMobileAdsController>();
+    auto* interstitials = set.GetComponent<InterstitalAdListener>();
+    auto* videos = set.GetComponent<RewardedAdListener>();
+    ads_ = ads ? ads->SelfRef<GoogleMobileAdsController>() : nullptr;
+    interstitials_ = interstitials ? interstitials->SelfRef<InterstitalAdListener>() : nullptr;
+    if (videos) {
+        relay_ += SubscribeTo(*videos, &RewardedAdListener::OnVideoLoaded, [this] { videoLoaded_.Raise(); });
+        relay_ += SubscribeTo(*videos, &RewardedAdListener::OnAdVideoCompleted,
+                              [this](AdPlacement p) { videoCompleted_.Raise(p); });
+        relay_ += SubscribeTo(*videos, &RewardedAdListener::OnAdVideoFailed,
+                              [this](AdPlacement p) { videoFailed_.Raise(p); });
+    }
+    if (ads)
+        relay_ +=
+            SubscribeTo(*ads, &GoogleMobileAdsController::OnAdsBlocked, [this] { videosBlocked_.Raise(); });
+}
+
+GoogleMobileAdsController* ControllerAdService::Ads() const {
+    return ads_.Get();
 }
 
 bool ControllerAdService::IsInternetAvailable() {
@@ -101,12 +119,12 @@ void ControllerAdService::ShowRewardedAd(AdPlacement placement) {
 }
 
 bool ControllerAdService::InterstitialAvailable() {
-    InterstitalAdListener* l = Interstitials();
+    InterstitalAdListener* l = interstitials_.Get();
     return l && l->IsAdAvailable();
 }
 
 bool ControllerAdService::InterstitialShowing() {
-    InterstitalAdListener* l = Interstitials();
+    InterstitalAdListener* l = interstitials_.Get();
     return l && l->AdShowing;
 }
 
@@ -133,23 +151,7 @@ float ControllerAdService::BannerHeight() {
     return BannerHeightInCanvasUnits();
 }
 
-engine::Event<>& ControllerAdService::OnVideoLoaded() {
-    return RewardedAdListener::OnVideoLoaded;
-}
-
-engine::Event<AdPlacement>& ControllerAdService::OnAdVideoCompleted() {
-    return RewardedAdListener::OnAdVideoCompleted;
-}
-
-engine::Event<AdPlacement>& ControllerAdService::OnAdVideoFailed() {
-    return RewardedAdListener::OnAdVideoFailed;
-}
-
 bool ControllerAdService::VideosBlockedForGood() {
     GoogleMobileAdsController* ads = Ads();
     return ads && ads->AdsBlockerDetected;
-}
-
-engine::Event<>& ControllerAdService::OnVideosBlocked() {
-    return GoogleMobileAdsController::OnAdsBlocked;
 }

@@ -21,12 +21,14 @@ void BannerAdListener::OnEnable() {
     using C = GoogleMobileAdsController;
     using L = BannerAdListener;
     engine::Ref<BannerAdListener> self = SelfRef<BannerAdListener>();
-    subs_ += C::OnAdMobInitializeStart.Subscribe([self] {
-        if (BannerAdListener* l = self.Get()) l->OnAdMobInitializeStart();
-    });
-    subs_ += C::OnAdMobInitializeEnd.Subscribe([self] {
-        if (BannerAdListener* l = self.Get()) l->OnAdMobInitializeEnd();
-    });
+    if (C* ads = AdListeners::Controller(*this)) {
+        subs_ += AdListeners::SubscribeTo(*ads, &C::OnAdMobInitializeStart, [self] {
+            if (BannerAdListener* l = self.Get()) l->OnAdMobInitializeStart();
+        });
+        subs_ += AdListeners::SubscribeTo(*ads, &C::OnAdMobInitializeEnd, [self] {
+            if (BannerAdListener* l = self.Get()) l->OnAdMobInitializeEnd();
+        });
+    }
     AdListeners::Subscribe<L>(subs_, *this,
                               {.requested = &L::OnAdRequested,
                                .loaded = &L::OnAdLoaded,
@@ -65,19 +67,19 @@ void BannerAdListener::ShowBannerAd() {
     }
     if (!isBannerAdLoaded) return;
     if (engine::GameObject* bg = BannerBG.Get()) bg->SetActive(true);
-    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->ChangeStatusOfBannerAd(true);
+    if (GoogleMobileAdsController* ads = AdListeners::Controller(*this)) ads->ChangeStatusOfBannerAd(true);
     isBannerShowing = true;
 }
 
 void BannerAdListener::HideBanner() {
     if (engine::GameObject* bg = BannerBG.Get()) bg->SetActive(false);
-    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->ChangeStatusOfBannerAd(false);
+    if (GoogleMobileAdsController* ads = AdListeners::Controller(*this)) ads->ChangeStatusOfBannerAd(false);
     isBannerShowing = false;
 }
 
 void BannerAdListener::DestroyBannerAd() {
     HideBanner();
-    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->DestroyBannerAd();
+    if (GoogleMobileAdsController* ads = AdListeners::Controller(*this)) ads->DestroyBannerAd();
 }
 
 void BannerAdListener::OnAdMobInitializeStart() {
@@ -88,7 +90,7 @@ void BannerAdListener::OnAdMobInitializeEnd() {
     const std::optional<ProfileService::AdTimings> remote = ServicesOf(*this).profile.RemoteAdTimings();
     if (!remote) return;
     SendEvent(*this, "ads_init_done");
-    GoogleMobileAdsController* ads = AdListeners::Controller();
+    GoogleMobileAdsController* ads = AdListeners::Controller(*this);
     if (!ads) return;
     // A lifetime of no minutes cannot be meant: such a value keeps the lifetime in force.
     const int minutes = remote->adLifetimeMinutes;
@@ -119,7 +121,7 @@ void BannerAdListener::OnAdFailedToLoaded(AdType type) {
     if (engine::GameObject* bg = BannerBG.Get()) bg->SetActive(false);
     isBannerAdLoaded = false;
     ++FailCount;
-    GoogleMobileAdsController* ads = AdListeners::Controller();
+    GoogleMobileAdsController* ads = AdListeners::Controller(*this);
     if (!ads || FailCount > 3) return;
     engine::Ref<GoogleMobileAdsController> target = ads->SelfRef<GoogleMobileAdsController>();
     ads->Invoke("RequestBannerAd", kRetryDelays[FailCount - 1], [target] {

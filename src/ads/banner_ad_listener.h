@@ -1,15 +1,16 @@
 #pragma once
 #include <string>
 
-#include "controllers/singleton.h"
 #include "engine/core/event.h"
+#include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "game/game_types.h"
 #include "standins/analytics_service.h"
 
 // Decides on which screens the banner shows, follows the screen stack's announcements, sends the
-// screen views and the start-up and banner events, and retries failed banner loads.
-class BannerAdListener : public Orchardline::Controllers::Singleton<BannerAdListener> {
+// screen views and the start-up and banner events, and retries failed banner loads. It hears the
+// controller of its set (on its object).
+class BannerAdListener : public engine::Component {
   public:
     bool isBannerAdLoaded = false;
     bool isBannerShowing = false;

@@ -7,8 +7,9 @@
 
 namespace {
 
-GoogleMobileAdsController* Ads() {
-    return GoogleMobileAdsController::Existing();
+// The controller of the companion's set, on its object.
+GoogleMobileAdsController* Ads(const GoogleMobileAdsConsentController& consent) {
+    return consent.gameObject().GetComponent<GoogleMobileAdsController>();
 }
 
 std::optional<std::string> MessageOf(const std::optional<standins::FormError>& error) {
@@ -28,7 +29,7 @@ std::string GoogleMobileAdsConsentController::StatusText() const {
 }
 
 void GoogleMobileAdsConsentController::Start() {
-    if (GoogleMobileAdsController* ads = Ads()) ads->PrivacyButtonFlag = false;
+    if (GoogleMobileAdsController* ads = Ads(*this)) ads->PrivacyButtonFlag = false;
     request = standins::ConsentRequestParameters{};
     request.tagForUnderAgeOfConsent = false;
     UpdateConsentInformation(nullptr);
@@ -78,7 +79,7 @@ void GoogleMobileAdsConsentController::ResetConsentInformation() {
 }
 
 void GoogleMobileAdsConsentController::UpdatePrivacyButton() {
-    if (GoogleMobileAdsController* ads = Ads())
+    if (GoogleMobileAdsController* ads = Ads(*this))
         ads->PrivacyButtonFlag =
             Service().PrivacyOptionsRequirement() == standins::PrivacyOptionsRequirementStatus::Required;
 }

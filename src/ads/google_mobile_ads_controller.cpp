@@ -16,12 +16,13 @@ namespace {
 
 using standins::AdFormat;
 
-InterstitalAdListener* InterListener() {
-    return InterstitalAdListener::Existing();
+// The listeners of the controller's set sit on its object.
+InterstitalAdListener* InterListener(const GoogleMobileAdsController& ads) {
+    return ads.gameObject().GetComponent<InterstitalAdListener>();
 }
 
-RewardedAdListener* VideoListener() {
-    return RewardedAdListener::Existing();
+RewardedAdListener* VideoListener(const GoogleMobileAdsController& ads) {
+    return ads.gameObject().GetComponent<RewardedAdListener>();
 }
 
 } // namespace
@@ -71,10 +72,8 @@ void GoogleMobileAdsController::OnNetworkReturn() {
 
 GoogleMobileAdsConsentController* GoogleMobileAdsController::Consent() {
     if (GoogleMobileAdsConsentController* c = _consentController.Get()) return c;
+    // Another set's companion is never borrowed: its consent is not this controller's.
     GoogleMobileAdsConsentController* found = gameObject().GetComponent<GoogleMobileAdsConsentController>();
-    if (!found)
-        if (engine::Engine* e = engine::Engine::Current())
-            found = e->World().GetComponentInChildren<GoogleMobileAdsConsentController>(true);
     if (found) _consentController = found->SelfRef<GoogleMobileAdsConsentController>();
     return found;
 }
@@ -129,17 +128,11 @@ void GoogleMobileAdsController::InitializeGoogleMobileAds() {
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
     Network().Initialize([self](const standins::InitializationStatus* status) {
         GoogleMobileAdsController* c = self.Get();
-        if (!c) {
-            _isInitialized.reset();
-            return;
-        }
+        if (!c) return; // torn down: its state went with it
         std::optional<standins::InitializationStatus> copy;
         if (status) copy = *status;
         c->Post([self, copy] {
-            if (auto* c = self.Get())
-                c->OnInitializationComplete(copy ? &*copy : nullptr);
-            else
-                _isInitialized.reset();
+            if (auto* c = self.Get()) c->OnInitializationComplete(copy ? &*copy : nullptr);
         });
     });
 }
@@ -161,8 +154,8 @@ void GoogleMobileAdsController::OnInitializationComplete(const standins::Initial
 
 void GoogleMobileAdsController::LoadAds() {
     RequestBannerAd();
-    Post([] {
-        if (InterstitalAdListener* l = InterListener()) l->CheckAndLoadInterstitalAds();
+    Post([this] {
+        if (InterstitalAdListener* l = InterListener(*this)) l->CheckAndLoadInterstitalAds();
     });
     Invoke("RequestAndLoadRewardedAd", kRewardedLoadDelay, [this] { RequestAndLoadRewardedAd(); });
     // A second LoadAds (after a network return) restarts the ticks rather than doubling them.
@@ -191,7 +184,7 @@ void GoogleMobileAdsController::ApplyBlockerTest(const standins::AdError& error)
     if (AdsBlockerDetected) return;
     engine::LogWarning("ADS : ads are blocked on this device; no more requests");
     AdsBlockerDetected = true;
-    Post([] { OnAdsBlocked.Raise(); });
+    Post([this] { OnAdsBlocked.Raise(); });
 }
 
 void GoogleMobileAdsController::RequestBannerAd() {
@@ -204,7 +197,7 @@ void GoogleMobileAdsController::RequestBannerAd() {
         UnitFor(AdFormat::Banner), standins::AdSize::AnchoredAdaptive(widthDp), standins::AdPosition::Bottom);
     engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
     bannerView->OnBannerAdLoaded.Add([self] {
-        if (auto* c = self.Get()) c->PostEvent(OnAdLoadedEvent, AdType::BannerAd);
+        if (auto* c = self.Get()) c->PostEvent(c->OnAdLoadedEvent, AdType::BannerAd);
     });
     bannerView->OnBannerAdLoadFailed.Add([self](standins::AdError error) {
         auto* c = self.Get();
@@ -212,15 +205,15 @@ void GoogleMobileAdsController::RequestBannerAd() {
         c->Post([self, error] {
             if (auto* c = self.Get()) {
                 c->ApplyBlockerTest(error);
-                OnAdFailedToLoadEvent.Raise(AdType::BannerAd);
+                c->OnAdFailedToLoadEvent.Raise(AdType::BannerAd);
             }
         });
     });
     bannerView->OnAdFullScreenContentOpened.Add([self] {
-        if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, AdType::BannerAd);
+        if (auto* c = self.Get()) c->PostEvent(c->OnAdOpeningEvent, AdType::BannerAd);
     });
     bannerView->OnAdFullScreenContentClosed.Add([self] {
-        if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, AdType::BannerAd);
+        if (auto* c = self.Get()) c->PostEvent(c->OnAdClosedEvent, AdType::BannerAd);
     });
     OnAdRequested.Raise(AdType::BannerAd);
     bannerView->LoadAd(standins::AdRequest{});
@@ -241,29 +234,29 @@ void GoogleMobileAdsController::LoadFullScreenAd(const FullScreenFormat<Ad>& f, 
                  c->Post([self, e = *error, type = f.type] {
                      if (auto* c = self.Get()) {
                          c->ApplyBlockerTest(e);
-                         OnAdFailedToLoadEvent.Raise(type);
+                         c->OnAdFailedToLoadEvent.Raise(type);
                      }
                  });
                  return;
              }
              if (!ad) {
-                 c->PostEvent(OnAdFailedToLoadEvent, f.type);
+                 c->PostEvent(c->OnAdFailedToLoadEvent, f.type);
                  return;
              }
              std::shared_ptr<Ad>& kept = c->*f.slot;
              if (kept && kept != ad) kept->Destroy();
              kept = ad;
              c->*f.countDownLocal = c->*f.countDown;
-             c->PostEvent(OnAdLoadedEvent, f.type);
+             c->PostEvent(c->OnAdLoadedEvent, f.type);
              const AdType type = f.type;
              ad->OnAdFullScreenContentOpened.Add([self, type] {
-                 if (auto* c = self.Get()) c->PostEvent(OnAdOpeningEvent, type);
+                 if (auto* c = self.Get()) c->PostEvent(c->OnAdOpeningEvent, type);
              });
              ad->OnAdFullScreenContentClosed.Add([self, type] {
-                 if (auto* c = self.Get()) c->PostEvent(OnAdClosedEvent, type);
+                 if (auto* c = self.Get()) c->PostEvent(c->OnAdClosedEvent, type);
              });
              ad->OnAdFullScreenContentFailed.Add([self, type](standins::AdError) {
-                 if (auto* c = self.Get()) c->PostEvent(OnAdFailedToShowEvent, type);
+                 if (auto* c = self.Get()) c->PostEvent(c->OnAdFailedToShowEvent, type);
              });
          });
 }
@@ -304,22 +297,24 @@ void GoogleMobileAdsController::RequestAndLoadRewardedAd() {
 bool GoogleMobileAdsController::ShowInterstitialAd() {
     if (!interstitialAd || !interstitialAd->CanShowAd()) return false;
     InterRefreshCountDown_Local = 0;
-    if (InterstitalAdListener* l = InterListener()) l->OnShowInterstitalAds();
+    if (InterstitalAdListener* l = InterListener(*this)) l->OnShowInterstitalAds();
     interstitialAd->Show();
     return true;
 }
 
 void GoogleMobileAdsController::ShowRewardedAd(AdPlacement mPlacement) {
-    RewardedAdListener* listener = VideoListener();
+    RewardedAdListener* listener = VideoListener(*this);
     if (listener) listener->currentAd = mPlacement;
     if (!isInternetAvailable() || !rewardedAd || !rewardedAd->CanShowAd()) return;
     if (listener) {
         listener->OnRewardedAdShow();
         listener->iswatchedAdSuccesfully = false;
     }
-    rewardedAd->Show([](const standins::Reward& reward) {
+    engine::Ref<GoogleMobileAdsController> self = SelfRef<GoogleMobileAdsController>();
+    rewardedAd->Show([self](const standins::Reward& reward) {
         engine::LogInfo("ADS : rewarded with " + std::to_string(reward.amount) + " " + reward.type);
-        if (RewardedAdListener* l = VideoListener()) l->iswatchedAdSuccesfully = true;
+        if (GoogleMobileAdsController* c = self.Get())
+            if (RewardedAdListener* l = VideoListener(*c)) l->iswatchedAdSuccesfully = true;
     });
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ads/ad_settings.h"
-#include "controllers/singleton.h"
 #include "engine/core/event.h"
+#include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "game/game_types.h"
 #include "standins/ad_network_service.h"
@@ -27,7 +27,11 @@ class GoogleMobileAdsConsentController;
 //
 // Every notification raised from a network callback is queued and raised at the next frame's
 // update, so a reward that arrives before its close has set its flag before the close is handled.
-class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<GoogleMobileAdsController> {
+//
+// One controller per advertising set: its notifications and its start-up state are its own, so a
+// set built beside it or after it was torn down starts from nothing and hears only itself. The
+// companion and the listeners of its set sit on its object.
+class GoogleMobileAdsController : public engine::Component {
   public:
     // ---- settings and state, in field order ----
     std::string _GdprPrefName = AdSettings::kGdprPrefName;
@@ -44,16 +48,16 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     std::string _Interstitial_Android_AllPrice = AdSettings::kInterstitialUnitId;
     std::string _Rewarded_Android_AllPrice = AdSettings::kRewardedUnitId;
 
-    static inline engine::Event<AdType> OnAdRequested;
-    static inline engine::Event<> OnAdMobInitializeStart;
-    static inline engine::Event<> OnAdMobInitializeEnd;
-    static inline engine::Event<AdType> OnAdLoadedEvent;
-    static inline engine::Event<AdType> OnAdFailedToLoadEvent;
-    static inline engine::Event<AdType> OnAdOpeningEvent;
-    static inline engine::Event<AdType> OnAdFailedToShowEvent;
-    static inline engine::Event<AdType> OnAdClosedEvent;
+    engine::Event<AdType> OnAdRequested;
+    engine::Event<> OnAdMobInitializeStart;
+    engine::Event<> OnAdMobInitializeEnd;
+    engine::Event<AdType> OnAdLoadedEvent;
+    engine::Event<AdType> OnAdFailedToLoadEvent;
+    engine::Event<AdType> OnAdOpeningEvent;
+    engine::Event<AdType> OnAdFailedToShowEvent;
+    engine::Event<AdType> OnAdClosedEvent;
     // Raised once, when AdsBlockerDetected becomes true: no ad of any format will come this run.
-    static inline engine::Event<> OnAdsBlocked;
+    engine::Event<> OnAdsBlocked;
 
     // Set for good once a load error shows that ads are blocked on the device.
     bool AdsBlockerDetected = false;
@@ -75,8 +79,9 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     int InterRefreshCountDown_Local = 0;
     int VideoRefreshCountDown_Local = 0;
 
-    // Unset: not started or failed; false: under way; true: done. Shared by the whole process.
-    static inline std::optional<bool> _isInitialized;
+    // The network's start-up by this controller. Unset: not started or failed; false: under way;
+    // true: done.
+    std::optional<bool> _isInitialized;
 
     static constexpr double kInitDelay = 1.0;
     static constexpr double kRewardedLoadDelay = 3.0;
@@ -130,7 +135,7 @@ class GoogleMobileAdsController : public Orchardline::Controllers::Singleton<Goo
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
-    // The consent companion: the setting, or the one in the scene.
+    // The consent companion: the setting, or the one on this object.
     GoogleMobileAdsConsentController* Consent();
 
   private:

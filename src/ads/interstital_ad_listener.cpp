@@ -50,12 +50,12 @@ void InterstitalAdListener::OnDisable() {
 }
 
 bool InterstitalAdListener::IsAdAvailable() const {
-    GoogleMobileAdsController* ads = AdListeners::Controller();
+    GoogleMobileAdsController* ads = AdListeners::Controller(*this);
     return ads && ads->isInterstitalLoaded() && ShowAdInInterval;
 }
 
 void InterstitalAdListener::CheckAndLoadInterstitalAds() {
-    GoogleMobileAdsController* ads = AdListeners::Controller();
+    GoogleMobileAdsController* ads = AdListeners::Controller(*this);
     if (!ads || !ads->IsInitialized || AdShowing) return;
     if (!ads->isInterstitalLoaded()) ads->RequestAndLoadInterstitialAd();
 }
@@ -96,7 +96,7 @@ void InterstitalAdListener::OnAppPauseResumeHandle(bool paused) {
 }
 
 void InterstitalAdListener::ShowInterstitialAdOnPause() {
-    GoogleMobileAdsController* ads = AdListeners::Controller();
+    GoogleMobileAdsController* ads = AdListeners::Controller(*this);
     if (ads && IsAdAvailable() && !AdShowing && !ads->RewardedShow) ads->ShowInterstitialAd();
 }
 

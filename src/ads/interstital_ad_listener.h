@@ -1,11 +1,12 @@
 #pragma once
-#include "controllers/singleton.h"
 #include "engine/core/event.h"
+#include "engine/core/game_object.h"
 #include "game/game_types.h"
 
 // Paces interstitials: none during the cool-down after one closed, one on return from the
 // background once the cool-down has run out; retries failed loads; sends the interstitial events.
-class InterstitalAdListener : public Orchardline::Controllers::Singleton<InterstitalAdListener> {
+// It hears the controller of its set (on its object).
+class InterstitalAdListener : public engine::Component {
   public:
     // An interstitial is on screen, from the show call to its close.
     bool AdShowing = false;

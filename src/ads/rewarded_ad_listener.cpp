@@ -7,8 +7,8 @@ namespace {
 using AdListeners::SendEvent;
 
 // Schedules the controller's rewarded load on the controller, so its name shows there.
-void ScheduleRewardedLoad(double delay) {
-    GoogleMobileAdsController* ads = AdListeners::Controller();
+void ScheduleRewardedLoad(const RewardedAdListener& listener, double delay) {
+    GoogleMobileAdsController* ads = AdListeners::Controller(listener);
     if (!ads) return;
     engine::Ref<GoogleMobileAdsController> target = ads->SelfRef<GoogleMobileAdsController>();
     ads->Invoke("RequestAndLoadRewardedAd", delay, [target] {
@@ -32,12 +32,12 @@ void RewardedAdListener::OnDisable() {
 }
 
 void RewardedAdListener::OnRewardedAdShow() {
-    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->RewardedShow = true;
+    if (GoogleMobileAdsController* ads = AdListeners::Controller(*this)) ads->RewardedShow = true;
     SendEvent(*this, "ads_video_show");
 }
 
 void RewardedAdListener::FalseRewardedVideo() {
-    if (GoogleMobileAdsController* ads = AdListeners::Controller()) ads->RewardedShow = false;
+    if (GoogleMobileAdsController* ads = AdListeners::Controller(*this)) ads->RewardedShow = false;
 }
 
 void RewardedAdListener::OnAdRequested(AdType type) {
@@ -54,7 +54,7 @@ void RewardedAdListener::OnAdLoaded(AdType type) {
 void RewardedAdListener::OnAdFailedToLoaded(AdType type) {
     if (type != AdType::RewardedAd) return;
     ++FailCount;
-    if (FailCount <= 3) ScheduleRewardedLoad(kRetryDelays[FailCount - 1]);
+    if (FailCount <= 3) ScheduleRewardedLoad(*this, kRetryDelays[FailCount - 1]);
 }
 
 void RewardedAdListener::OnAdClosed(AdType type) {
@@ -66,7 +66,7 @@ void RewardedAdListener::OnAdClosed(AdType type) {
             SendEvent(*this, "ads_video_cancel");
             OnAdVideoFailed.Raise(currentAd);
         }
-        ScheduleRewardedLoad(kAfterClose);
+        ScheduleRewardedLoad(*this, kAfterClose);
         Invoke("FalseRewardedVideo", kAfterClose, [this] { FalseRewardedVideo(); });
     }
     iswatchedAdSuccesfully = false;

@@ -1,11 +1,11 @@
 #pragma once
-#include "controllers/singleton.h"
 #include "engine/core/event.h"
+#include "engine/core/game_object.h"
 #include "game/game_types.h"
 
 // Delivers the outcome of a rewarded video to the placement it was shown for, retries failed
-// loads and sends the video events.
-class RewardedAdListener : public Orchardline::Controllers::Singleton<RewardedAdListener> {
+// loads and sends the video events. It hears the controller of its set (on its object).
+class RewardedAdListener : public engine::Component {
   public:
     // The current video granted its reward (set by the controller's reward handler).
     bool iswatchedAdSuccesfully = false;
@@ -15,9 +15,9 @@ class RewardedAdListener : public Orchardline::Controllers::Singleton<RewardedAd
 
     // A video became loaded; one closed with its reward; one closed without it. The last two
     // carry the placement: the subscriber whose placement matches acts.
-    static inline engine::Event<> OnVideoLoaded;
-    static inline engine::Event<AdPlacement> OnAdVideoCompleted;
-    static inline engine::Event<AdPlacement> OnAdVideoFailed;
+    engine::Event<> OnVideoLoaded;
+    engine::Event<AdPlacement> OnAdVideoCompleted;
+    engine::Event<AdPlacement> OnAdVideoFailed;
 
     static constexpr double kRetryDelays[3] = {2, 5, 10};
     static constexpr double kAfterClose = 1.0;

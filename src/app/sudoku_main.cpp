@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
     PlugStoreReviewPresenter();
     scenes::RegisterScenes(engine, services.Set(),
                            {standins::AdNetworkService::DefaultInstance(),
-                            standins::ConsentService::DefaultInstance(), analytics});
+                            standins::ConsentService::DefaultInstance(), analytics, services.ads});
     engine.LoadScene(scenes::kLaunchScene);
 
     int status = 0;

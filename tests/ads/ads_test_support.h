@@ -87,7 +87,6 @@ class AdsTest : public ::testing::Test {
     standins::AdNetworkService& network() { return *networkPtr; }
 
     static void ResetProcessState() {
-        GoogleMobileAdsController::_isInitialized.reset();
         FirebaseRemoteConfigHandler::_isInitialized.reset();
         InputController::isLoading = false;
         InputController::EnableInput();
@@ -120,7 +119,7 @@ class AdsTest : public ::testing::Test {
         stack->UICanvas = engine->CreateObject("UICanvas")->SelfRef();
         managers->AddComponent<PauseResumeHandler>();
         config = withRemoteConfig ? managers->AddComponent<FirebaseRemoteConfigHandler>() : nullptr;
-        BuildAdvertising(*managers, {network(), consent, analytics});
+        BuildAdvertising(*managers, {network(), consent, analytics, adService});
         ads = managers->GetComponent<GoogleMobileAdsController>();
         consentController = managers->GetComponent<GoogleMobileAdsConsentController>();
         banner = managers->GetComponent<BannerAdListener>();

@@ -33,7 +33,7 @@ TEST_F(GoogleMobileAdsControllerTest, NothingHappensBeforeAcceptanceAndAccepting
     RunFor(*engine, 0.5);
     EXPECT_EQ(network().InitializeCount(), 1);
     EXPECT_TRUE(ads->IsInitialized);
-    EXPECT_EQ(GoogleMobileAdsController::_isInitialized, std::optional<bool>(true));
+    EXPECT_EQ(ads->_isInitialized, std::optional<bool>(true));
     EXPECT_TRUE(ads->PrivacyButtonFlag);
     EXPECT_EQ(network().LoadCount(AdFormat::Banner), 1);
     EXPECT_EQ(network().LoadCount(AdFormat::Interstitial), 1);
@@ -100,7 +100,7 @@ TEST_F(GoogleMobileAdsControllerTest, AFailedStartIsTriedAgainByTheNextInitAdmob
     Launch(true);
     RunFor(*engine, 2);
     EXPECT_EQ(network().InitializeCount(), 1);
-    EXPECT_FALSE(GoogleMobileAdsController::_isInitialized.has_value());
+    EXPECT_FALSE(ads->_isInitialized.has_value());
     EXPECT_FALSE(ads->IsInitialized);
     network().SetInitializationFails(false);
     ads->InitAdmob();

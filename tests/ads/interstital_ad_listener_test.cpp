@@ -9,16 +9,14 @@ class InterstitalAdListenerTest : public AdsTest {
     void SetUp() override { AdsTest::SetUp(); }
     // Shows through the game screen's ad service and closes it as the player would.
     void ShowAndClose() {
-        ASSERT_TRUE(game.InterstitialAvailable());
-        ASSERT_TRUE(game.ShowInterstitialAd());
-        EXPECT_TRUE(game.InterstitialShowing());
+        ASSERT_TRUE(adService.InterstitialAvailable());
+        ASSERT_TRUE(adService.ShowInterstitialAd());
+        EXPECT_TRUE(adService.InterstitialShowing());
         Frames(*engine, 2);
         ASSERT_TRUE(network().CloseShowingAd());
         Frames(*engine, 3);
-        EXPECT_FALSE(game.InterstitialShowing());
+        EXPECT_FALSE(adService.InterstitialShowing());
     }
-
-    ControllerAdService game; // as the game screen sees the ads
 };
 
 TEST_F(InterstitalAdListenerTest, NoInterstitialIsOfferedDuringTheCoolDownAfterOne) {
@@ -31,11 +29,11 @@ TEST_F(InterstitalAdListenerTest, NoInterstitialIsOfferedDuringTheCoolDownAfterO
         EXPECT_FALSE(interstitial->ShowAdInInterval);
         RunFor(*engine, 2);
         ASSERT_TRUE(ads->isInterstitalLoaded()); // reloaded a second after the close
-        EXPECT_FALSE(game.InterstitialAvailable());
+        EXPECT_FALSE(adService.InterstitialAvailable());
         RunFor(*engine, cap - 2.5);
-        EXPECT_FALSE(game.InterstitialAvailable());
+        EXPECT_FALSE(adService.InterstitialAvailable());
         RunFor(*engine, 1);
-        EXPECT_TRUE(game.InterstitialAvailable());
+        EXPECT_TRUE(adService.InterstitialAvailable());
         EXPECT_EQ(interstitial->InterCountDownTimer, 0);
     }
 }
@@ -67,7 +65,7 @@ TEST_F(InterstitalAdListenerTest,
 
     // The return that ends a rewarded video shows nothing either.
     RunFor(*engine, 92);
-    ASSERT_TRUE(game.InterstitialAvailable());
+    ASSERT_TRUE(adService.InterstitialAvailable());
     adService.ShowRewardedAd(AdPlacement::HintPower);
     RunFor(*engine, 6);
     ASSERT_TRUE(network().CloseShowingAd());
@@ -83,10 +81,10 @@ TEST_F(InterstitalAdListenerTest,
 TEST_F(InterstitalAdListenerTest, AnInterstitialThatFailsToShowEndsItsShowingState) {
     LaunchReady();
     network().SetShowError("The app is not in the foreground.");
-    ASSERT_TRUE(game.ShowInterstitialAd());
-    EXPECT_TRUE(game.InterstitialShowing());
+    ASSERT_TRUE(adService.ShowInterstitialAd());
+    EXPECT_TRUE(adService.InterstitialShowing());
     Frames(*engine, 3);
-    EXPECT_FALSE(game.InterstitialShowing());
+    EXPECT_FALSE(adService.InterstitialShowing());
     EXPECT_EQ(Count("admob_inter_failtoshow"), 1);
     EXPECT_EQ(Count("ads_inter_close"), 0);
 }

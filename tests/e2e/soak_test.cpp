@@ -92,7 +92,7 @@ struct Launch {
         scenes::RegisterScenes(engine, services.Set(),
                                {standins::AdNetworkService::DefaultInstance(),
                                 standins::ConsentService::DefaultInstance(),
-                                standins::AnalyticsService::DefaultInstance()});
+                                standins::AnalyticsService::DefaultInstance(), services.ads});
         engine.LoadScene(scenes::kLaunchScene);
         engine.SetPlatform(&platform);
         audio =
