@@ -169,6 +169,21 @@ TEST_F(KeyPadTest, WithoutListenersATapStillBlocksAndSounds) {
     EXPECT_FALSE(InputController::canInput());
 }
 
+// A digit typed on the keyboard presses its key as a tap would show it: the sound, the key's press
+// animation, the digit; the input gate is left as it is.
+TEST_F(KeyPadTest, AKeyboardDigitSoundsAndPressesItsKey) {
+    MakePad();
+    pad->PressFromKeyboard(4);
+    EXPECT_EQ(pressed, std::vector<int>{4});
+    EXPECT_EQ(effects->oneShotsPlaying(), 1);
+    EXPECT_TRUE(InputController::canInput());
+    Wait(0.05);
+    EXPECT_LT(Key(4)->rect().localScale.x, 1.f) << "the key shrinks";
+    EXPECT_FLOAT_EQ(Key(5)->rect().localScale.x, 1.f);
+    Wait(0.3);
+    EXPECT_FLOAT_EQ(Key(4)->rect().localScale.x, 1.f) << "and comes back";
+}
+
 TEST_F(KeyPadTest, TheDigitComesFromTheKeysName) {
     EXPECT_EQ(KeyPadUIManage::NumberOfKeyName("Key_5"), 5);
     EXPECT_EQ(KeyPadUIManage::NumberOfKeyName("Key_12"), 12);

@@ -34,11 +34,23 @@ class LevelCompleteDialogTest : public DialogTest {
         Frames(1);
     }
     bool ConfettiShown() { return Active(dialog, "ComfetiParticles"); }
+    // The one-shot sounds played through the dialog's audio service.
+    std::vector<std::pair<engine::AudioClipPtr, float>> jingles;
+    void HearJingles() {
+        services.playOneShot = [this](const engine::AudioClipPtr& clip, float delay) {
+            jingles.emplace_back(clip, delay);
+        };
+    }
+    const LevelCompleteDialog& Dialog() const { return *dialog->GetComponent<LevelCompleteDialog>(); }
 };
 
 TEST_F(LevelCompleteDialogTest, AFasterTimeIsANewBest) {
     PrefKeys::DifficultyTimerBest(GameSelectionType::Hard).Set(4000);
+    HearJingles();
     Win(GameSelectionType::Hard, 3725);
+    ASSERT_EQ(jingles.size(), 1u);
+    EXPECT_EQ(jingles[0].first, Dialog().Best_Score) << "the new-best jingle";
+    EXPECT_FLOAT_EQ(jingles[0].second, float(LevelCompleteDialog::kJingleDelay));
     EXPECT_EQ(TextOf(dialog, "txtWords"), "Awesome");
     EXPECT_EQ(TextOf(dialog, "txt_CurrentMode"), "Hard");
     EXPECT_EQ(TextOf(dialog, "txt_Timer"), "01:02:05");
@@ -125,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelCompleteDamagedTimes, ::testing::ValuesIn(k
 
 TEST_F(LevelCompleteDialogTest, ADailyGameWithoutANewBestSaysChallengeCompleted) {
     PrefKeys::DifficultyTimerBest(GameSelectionType::Daily).Set(100);
+    HearJingles();
     Win(GameSelectionType::Daily, 900);
+    ASSERT_EQ(jingles.size(), 1u);
+    EXPECT_EQ(jingles[0].first, Dialog().Audio_LevelComplete) << "the plain completion jingle";
     EXPECT_EQ(TextOf(dialog, "txtWords"), "Challenge Completed");
     EXPECT_EQ(TextOf(dialog, "txt_CurrentMode"), "Daily Challenge");
     EXPECT_TRUE(Active(dialog, "BtnPlayAgainClick")) << "a Daily game offers another Daily game";

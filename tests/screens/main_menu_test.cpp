@@ -95,8 +95,11 @@ TEST_F(MainMenuTest, BackFromADailyGameTheCardReadsContinue) {
     PrefKeys::HelpDialogDisplayed.Set(1);
     RegisterGameScreen();
     services.backButtonPressed = [this](bool ignoreInput) { stack->OnBackButtonPressed(ignoreInput); };
+    int menuMusic = 0;
+    services.mainMenuMusic = [&] { ++menuMusic; };
     StartMenu();
     Frames(2);
+    EXPECT_EQ(menuMusic, 1) << "the menu's track as the menu shows";
     ASSERT_TRUE(Active(menu, "DCPlayTxt"));
     ASSERT_TRUE(Click(menu, "BtnDailyChallengeClick"));
     Wait(0.3);
@@ -109,6 +112,7 @@ TEST_F(MainMenuTest, BackFromADailyGameTheCardReadsContinue) {
     ASSERT_EQ(FrontName(), "MainMenu");
     EXPECT_TRUE(Active(menu, "DCCountinuetxt"));
     EXPECT_FALSE(Active(menu, "DCPlayTxt"));
+    EXPECT_EQ(menuMusic, 2) << "and again back from the game";
 }
 
 TEST_F(MainMenuTest, DailyWithAFileInProgressContinuesIt) {
