@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/player_prefs.h"
+#include "game/board_events.h"
 #include "game/game_board_template.h"
 #include "game/game_screen_back.h"
 #include "game/save_game_io.h"
@@ -57,6 +58,7 @@ class DialogTest : public PopupTest {
     void RegisterGameScreen() {
         engine->RegisterTemplate("SudokuGamePlay", [] {
             auto window = Theme::MakeWindow("SudokuGamePlay");
+            window->AddComponent<BoardEvents>(); // first, as the game screen's template has it
             auto* game = window->AddComponent<SudokuGamePlay>();
             window->AddComponent<Orchardline::Controllers::GamePlayBack>();
             engine::GameObject* area = window->CreateChild("BoardArea");
