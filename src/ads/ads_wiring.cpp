@@ -1,6 +1,5 @@
 #include "ads/ads_wiring.h"
 
-#include "ads/ad_listeners.h"
 #include "ads/banner_ad_listener.h"
 #include "ads/google_mobile_ads_consent_controller.h"
 #include "ads/google_mobile_ads_controller.h"
@@ -76,7 +75,6 @@ void BuildAdvertising(engine::GameObject& managers, const AdBackends& backends) 
 }
 
 void ControllerAdService::Attach(engine::GameObject& set) {
-    using AdListeners::SubscribeTo;
     relay_.Clear();
     auto* ads = set.GetComponent<GoogleMobileAdsController>();
     auto* interstitials = set.GetComponent<InterstitalAdListener>();
@@ -84,15 +82,11 @@ void ControllerAdService::Attach(engine::GameObject& set) {
     ads_ = ads ? ads->SelfRef<GoogleMobileAdsController>() : nullptr;
     interstitials_ = interstitials ? interstitials->SelfRef<InterstitalAdListener>() : nullptr;
     if (videos) {
-        relay_ += SubscribeTo(*videos, &RewardedAdListener::OnVideoLoaded, [this] { videoLoaded_.Raise(); });
-        relay_ += SubscribeTo(*videos, &RewardedAdListener::OnAdVideoCompleted,
-                              [this](AdPlacement p) { videoCompleted_.Raise(p); });
-        relay_ += SubscribeTo(*videos, &RewardedAdListener::OnAdVideoFailed,
-                              [this](AdPlacement p) { videoFailed_.Raise(p); });
+        relay_ += videos->OnVideoLoaded.Subscribe([this] { videoLoaded_.Raise(); });
+        relay_ += videos->OnAdVideoCompleted.Subscribe([this](AdPlacement p) { videoCompleted_.Raise(p); });
+        relay_ += videos->OnAdVideoFailed.Subscribe([this](AdPlacement p) { videoFailed_.Raise(p); });
     }
-    if (ads)
-        relay_ +=
-            SubscribeTo(*ads, &GoogleMobileAdsController::OnAdsBlocked, [this] { videosBlocked_.Raise(); });
+    if (ads) relay_ += ads->OnAdsBlocked.Subscribe([this] { videosBlocked_.Raise(); });
 }
 
 GoogleMobileAdsController* ControllerAdService::Ads() const {

@@ -18,14 +18,13 @@ bool HidesBanner(const std::string& screen) {
 } // namespace
 
 void BannerAdListener::OnEnable() {
-    using C = GoogleMobileAdsController;
     using L = BannerAdListener;
     engine::Ref<BannerAdListener> self = SelfRef<BannerAdListener>();
-    if (C* ads = AdListeners::Controller(*this)) {
-        subs_ += AdListeners::SubscribeTo(*ads, &C::OnAdMobInitializeStart, [self] {
+    if (GoogleMobileAdsController* ads = AdListeners::Controller(*this)) {
+        subs_ += ads->OnAdMobInitializeStart.Subscribe([self] {
             if (BannerAdListener* l = self.Get()) l->OnAdMobInitializeStart();
         });
-        subs_ += AdListeners::SubscribeTo(*ads, &C::OnAdMobInitializeEnd, [self] {
+        subs_ += ads->OnAdMobInitializeEnd.Subscribe([self] {
             if (BannerAdListener* l = self.Get()) l->OnAdMobInitializeEnd();
         });
     }

@@ -8,8 +8,8 @@ namespace engine {
 
 class Subscription;
 
-// Static multicast event. Listeners run in the order they were added; a listener added during a
-// raise is not called in that raise; one removed during a raise is not called after its removal.
+// Multicast event. Listeners run in the order they were added; a listener added during a raise is
+// not called in that raise; one removed during a raise is not called after its removal.
 template <class... Args> class Event {
   public:
     using Handler = std::function<void(Args...)>;
@@ -29,7 +29,8 @@ template <class... Args> class Event {
             if (s.id == id) s.live = false;
         if (depth_ == 0) Compact();
     }
-    // Scoped form: the listener goes away with the returned token.
+    // Scoped form: the listener goes away with the returned token. The token may outlive the event
+    // (an event owned by an object torn down first): dropping it then does nothing.
     [[nodiscard]] Subscription Subscribe(Handler handler);
 
     void Raise(Args... args) {
@@ -71,6 +72,8 @@ template <class... Args> class Event {
     std::vector<Slot> slots_;
     Id nextId_ = 0;
     int depth_ = 0;
+    // Expires with the event: how a token knows whether its event is still there.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // Removes its listener when destroyed or reset; movable, not copyable.
@@ -103,7 +106,9 @@ class Subscription {
 
 template <class... Args> Subscription Event<Args...>::Subscribe(Handler handler) {
     Id id = Add(std::move(handler));
-    return Subscription([this, id] { Remove(id); });
+    return Subscription([this, id, alive = std::weak_ptr<const bool>(alive_)] {
+        if (!alive.expired()) Remove(id);
+    });
 }
 
 // A bag of subscriptions a component drops when it is disabled.

@@ -162,7 +162,7 @@ TEST_F(LifecycleTest, TemplatesBuildFreshTrees) {
     EXPECT_EQ(engine.Instantiate("Screens/Missing", nullptr), nullptr);
 }
 
-// ---- static events ----
+// ---- events ----
 
 TEST(EventTest, OrderAndChangesDuringARaise) {
     Event<int> ev;
@@ -196,6 +196,20 @@ TEST(EventTest, SubscriptionRemovesItsListener) {
     ev.Raise();
     EXPECT_EQ(n, 1);
     EXPECT_FALSE(ev.HasListeners());
+}
+
+// An event owned by an object that goes first (a screen, an advertising set): its listener's token
+// kept past it drops without touching it.
+TEST(EventTest, ATokenMayOutliveItsEvent) {
+    Subscription kept;
+    {
+        Event<> ev;
+        kept = ev.Subscribe([] {});
+        Subscription other = ev.Subscribe([] {});
+    }
+    EXPECT_TRUE(kept.Active());
+    kept.Reset(); // under ASan a freed event would be reported here
+    EXPECT_FALSE(kept.Active());
 }
 
 } // namespace
