@@ -52,6 +52,19 @@ SDL_Event Window(Uint8 what) {
     return e;
 }
 
+// A window of SDL's dummy video driver (no display needed), drawn without waiting for vsync;
+// nullptr and the reason in `error` when it cannot be made.
+std::unique_ptr<engine::sdl::SdlWindowApp> DummyWindow(Engine& engine, int width, int height,
+                                                       std::string& error, const std::string& title = {}) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::sdl::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    if (!title.empty()) options.title = title;
+    options.vsync = false;
+    return engine::sdl::SdlWindowApp::Create(engine, options, &error);
+}
+
 } // namespace
 
 TEST(UiWindow, ParsesWindowSizes) {
@@ -66,15 +79,9 @@ TEST(UiWindow, ParsesWindowSizes) {
 }
 
 TEST(UiWindow, PointerKeysAndWindowEventsReachTheEngine) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     Engine engine;
     std::string error;
-    engine::sdl::WindowOptions options;
-    options.width = 540;
-    options.height = 960;
-    options.title = "test";
-    options.vsync = false;
-    auto app = engine::sdl::SdlWindowApp::Create(engine, options, &error);
+    auto app = DummyWindow(engine, 540, 960, error, "test");
     ASSERT_TRUE(app) << error;
     EXPECT_EQ(engine.Platform(), app.get());
     EXPECT_EQ(app->ScreenWidth(), 540);
@@ -140,14 +147,9 @@ TEST(UiWindow, PointerKeysAndWindowEventsReachTheEngine) {
 // Drawn in software, a frame sends only the pixels that changed to the window: what the window
 // holds is still the whole frame after a small change, a move and a resize.
 TEST(UiWindow, WindowHoldsTheWholeFrameAfterPartialUpdates) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     Engine engine;
-    engine::sdl::WindowOptions options;
-    options.width = 300;
-    options.height = 400;
-    options.vsync = false;
     std::string error;
-    auto app = engine::sdl::SdlWindowApp::Create(engine, options, &error);
+    auto app = DummyWindow(engine, 300, 400, error);
     ASSERT_TRUE(app) << error;
     GameObject* canvas = engine.CreateObject("Canvas");
     canvas->AddComponent<engine::ui::Canvas>();
@@ -219,14 +221,9 @@ TEST(UiWindow, TranslatesKeysWithTheKeypadAndModifiers) {
 // window's repeats of a held key are no new presses, and the window losing the keyboard lets go
 // of every key, as their releases go to the window that has it.
 TEST(UiWindow, KeysStayHeldUntilReleasedOrTheKeyboardGoesElsewhere) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     Engine engine;
-    engine::sdl::WindowOptions options;
-    options.width = 300;
-    options.height = 400;
-    options.vsync = false;
     std::string error;
-    auto app = engine::sdl::SdlWindowApp::Create(engine, options, &error);
+    auto app = DummyWindow(engine, 300, 400, error);
     ASSERT_TRUE(app) << error;
     auto* watch = engine.CreateObject("Watch")->AddComponent<Watcher>();
     auto key = [](Uint32 type, SDL_Keycode sym, SDL_Scancode scan, Uint8 repeat = 0) {
