@@ -5,32 +5,18 @@
 #include <vector>
 
 #include "rules/records.h"
+#include "support/pattern_board.h"
 
 namespace key_press_bench {
 
-inline int Sol(int r, int c) {
-    return (r * 3 + r / 3 + c) % 9 + 1;
-}
+using pattern_board::Sol;
 
 // The pattern solution with (0,0), (0,1) and (3,0) open: at (0,0) the digits 1 and 2 are both
 // free of conflicts (pressed in turn they never finish the board), 5 and 6 both conflict, and both
 // 5 and 6 are wrong against the solution 1.
 inline SaveGameData Puzzle() {
-    SaveGameData data;
-    for (int l = 0; l < 9; ++l)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                CellData cell;
-                cell.rowId = 3 * (l / 3) + i;
-                cell.colId = 3 * (l % 3) + j;
-                cell.boxId = l + 1;
-                cell.originalValue = Sol(cell.rowId, cell.colId);
-                const bool open =
-                    (cell.rowId == 0 && cell.colId <= 1) || (cell.rowId == 3 && cell.colId == 0);
-                cell.displayValue = cell.value = open ? 0 : cell.originalValue;
-                data.cellDataList.push_back(cell);
-            }
-    return data;
+    return pattern_board::Game(
+        [](int row, int col) { return (row == 0 && col <= 1) || (row == 3 && col == 0); });
 }
 
 inline double Percentile(std::vector<double> v, double q) {

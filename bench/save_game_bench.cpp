@@ -22,35 +22,24 @@
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
 #include "game/save_game_io.h"
+#include "support/pattern_board.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Sol(int r, int c) {
-    return (r * 3 + r / 3 + c) % 9 + 1;
-}
+using pattern_board::Sol;
 
 // A game well under way: about a third of the cells open, some filled, some with marks, and 300
 // undo records of every kind.
 SaveGameData FullGame() {
-    SaveGameData g;
-    g.mistakeCount = 2;
-    for (int l = 0; l < 9; ++l)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                CellData c;
-                c.rowId = 3 * (l / 3) + i;
-                c.colId = 3 * (l % 3) + j;
-                c.boxId = l + 1;
-                c.originalValue = Sol(c.rowId, c.colId);
-                const int k = c.rowId * 9 + c.colId;
-                c.displayValue = c.value = k % 3 == 0 ? 0 : c.originalValue;
-                if (k % 3 == 0 && k % 2 == 0) c.value = c.originalValue;
-                if (k % 3 == 0 && k % 5 == 0) c.pencilNumbers = "1,3,5,8";
-                c.isPencilOn = k % 3 == 0 && k % 10 == 0;
-                g.cellDataList.push_back(c);
-            }
+    SaveGameData g = pattern_board::Game([](int row, int col) { return (row * 9 + col) % 3 == 0; }, 2);
+    for (CellData& c : g.cellDataList) {
+        const int k = c.rowId * 9 + c.colId;
+        if (k % 3 == 0 && k % 2 == 0) c.value = c.originalValue;
+        if (k % 3 == 0 && k % 5 == 0) c.pencilNumbers = "1,3,5,8";
+        c.isPencilOn = k % 3 == 0 && k % 10 == 0;
+    }
     g.cellDataList[0].value = Sol(0, 0) % 9 + 1;
     g.cellDataList[0].isWrongValue = true;
     for (int i = 0; i < 300; ++i) {

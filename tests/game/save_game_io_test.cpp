@@ -18,6 +18,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/save_status.h"
 #include "engine/storage/storage_test_support.h"
+#include "support/pattern_board.h"
 
 using engine::DataFolder;
 using nlohmann::ordered_json;
@@ -27,10 +28,8 @@ namespace {
 
 const std::filesystem::path kFixtures = std::filesystem::path(SUDOKU_SOURCE_DIR) / "tests/fixtures/save_game";
 
-// The valid solution of the fixtures: row r is 1..9 shifted by 3 (r mod 3) + r div 3.
-int Sol(int r, int c) {
-    return (r * 3 + r / 3 + c) % 9 + 1;
-}
+// The fixtures' solution.
+using pattern_board::Sol;
 
 CellData& CellAt(SaveGameData& g, int r, int c) {
     for (CellData& x : g.cellDataList)

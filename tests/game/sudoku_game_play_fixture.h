@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // A game screen built headless: the SudokuGamePlay component on its screen object, the board
 // container in a 1080 x 1500 area, the board templates, the fake services steered by the test, and
 // a recorder of the events of the game's screen. The known puzzle is the pattern solution below with
@@ -27,13 +28,11 @@
 #include "game/game_board_template.h"
 #include "game/sudoku_game_play.h"
 #include "rules/random_source.h"
+#include "support/pattern_board.h"
 
 namespace gameplay_test {
 
-// A valid solution: row r is 1..9 shifted by 3 (r mod 3) + r div 3.
-inline int Sol(int r, int c) {
-    return (r * 3 + r / 3 + c) % 9 + 1;
-}
+using pattern_board::Sol;
 
 using Cells = std::vector<std::pair<int, int>>;
 
@@ -54,23 +53,11 @@ inline Cells BoxCells(int b) {
 
 // The saved game of the pattern solution with `empty` cells to fill, in build order.
 inline SaveGameData KnownPuzzle(const Cells& empty, int mistakes = 0) {
-    SaveGameData data;
-    data.mistakeCount = mistakes;
-    for (int l = 0; l < 9; ++l)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                CellData cell;
-                cell.rowId = 3 * (l / 3) + i;
-                cell.colId = 3 * (l % 3) + j;
-                cell.boxId = l + 1;
-                cell.originalValue = Sol(cell.rowId, cell.colId);
-                bool isEmpty = false;
-                for (auto [r, c] : empty)
-                    isEmpty |= r == cell.rowId && c == cell.colId;
-                cell.displayValue = cell.value = isEmpty ? 0 : cell.originalValue;
-                data.cellDataList.push_back(cell);
-            }
-    return data;
+    return pattern_board::Game(
+        [&](int row, int col) {
+            return std::find(empty.begin(), empty.end(), std::pair{row, col}) != empty.end();
+        },
+        mistakes);
 }
 
 class GameFixture : public ::testing::Test {

@@ -6,13 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/pattern_board.h"
+
 // The moves on a plain state: no engine, no views.
 namespace {
 
-// A valid solution: row r is 1..9 shifted by 3 (r mod 3) + r div 3.
-int Sol(int r, int c) {
-    return (r * 3 + r / 3 + c) % 9 + 1;
-}
+using pattern_board::Sol;
 
 SudokuGrid Solution() {
     SudokuGrid solution{};

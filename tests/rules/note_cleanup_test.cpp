@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "rules/save_game.h"
+#include "support/pattern_board.h"
 
 // Notes that clean themselves up: which moves take a digit's marks out of the placed cell's row,
 // column and box, and one undo that brings the digit out and the marks back in, also after the
 // game went through its saved file.
 namespace {
 
-int Sol(int r, int c) {
-    return (r * 3 + r / 3 + c) % 9 + 1;
-}
+using pattern_board::Sol;
 
 struct Cell {
     int r, c;
