@@ -51,19 +51,7 @@ UndoData Undo(bool pencil, bool erase, bool wrong, int key, int prev, int r, int
 
 // The game of tests/fixtures/save_game/make_fixtures.py, built the same way.
 SaveGameData SmallGame() {
-    SaveGameData g;
-    g.mistakeCount = 1;
-    for (int box = 0; box < 9; ++box)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                CellData c;
-                c.rowId = 3 * (box / 3) + i;
-                c.colId = 3 * (box % 3) + j;
-                c.boxId = box + 1;
-                c.originalValue = Sol(c.rowId, c.colId);
-                c.displayValue = c.value = (c.rowId * 9 + c.colId) % 4 == 0 ? 0 : c.originalValue;
-                g.cellDataList.push_back(c);
-            }
+    SaveGameData g = pattern_board::Game([](int row, int col) { return (row * 9 + col) % 4 == 0; }, 1);
     CellAt(g, 0, 0).value = Sol(0, 0);
     CellAt(g, 0, 4).value = Sol(0, 4) % 9 + 1;
     CellAt(g, 0, 4).isWrongValue = true;
