@@ -238,7 +238,9 @@ TEST_F(ConsentServiceTest, ADamagedStoredAnswerIsSetAsideAndThePlayerIsAskedAgai
         EXPECT_EQ(service->Status(), ConsentStatus::Required) << "the answer is asked again";
         const auto aside = storage_test::AsideNames(dir.path(), ConsentService::kFileName);
         ASSERT_EQ(aside.size(), 1u) << "set aside, not overwritten";
-        if (!c.entry) EXPECT_EQ(storage_test::ReadFile(dir / aside[0]), c.text) << "kept byte for byte";
+        if (!c.entry) {
+            EXPECT_EQ(storage_test::ReadFile(dir / aside[0]), c.text) << "kept byte for byte";
+        }
         AnswerConsentForm(ConsentService::kDeclineButton);
         Launch();
         EXPECT_EQ(service->PersonalizedAds(), false) << "the new answer is kept";
