@@ -9,7 +9,7 @@
 // every scene) and handed to the main scene's root.
 struct AppServices {
     Orchardline::Controllers::StackScreenFlow screenFlow;
-    Orchardline::Controllers::UIAudioTap audio;
+    Orchardline::Controllers::UIAudioService audio;
     ControllerAdService ads;
     LaunchSessionService session;
     InstanceProfileService profile;

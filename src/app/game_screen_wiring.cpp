@@ -73,24 +73,24 @@ void StackScreenFlow::PushWindow(engine::GameObject& window) {
     if (StackManager* stack = StackManager::Existing()) stack->PushScreen(&window);
 }
 
-void UIAudioTap::ButtonTap() {
+void UIAudioService::ButtonTap() {
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->OnButtonTap();
 }
 
-void UIAudioTap::GamePlayMusic() {
+void UIAudioService::GamePlayMusic() {
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForGamePlay();
 }
 
-void UIAudioTap::MainMenuMusic() {
+void UIAudioService::MainMenuMusic() {
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate()) audio->EnableBGSoundForMainMenu();
 }
 
-void UIAudioTap::PlayOneShot(const engine::AudioClipPtr& clip, float delay) {
+void UIAudioService::PlayOneShot(const engine::AudioClipPtr& clip, float delay) {
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
         audio->OnPlayAudioOneShot(clip, delay);
 }
 
-void UIAudioTap::PressButton(engine::GameObject* button, bool withTapSound) {
+void UIAudioService::PressButton(engine::GameObject* button, bool withTapSound) {
     if (UIAudioController* audio = UIAudioController::InstanceOrCreate())
         audio->OnButtonTap(button, withTapSound);
 }

@@ -22,8 +22,8 @@ class StackScreenFlow : public ScreenFlowService {
     void PushWindow(engine::GameObject& window) override;
 };
 
-// The music player (made on first use when the scene has none yet).
-class UIAudioTap : public AudioService {
+// The music player as the screens' audio service (made on first use when the scene has none yet).
+class UIAudioService : public AudioService {
   public:
     void ButtonTap() override;
     void GamePlayMusic() override;

@@ -122,7 +122,7 @@ void EngineLocalizationService::SetLanguage(const std::string& name) {
 void InstallRunHeadlessServices() {
     static InstanceProfileService profile;
     static EngineLocalizationService localization;
-    static Orchardline::Controllers::UIAudioTap audio;
+    static Orchardline::Controllers::UIAudioService audio;
     static const GameServices& base = BuiltInHeadlessServices();
     static const GameServices services{base.screenFlow, audio,        base.ads,       base.session,
                                        profile,         localization, base.savedGames};

@@ -448,7 +448,7 @@ TEST_F(StackManagerTest, APrespawnedWindowClosedWithAScaleAnimationIsOnlyHidden)
 
 TEST_F(StackManagerTest, TheScreenFlowServiceReachesTheRealStackGateAndAudio) {
     Orchardline::Controllers::StackScreenFlow services;
-    Orchardline::Controllers::UIAudioTap audio;
+    Orchardline::Controllers::UIAudioService audio;
     RegisterWindow("PauseDialog");
     EXPECT_TRUE(services.SpawnScreen("PauseDialog"));
     EXPECT_FALSE(services.SpawnScreen("NoSuchWindow"));
